@@ -81,7 +81,7 @@ TEST(LayoutManager, LargeGridsAndUnknownCodes) {
     };
     // 1280 x 1024: 8 x 8 cells of 160 x 128; 6 x 4 cells of 213.33 x 256.
     for (const Big& b : {Big{0x2000000, 64, {1121, 897, 158, 126}},
-                         Big{0x200001, 24, {1067, 769, 211, 254}},
+                         Big{0x200001, 24, {1067, 769, 212, 254}},
                          Big{0x400004, 25, {1025, 820, 254, 203}},
                          Big{0x1000000, 49, {1098, 878, 181, 145}}}) {
         LayoutManager m = Make(128, 1280, 1024, b.mode);
@@ -92,8 +92,9 @@ TEST(LayoutManager, LargeGridsAndUnknownCodes) {
     LayoutManager m = Make(128, 800, 600, 0x30000);
     EXPECT_EQ(m.WindowsOnPage(), 0);
     for (const auto& p : Info(m)) {
-        if (p.layer == 0)
+        if (p.layer == 0) {
             EXPECT_EQ(p.width, 0);
+        }
     }
     // An area too small for the frame gap hides the windows instead of wrapping widths.
     LayoutManager tiny = Make(128, 10, 10, 0x2000000);
