@@ -73,8 +73,8 @@ void RunCase(const char* name, uint32_t mode, int32_t ports, int32_t w, int32_t 
         layout.BindPortVideoStream(static_cast<uint16_t>(p), 1, static_cast<int16_t>(p), 1);
     std::vector<_display_port> info(132);
     display.SetDisplayPort(info.data(), layout.GetLayoutInfo(info.data(), 132));
-    DISPLAY_VIDEO_FORMAT f{40, w, h, 1, 16, DISPLAY_FOURCC_YUY2,
-                           static_cast<uint32_t>(w * h * 2), 0, 0, 0, 0};
+    DISPLAY_VIDEO_FORMAT f{40, w, h, 1, 16, DISPLAY_FOURCC_YUY2, static_cast<uint32_t>(w * h * 2),
+                           0,  0, 0, 0};
     for (int32_t p = 0; p < ports; ++p) {
         display.Start(1, p, 1);
         display.SetVideoInfo(1, static_cast<uint16_t>(p), 1, f);
@@ -118,7 +118,7 @@ void RunCase(const char* name, uint32_t mode, int32_t ports, int32_t w, int32_t 
     display.Quit();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;

@@ -19,7 +19,9 @@ CASTREL_API void DISPLAY_UnregisterWindow(DISPLAY_WINDOW window) {
 CASTREL_API int32_t DISPLAY_Init(DISPLAY_WINDOW window, int32_t portCount) {
     return g_display.Init(window, portCount);
 }
-CASTREL_API void DISPLAY_Quit() { g_display.Quit(); }
+CASTREL_API void DISPLAY_Quit() {
+    g_display.Quit();
+}
 CASTREL_API void DISPLAY_SetDisplayPort(const _display_port* records, int32_t count) {
     g_display.SetDisplayPort(records, count);
 }
@@ -37,14 +39,22 @@ CASTREL_API void DISPLAY_VideoOut(uint32_t deviceId, uint16_t channel, uint16_t 
                                   const uint8_t* picture, int32_t length) {
     g_display.VideoOut(deviceId, channel, source, picture, length);
 }
-CASTREL_API void DISPLAY_Refresh() { g_display.Refresh(); }
-CASTREL_API void DISPLAY_HighLightWindow(int32_t port) { g_display.HighLightWindow(port); }
+CASTREL_API void DISPLAY_Refresh() {
+    g_display.Refresh();
+}
+CASTREL_API void DISPLAY_HighLightWindow(int32_t port) {
+    g_display.HighLightWindow(port);
+}
 CASTREL_API int32_t DISPLAY_TextOut(int32_t deviceId, int32_t channel, int32_t source, int16_t x,
                                     int16_t y, const char* text) {
     return g_display.TextOut(deviceId, channel, source, x, y, text);
 }
-CASTREL_API void DISPLAY_SetZoomFlag(bool on) { g_display.SetZoomFlag(on); }
+CASTREL_API void DISPLAY_SetZoomFlag(bool on) {
+    g_display.SetZoomFlag(on);
+}
 CASTREL_API void DISPLAY_Zoom(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     g_display.Zoom(x1, y1, x2, y2);
 }
-CASTREL_API void DISPLAY_Move(int32_t dx, int32_t dy) { g_display.Move(dx, dy); }
+CASTREL_API void DISPLAY_Move(int32_t dx, int32_t dy) {
+    g_display.Move(dx, dy);
+}

@@ -11,26 +11,26 @@ namespace castrel {
 struct DisplayManager::Window {
     DISPLAY_PresentFn present = nullptr;
     void* context = nullptr;
-    int32_t width = 0;  // guarded by m_lock
+    int32_t width = 0; // guarded by m_lock
     int32_t height = 0;
 };
 
 // Everything a port keeps for its stream; moves with the stream on a relayout.
 struct DisplayManager::PortState {
-    DISPLAY_VIDEO_FORMAT format{};  // biSize 0: no format yet
-    bool videoSurface = false;      // the format can be shown
+    DISPLAY_VIDEO_FORMAT format{}; // biSize 0: no format yet
+    bool videoSurface = false;     // the format can be shown
     bool started = false;
-    uint64_t generation = 0;        // changes on a new format and on stop
-    std::shared_ptr<std::vector<uint8_t>> picture;  // the latest picture, as handed in
+    uint64_t generation = 0;                       // changes on a new format and on stop
+    std::shared_ptr<std::vector<uint8_t>> picture; // the latest picture, as handed in
     std::shared_ptr<std::vector<uint8_t>> sparePicture;
-    std::shared_ptr<Image> scaled;  // the latest picture scaled to the port's window
+    std::shared_ptr<Image> scaled; // the latest picture scaled to the port's window
     std::shared_ptr<Image> spareScaled;
-    Rect scaledSource;              // the part of the picture `scaled` shows
+    Rect scaledSource; // the part of the picture `scaled` shows
     bool textList = false;
     std::vector<OsdTextItem> texts;
     bool textSurface = false;
-    Image text;                     // the text surface; its size is the text width and height
-    bool textInk = false;           // anything drawn on it
+    Image text;           // the text surface; its size is the text width and height
+    bool textInk = false; // anything drawn on it
     Image textScaled;
     bool textScaledValid = false;
 };
@@ -49,7 +49,7 @@ int32_t PictureHeight(const DISPLAY_VIDEO_FORMAT& f) {
     return static_cast<int32_t>(std::abs(int64_t{f.biHeight}));
 }
 
-}  // namespace
+} // namespace
 
 DisplayManager::DisplayManager() = default;
 DisplayManager::~DisplayManager() = default;
@@ -80,7 +80,7 @@ void DisplayManager::UnregisterWindow(DISPLAY_WINDOW window) {
     std::lock_guard<std::mutex> lock(m_lock);
     auto w = m_windows.Remove(window);
     if (w && w == m_window)
-        m_window.reset();  // keep drawing into the framebuffer, present nowhere
+        m_window.reset(); // keep drawing into the framebuffer, present nowhere
 }
 
 int32_t DisplayManager::Init(DISPLAY_WINDOW window, int32_t portCount) {
@@ -168,7 +168,7 @@ void DisplayManager::SetDisplayPort(const _display_port* records, int32_t count)
 }
 
 void DisplayManager::ResetTextSurface(PortState& st, int32_t width, int32_t height) {
-    st.text.Resize(width, height);  // all colour key
+    st.text.Resize(width, height); // all colour key
     st.textSurface = true;
     st.textInk = false;
     st.textScaledValid = false;
@@ -178,8 +178,8 @@ void DisplayManager::RedrawTexts(PortState& st) {
     if (!st.textSurface)
         return;
     for (const OsdTextItem& item : st.texts)
-        DrawOsdText(st.text, OsdPosition(st.text.width, item.x), OsdPosition(st.text.height, item.y),
-                    item.text);
+        DrawOsdText(st.text, OsdPosition(st.text.width, item.x),
+                    OsdPosition(st.text.height, item.y), item.text);
     st.textInk = !st.texts.empty();
     st.textScaledValid = false;
 }
@@ -216,7 +216,7 @@ void DisplayManager::Stop(int32_t deviceId, int32_t channel, int32_t source) {
         st.started = false;
         st.videoSurface = false;
         st.format = DISPLAY_VIDEO_FORMAT{};
-        ++st.generation;  // pictures being converted now are dropped
+        ++st.generation; // pictures being converted now are dropped
     }
     SyncZoomSource();
 }
@@ -233,10 +233,10 @@ int32_t DisplayManager::SetVideoInfo(uint32_t deviceId, uint16_t channel, uint16
         format.biHeight == st.format.biHeight)
         return st.videoSurface ? 1 : 0;
     const int32_t w = format.biWidth;
-    const int32_t h = static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{format.biHeight}),
-                                                             DISPLAY_MAX_SIDE + 1));
+    const int32_t h = static_cast<int32_t>(
+        std::min<int64_t>(std::abs(int64_t{format.biHeight}), DISPLAY_MAX_SIDE + 1));
     if (!SizeOk(w, h))
-        return 0;  // no surface of that size
+        return 0; // no surface of that size
     st.format = format;
     st.format.biSize = kDisplayVideoFormatSize;
     ++st.generation;
@@ -347,7 +347,7 @@ void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t sour
             return;
         bytes = PictureBytes(st->format);
         if (bytes == 0 || static_cast<uint64_t>(length) < bytes)
-            return;  // shorter than its format: never read past the caller's buffer
+            return; // shorter than its format: never read past the caller's buffer
         generation = st->generation;
         format = st->format;
         dest = DestRect(m_records[i].port);
@@ -368,10 +368,10 @@ void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t sour
 
     std::lock_guard<std::mutex> lock(m_lock);
     if (st->generation != generation || !st->started)
-        return;  // stopped or reformatted meanwhile
+        return; // stopped or reformatted meanwhile
     const int32_t i = FindRecord(key);
     if (i < 0 || m_records[i].state != st)
-        return;  // the stream left the layout
+        return; // the stream left the layout
     st->sparePicture = std::move(st->picture);
     st->picture = std::move(copy);
     st->spareScaled = std::move(st->scaled);
@@ -441,7 +441,7 @@ int32_t DisplayManager::TextOut(int32_t deviceId, int32_t channel, int32_t sourc
             return 0;
         PortState& st = *r.state;
         if (std::find(done.begin(), done.end(), &st) != done.end())
-            continue;  // one stream shown twice: one text list
+            continue; // one stream shown twice: one text list
         done.push_back(&st);
 
         OsdTextItem item;
@@ -487,4 +487,4 @@ std::vector<OsdTextItem> DisplayManager::TextsOf(uint32_t deviceId, uint16_t cha
     return m_records[i].state->texts;
 }
 
-}  // namespace castrel
+} // namespace castrel

@@ -28,7 +28,7 @@ namespace castrel {
 class DisplayManager {
 public:
     static constexpr int32_t kMaxPorts = 4096;
-    static constexpr size_t kMaxTexts = 16;  // per port
+    static constexpr size_t kMaxTexts = 16; // per port
 
     DisplayManager();
     ~DisplayManager();
@@ -67,7 +67,7 @@ private:
     struct PortState;
     struct Record {
         _display_port port{};
-        std::shared_ptr<PortState> state;  // shared when a relayout moves the stream
+        std::shared_ptr<PortState> state; // shared when a relayout moves the stream
     };
     struct Key {
         uint32_t deviceId;
@@ -82,7 +82,7 @@ private:
     static Rect DestRect(const _display_port& p);
     const Image* ScaledPicture(PortState& st, const Rect& dest, const Rect& source);
     const Image* ScaledText(PortState& st, const Rect& dest);
-    bool DrawPort(const Record& r, const Rect& dest, const Rect& source);  // true: drew
+    bool DrawPort(const Record& r, const Rect& dest, const Rect& source); // true: drew
     void RedrawPort(int32_t index, const Rect& source);
     void DrawFrames();
     void Present(const Rect& changed);
@@ -91,12 +91,12 @@ private:
 
     mutable std::mutex m_lock;
     platform::os::HandleTable<Window> m_windows;
-    std::shared_ptr<Window> m_window;  // the window of DISPLAY_Init
-    Image m_frame;                     // the framebuffer
+    std::shared_ptr<Window> m_window; // the window of DISPLAY_Init
+    Image m_frame;                    // the framebuffer
     std::vector<Record> m_records;
     int32_t m_highlighted = -1;
     bool m_ready = false;
     ZoomController m_zoom;
 };
 
-}  // namespace castrel
+} // namespace castrel

@@ -32,7 +32,7 @@ Rect Placed(const Image& dst, const Image& src, int32_t x, int32_t y, const Rect
     return Intersect(Intersect({x, y, x + src.width, y + src.height}, clip),
                      {0, 0, dst.width, dst.height});
 }
-}  // namespace
+} // namespace
 
 void CopyImage(Image& dst, const Image& src, int32_t x, int32_t y, const Rect& clip) {
     const Rect c = Placed(dst, src, x, y, clip);
@@ -73,4 +73,4 @@ void DrawOutline(Image& dst, int32_t l, int32_t t, int32_t r, int32_t b, uint32_
     FillRect(dst, {r, t, r + 1, b + 1}, pixel);
 }
 
-}  // namespace castrel
+} // namespace castrel

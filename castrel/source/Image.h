@@ -52,7 +52,7 @@ constexpr uint32_t kBackgroundPixel = PixelOfColorRef(0x44413C);
 constexpr uint32_t kFramePixel = PixelOfColorRef(0xB4B4B4);
 constexpr uint32_t kHighlightPixel = PixelOfColorRef(0x006EDC);
 constexpr uint32_t kHaloPixel = 0x00FFFFFF;
-constexpr uint32_t kColourKey = 0;  // text surfaces: black lets the picture show through
+constexpr uint32_t kColourKey = 0; // text surfaces: black lets the picture show through
 
 /** Fills r (clipped to the image). */
 void FillRect(Image& dst, const Rect& r, uint32_t pixel);
@@ -65,4 +65,4 @@ void ScaleImage(const Image& src, Image& out, int32_t w, int32_t h);
 /** One-pixel outline of the rectangle (l, t) .. (r, b), both corners inclusive, clipped. */
 void DrawOutline(Image& dst, int32_t l, int32_t t, int32_t r, int32_t b, uint32_t pixel);
 
-}  // namespace castrel
+} // namespace castrel

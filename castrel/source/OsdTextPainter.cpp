@@ -28,7 +28,7 @@ void DrawString(Image& s, int32_t x, int32_t y, std::string_view text, uint32_t 
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if ((c & 0xC0) == 0x80)
-            continue;  // a UTF-8 continuation byte: the character was drawn as '?'
+            continue; // a UTF-8 continuation byte: the character was drawn as '?'
         if (x >= s.width)
             return;
         DrawGlyph(s, x, y, c, pixel);
@@ -36,14 +36,14 @@ void DrawString(Image& s, int32_t x, int32_t y, std::string_view text, uint32_t 
     }
 }
 
-}  // namespace
+} // namespace
 
 void SetItemText(OsdTextItem& item, const char* text) {
     size_t n = text ? strnlen(text, kOsdTextMax + 1) : 0;
     if (n > kOsdTextMax) {
         n = kOsdTextMax;
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;  // do not split a character
+            --n; // do not split a character
     }
     if (n)
         std::memcpy(item.text, text, n);
@@ -57,4 +57,4 @@ void DrawOsdText(Image& surface, int32_t px, int32_t py, std::string_view text) 
     DrawString(surface, px + 2, py + 2, text, kColourKey);
 }
 
-}  // namespace castrel
+} // namespace castrel

@@ -11,11 +11,11 @@ namespace castrel {
 
 constexpr int32_t kOsdGlyphWidth = 24;
 constexpr int32_t kOsdGlyphHeight = 48;
-constexpr size_t kOsdTextMax = 255;  // bytes kept of a text
+constexpr size_t kOsdTextMax = 255; // bytes kept of a text
 
 struct OsdTextItem {
-    int32_t x = 0;  // percent of the text surface's width
-    int32_t y = 0;  // percent of its height
+    int32_t x = 0; // percent of the text surface's width
+    int32_t y = 0; // percent of its height
     char text[kOsdTextMax + 1] = {};
 };
 
@@ -33,4 +33,4 @@ inline int32_t OsdPosition(int64_t size, int32_t percent) {
     return static_cast<int32_t>(size * percent / 100);
 }
 
-}  // namespace castrel
+} // namespace castrel

@@ -23,7 +23,9 @@ struct Tables {
 };
 const Tables kTables;
 
-inline uint32_t Clamp8(int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); }
+inline uint32_t Clamp8(int32_t v) {
+    return static_cast<uint32_t>(std::clamp(v, 0, 255));
+}
 
 inline uint32_t Convert(int32_t l, uint8_t u, uint8_t v) {
     const uint32_t r = Clamp8((l + kTables.rV[v]) >> 16);
@@ -43,7 +45,8 @@ void ColumnMap(const Rect& src, int32_t outWidth, std::vector<int32_t>& map) {
     map.resize(static_cast<size_t>(outWidth));
     const int64_t sw = src.Width();
     for (int32_t x = 0; x < outWidth; ++x)
-        map[x] = src.left + static_cast<int32_t>((2 * int64_t{x} + 1) * sw / (2 * int64_t{outWidth}));
+        map[x] =
+            src.left + static_cast<int32_t>((2 * int64_t{x} + 1) * sw / (2 * int64_t{outWidth}));
 }
 
 inline int32_t SourceRow(const Rect& src, int32_t y, int32_t outHeight) {
@@ -51,7 +54,7 @@ inline int32_t SourceRow(const Rect& src, int32_t y, int32_t outHeight) {
            static_cast<int32_t>((2 * int64_t{y} + 1) * src.Height() / (2 * int64_t{outHeight}));
 }
 
-}  // namespace
+} // namespace
 
 PictureKind KindOfFormat(const DISPLAY_VIDEO_FORMAT& f) {
     if (f.biWidth <= 0 || f.biWidth > DISPLAY_MAX_SIDE || f.biHeight == 0 ||
@@ -70,15 +73,21 @@ uint64_t PictureBytes(const DISPLAY_VIDEO_FORMAT& f) {
     const uint64_t w = static_cast<uint64_t>(f.biWidth);
     const uint64_t h = static_cast<uint64_t>(std::abs(int64_t{f.biHeight}));
     switch (KindOfFormat(f)) {
-    case PictureKind::Yuy2: return w * h * 2;
-    case PictureKind::Rgb24: return ((w * 24 + 31) / 32) * 4 * h;
-    case PictureKind::Rgb32: return w * 4 * h;
-    case PictureKind::None: return 0;
+    case PictureKind::Yuy2:
+        return w * h * 2;
+    case PictureKind::Rgb24:
+        return ((w * 24 + 31) / 32) * 4 * h;
+    case PictureKind::Rgb32:
+        return w * 4 * h;
+    case PictureKind::None:
+        return 0;
     }
     return 0;
 }
 
-uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v) { return Convert(kTables.luma[y], u, v); }
+uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v) {
+    return Convert(kTables.luma[y], u, v);
+}
 
 void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect source, Image& out) {
     const PictureKind kind = KindOfFormat(f);
@@ -93,11 +102,12 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
     if (kind == PictureKind::Yuy2) {
         const size_t stride = static_cast<size_t>(w) * 2;
         for (int32_t y = 0; y < out.height; ++y) {
-            const uint8_t* row = picture + static_cast<size_t>(SourceRow(src, y, out.height)) * stride;
+            const uint8_t* row =
+                picture + static_cast<size_t>(SourceRow(src, y, out.height)) * stride;
             uint32_t* d = out.Row(y);
             for (int32_t x = 0; x < out.width; ++x) {
                 const int32_t sx = columns[x];
-                const uint8_t* pair = row + static_cast<size_t>(sx & ~1) * 2;  // Y0 U Y1 V
+                const uint8_t* pair = row + static_cast<size_t>(sx & ~1) * 2; // Y0 U Y1 V
                 d[x] = Convert(kTables.luma[pair[(sx & 1) * 2]], pair[1], pair[3]);
             }
         }
@@ -112,10 +122,10 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
         const uint8_t* row = picture + static_cast<size_t>(bottomUp ? h - 1 - sy : sy) * stride;
         uint32_t* d = out.Row(y);
         for (int32_t x = 0; x < out.width; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(columns[x]) * bytes;  // B G R (X)
+            const uint8_t* p = row + static_cast<size_t>(columns[x]) * bytes; // B G R (X)
             d[x] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
         }
     }
 }
 
-}  // namespace castrel
+} // namespace castrel

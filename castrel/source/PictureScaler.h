@@ -28,4 +28,4 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& format, Re
 /** One YUY2 pixel pair member as 0x00RRGGBB, with the BT.601 studio-range formulas. */
 uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v);
 
-}  // namespace castrel
+} // namespace castrel

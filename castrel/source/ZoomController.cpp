@@ -46,7 +46,7 @@ void ZoomController::Zoom(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int64_t w = m_pictureWidth;
     const int64_t h = m_pictureHeight;
     if (w <= 0 || h <= 0)
-        return;  // no highlighted port with a picture: nothing to zoom into
+        return; // no highlighted port with a picture: nothing to zoom into
     y1 = std::max(y1 - kStripRows, 0);
     y2 = std::max(y2 - kStripRows, 0);
     State& s = m_state;
@@ -82,7 +82,7 @@ void ZoomController::Move(int32_t dx, int32_t dy) {
     const int64_t cw = m_clientWidth;
     const int64_t ch = m_clientHeight - kStripRows;
     if (w <= 0 || h <= 0 || cw <= 0 || ch <= 0)
-        return;  // nothing highlighted, or no client area to scale by
+        return; // nothing highlighted, or no client area to scale by
     State& s = m_state;
     const int64_t zw = s.zoom.Width();
     const int64_t zh = s.zoom.Height();
@@ -106,4 +106,4 @@ void ZoomController::Move(int32_t dx, int32_t dy) {
     }
 }
 
-}  // namespace castrel
+} // namespace castrel

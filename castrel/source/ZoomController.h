@@ -14,7 +14,7 @@ class ZoomController {
 public:
     struct State {
         bool on = false;
-        Rect zoom;            // in picture pixels of the highlighted port
+        Rect zoom; // in picture pixels of the highlighted port
         int32_t windowPanX = 0;
         int32_t windowPanY = 0;
         int32_t picturePanX = 0;
@@ -46,4 +46,4 @@ private:
     int32_t m_clientHeight = 0;
 };
 
-}  // namespace castrel
+} // namespace castrel

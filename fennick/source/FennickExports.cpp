@@ -6,8 +6,12 @@ namespace {
 fennick::LayoutManager g_layout;
 }
 
-FENNICK_API bool LAYOUT_Init(uint16_t portCount) { return g_layout.Init(portCount); }
-FENNICK_API void LAYOUT_Cleanup() { g_layout.Cleanup(); }
+FENNICK_API bool LAYOUT_Init(uint16_t portCount) {
+    return g_layout.Init(portCount);
+}
+FENNICK_API void LAYOUT_Cleanup() {
+    g_layout.Cleanup();
+}
 FENNICK_API void LAYOUT_SetDisplayArea(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
     g_layout.SetDisplayArea(x, y, width, height);
 }
@@ -31,7 +35,9 @@ FENNICK_API int32_t LAYOUT_BindPIPVideoStream(LAYOUT_PIP_POSITION position, int3
 FENNICK_API void LAYOUT_UnbindVideoStream(int32_t deviceId, int16_t channel, int16_t source) {
     g_layout.UnbindVideoStream(deviceId, channel, source);
 }
-FENNICK_API void LAYOUT_UnbindPort(uint16_t port) { g_layout.UnbindPort(port); }
+FENNICK_API void LAYOUT_UnbindPort(uint16_t port) {
+    g_layout.UnbindPort(port);
+}
 FENNICK_API void LAYOUT_UnbindPIPPort(LAYOUT_PIP_POSITION position) {
     g_layout.UnbindPipPort(position);
 }

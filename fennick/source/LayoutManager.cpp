@@ -24,34 +24,47 @@ struct Cell {
 };
 
 // a - b, or 0 when b is larger (a window too small for its frame gap is hidden).
-uint32_t LessOrZero(uint32_t a, uint32_t b) { return a > b ? a - b : 0; }
+uint32_t LessOrZero(uint32_t a, uint32_t b) {
+    return a > b ? a - b : 0;
+}
 
-}  // namespace
+} // namespace
 
 SplitGrid GridOfMode(uint32_t mode) {
     switch (mode) {
-    case 0x10000: return {1, 1};
-    case 0x20000: return {2, 2};
+    case 0x10000:
+        return {1, 1};
+    case 0x20000:
+        return {2, 2};
     case 0x40000:
-    case 0x40001: return {3, 2};
+    case 0x40001:
+        return {3, 2};
     case 0x80000:
-    case 0x80001: return {3, 3};
+    case 0x80001:
+        return {3, 3};
     case 0x100000:
     case 0x100001:
-    case 0x100002: return {4, 4};
+    case 0x100002:
+        return {4, 4};
     case 0x200000:
-    case 0x200001: return {6, 4};
+    case 0x200001:
+        return {6, 4};
     case 0x400000:
     case 0x400001:
     case 0x400002:
-    case 0x400004: return {5, 5};
+    case 0x400004:
+        return {5, 5};
     case 0x800000:
     case 0x800001:
     case 0x800002:
-    case 0x800003: return {6, 6};
-    case 0x1000000: return {7, 7};
-    case 0x2000000: return {8, 8};
-    default: return {};
+    case 0x800003:
+        return {6, 6};
+    case 0x1000000:
+        return {7, 7};
+    case 0x2000000:
+        return {8, 8};
+    default:
+        return {};
     }
 }
 
@@ -133,7 +146,7 @@ void LayoutManager::SetSplitMode(uint32_t mode, bool pageStep, uint32_t value) {
     } else if (pageStep) {
         const uint32_t back = std::max<uint32_t>(w, m_previousPageSize);
         if (w == 0 || n == 0) {
-            m_firstPort = 0;  // no page to step by
+            m_firstPort = 0; // no page to step by
         } else if (m_firstPort < back) {
             // From the first page (or a step that would pass port 0) to the last page.
             m_firstPort = static_cast<uint16_t>(n % w != 0 ? n - n % w : (n >= w ? n - w : 0));
@@ -210,7 +223,7 @@ void LayoutManager::LayOutPage() {
     }
     const uint32_t n = m_portCount;
     if (first >= n)
-        windows = 0;  // a first port past the ports shows nothing
+        windows = 0; // a first port past the ports shows nothing
     else if (n < first + cells && n < first + windows)
         windows = n - first;
     m_windowsOnPage = static_cast<uint16_t>(windows);
@@ -326,4 +339,4 @@ void LayoutManager::UnbindPipPort(int32_t position) {
         m_pip[position].source = 0;
 }
 
-}  // namespace fennick
+} // namespace fennick

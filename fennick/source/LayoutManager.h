@@ -32,8 +32,7 @@ public:
     int32_t GetLayoutInfo(_display_port* buffer, int32_t capacity) const;
     int32_t GetHitPort(uint16_t x, uint16_t y, _display_port* out) const;
     int32_t BindPortVideoStream(uint16_t port, int32_t deviceId, int16_t channel, int16_t source);
-    int32_t BindPipVideoStream(int32_t position, int32_t deviceId, int16_t channel,
-                               int16_t source);
+    int32_t BindPipVideoStream(int32_t position, int32_t deviceId, int16_t channel, int16_t source);
     void UnbindVideoStream(int32_t deviceId, int16_t channel, int16_t source);
     void UnbindPort(uint16_t port);
     void UnbindPipPort(int32_t position);
@@ -58,8 +57,8 @@ private:
     uint16_t m_previousPageSize = 0;
     uint16_t m_portCount = 0;
     uint16_t m_windowsOnPage = 0;
-    std::vector<_display_port> m_grid;  // N + 32 records
+    std::vector<_display_port> m_grid; // N + 32 records
     _display_port m_pip[kPipCount] = {};
 };
 
-}  // namespace fennick
+} // namespace fennick

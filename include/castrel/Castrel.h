@@ -16,6 +16,9 @@
  * framebuffer and the rectangle that changed. It is called with Castrel's lock
  * held, from whichever thread drew (decoding threads included): it must copy
  * what it needs and return quickly, and must not call DISPLAY_ functions.
+ * A widget that guards its copy with a lock of its own must not call DISPLAY_
+ * functions while holding it. Coalescing the repaints is the presenter's
+ * business (a Qt widget calls update()).
  *
  * Threads. Every export may be called from any thread. One lock serialises the
  * port work; colour conversion and scaling of a picture run outside it.
@@ -32,12 +35,12 @@
 
 /** Picture format: the 40-byte layout of a Windows bitmap information header. */
 struct DISPLAY_VIDEO_FORMAT {
-    uint32_t biSize;  ///< 40; 0 means no format
+    uint32_t biSize; ///< 40; 0 means no format
     int32_t biWidth;
-    int32_t biHeight;  ///< RGB: positive bottom-up rows, negative top-down
+    int32_t biHeight; ///< RGB: positive bottom-up rows, negative top-down
     uint16_t biPlanes;
     uint16_t biBitCount;
-    uint32_t biCompression;  ///< 0 RGB (24 or 32 bits), or a FOURCC (only "YUY2")
+    uint32_t biCompression; ///< 0 RGB (24 or 32 bits), or a FOURCC (only "YUY2")
     uint32_t biSizeImage;
     int32_t biXPelsPerMeter;
     int32_t biYPelsPerMeter;
@@ -47,7 +50,7 @@ struct DISPLAY_VIDEO_FORMAT {
 constexpr uint32_t kDisplayVideoFormatSize = 40;
 static_assert(sizeof(DISPLAY_VIDEO_FORMAT) == kDisplayVideoFormatSize, "format is 40 bytes");
 
-constexpr uint32_t DISPLAY_FOURCC_YUY2 = 0x32595559;  // "YUY2"
+constexpr uint32_t DISPLAY_FOURCC_YUY2 = 0x32595559; // "YUY2"
 /** Largest picture side accepted by DISPLAY_SetVideoInfo, and largest window side. */
 constexpr int32_t DISPLAY_MAX_SIDE = 4096;
 

@@ -15,15 +15,15 @@
 
 /** One window port of the layout (20 bytes, exchanged with the program and Castrel). */
 struct _display_port {
-    uint16_t index;     ///< 0 .. N-1 grid ports, N .. N+3 picture-in-picture ports
-    uint16_t layer;     ///< 0 grid port, 1 picture-in-picture port
-    uint16_t x;         ///< left of the window in the video area's coordinates
-    uint16_t y;         ///< top
-    uint16_t width;     ///< 0: the port is not shown on the current page
+    uint16_t index; ///< 0 .. N-1 grid ports, N .. N+3 picture-in-picture ports
+    uint16_t layer; ///< 0 grid port, 1 picture-in-picture port
+    uint16_t x;     ///< left of the window in the video area's coordinates
+    uint16_t y;     ///< top
+    uint16_t width; ///< 0: the port is not shown on the current page
     uint16_t height;
-    uint16_t channel;   ///< bound stream: channel
-    uint16_t source;    ///< bound stream: 1 live, 2 playback; 0 the port is free
-    uint32_t deviceId;  ///< bound stream: device id
+    uint16_t channel;  ///< bound stream: channel
+    uint16_t source;   ///< bound stream: 1 live, 2 playback; 0 the port is free
+    uint32_t deviceId; ///< bound stream: device id
 };
 constexpr uint32_t kDisplayPortSize = 20;
 static_assert(sizeof(_display_port) == kDisplayPortSize, "_display_port is 20 bytes");
@@ -36,7 +36,8 @@ enum LAYOUT_PIP_POSITION : int32_t {
     LAYOUT_PIP_BOTTOM_RIGHT = 3,
 };
 
-/** Split-mode codes (columns x rows; windows when cells are merged). Other codes lay nothing out. */
+/** Split-mode codes (columns x rows; windows when cells are merged). Other codes lay nothing out.
+ */
 enum LayoutSplitMode : uint32_t {
     LAYOUT_SPLIT_1 = 0x10000,          ///< 1 x 1
     LAYOUT_SPLIT_4 = 0x20000,          ///< 2 x 2
@@ -57,9 +58,9 @@ enum LayoutSplitMode : uint32_t {
 /** Bind results. */
 enum : int32_t {
     LAYOUT_BIND_OK = 0,
-    LAYOUT_BIND_STREAM_BOUND = 1,  ///< the stream is already bound to a port
-    LAYOUT_BIND_PORT_BUSY = 2,     ///< the port already has a source
-    LAYOUT_BIND_BAD_PORT = 3,      ///< no such port (also a position outside 0..3)
+    LAYOUT_BIND_STREAM_BOUND = 1, ///< the stream is already bound to a port
+    LAYOUT_BIND_PORT_BUSY = 2,    ///< the port already has a source
+    LAYOUT_BIND_BAD_PORT = 3,     ///< no such port (also a position outside 0..3)
 };
 
 /** Allocates N + 32 grid records and the 4 picture-in-picture records; false when it cannot. */

@@ -9,9 +9,9 @@
 #include <vector>
 
 using castrel::DisplayManager;
-using castrel::test::MemorySurface;
 using castrel::test::kBlack;
 using castrel::test::kWhite;
+using castrel::test::MemorySurface;
 using castrel::test::Yuy2Format;
 using castrel::test::Yuy2Picture;
 
@@ -57,7 +57,7 @@ protected:
     MemorySurface m_surface{m_display, 800, 600};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DisplayFixture, RefreshWithoutStreamsDrawsBackgroundFramesAndHighlight) {
     m_display.HighLightWindow(3);
@@ -73,7 +73,7 @@ TEST_F(DisplayFixture, RefreshWithoutStreamsDrawsBackgroundFramesAndHighlight) {
     EXPECT_EQ(m_surface.At(400, 300), kHighlight);
     EXPECT_EQ(m_surface.At(799, 599), kHighlight);
     EXPECT_EQ(m_surface.At(600, 599), kHighlight);
-    EXPECT_EQ(m_surface.At(400, 0), kFrame);  // window 1's frame stays grey
+    EXPECT_EQ(m_surface.At(400, 0), kFrame); // window 1's frame stays grey
     // Another port (or none) takes the highlight away.
     m_display.HighLightWindow(-1);
     EXPECT_EQ(m_surface.At(799, 599), kFrame);
@@ -96,10 +96,10 @@ TEST_F(DisplayFixture, TwoByTwoCompositionAtPortCorners) {
     EXPECT_EQ(m_surface.At(1, 298), kWhite);
     EXPECT_EQ(m_surface.At(398, 17), kBlack);
     EXPECT_EQ(m_surface.At(398, 298), kBlack);
-    EXPECT_EQ(m_surface.At(199, 100), kWhite);  // 199 of 398 columns is picture column 175
+    EXPECT_EQ(m_surface.At(199, 100), kWhite); // 199 of 398 columns is picture column 175
     EXPECT_EQ(m_surface.At(200, 100), kBlack);
-    EXPECT_EQ(m_surface.At(1, 16), kBackground);  // the strip
-    EXPECT_EQ(m_surface.At(0, 17), kFrame);       // frames are not painted over
+    EXPECT_EQ(m_surface.At(1, 16), kBackground); // the strip
+    EXPECT_EQ(m_surface.At(0, 17), kFrame);      // frames are not painted over
     EXPECT_EQ(m_surface.At(399, 298), kFrame);
     // Window 3 is untouched until its own picture arrives.
     EXPECT_EQ(m_surface.At(401, 317), kBackground);
@@ -118,26 +118,26 @@ TEST_F(DisplayFixture, TwoByTwoCompositionAtPortCorners) {
 }
 
 TEST_F(DisplayFixture, PictureInPictureStaysOverTheGridWindowBeneath) {
-    Open(1, 0);  // grid window 1: (401, 1, 398, 298)
-    ASSERT_EQ(m_layout.BindPortVideoStream(kPorts + 1, 7, 5, 1), 0);  // top-right PIP
+    Open(1, 0); // grid window 1: (401, 1, 398, 298)
+    ASSERT_EQ(m_layout.BindPortVideoStream(kPorts + 1, 7, 5, 1), 0); // top-right PIP
     Apply();
     m_display.Start(7, 5, 1);
     ASSERT_EQ(m_display.SetVideoInfo(7, 5, 1, Yuy2Format(176, 144)), 1);
     m_display.Refresh();
 
-    Show(5, Yuy2Picture(176, 144, 235, 235, 0));  // PIP (641, 1, 158, 118): white
+    Show(5, Yuy2Picture(176, 144, 235, 235, 0)); // PIP (641, 1, 158, 118): white
     EXPECT_EQ(m_surface.At(641, 1), kWhite);
     EXPECT_EQ(m_surface.At(798, 118), kWhite);
-    Show(0, Yuy2Picture(352, 288, 16, 16, 0));  // the grid window beneath: black
+    Show(0, Yuy2Picture(352, 288, 16, 16, 0)); // the grid window beneath: black
     EXPECT_EQ(m_surface.At(640, 50), kBlack);
-    EXPECT_EQ(m_surface.At(641, 17), kWhite);   // drawn again over its whole rectangle
+    EXPECT_EQ(m_surface.At(641, 17), kWhite); // drawn again over its whole rectangle
     EXPECT_EQ(m_surface.At(798, 118), kWhite);
     EXPECT_EQ(m_surface.At(798, 119), kBlack);
     EXPECT_EQ(m_surface.At(700, 250), kBlack);
-    EXPECT_EQ(m_surface.LastChanged().top, 1);  // the PIP's rows above the strip were shown too
+    EXPECT_EQ(m_surface.LastChanged().top, 1); // the PIP's rows above the strip were shown too
     // PIP ports get no frame.
     m_display.Refresh();
-    EXPECT_EQ(m_surface.At(640, 0), kFrame);  // window 1's frame
+    EXPECT_EQ(m_surface.At(640, 0), kFrame); // window 1's frame
     EXPECT_EQ(m_surface.At(640, 60), kBlack);
     EXPECT_EQ(m_surface.At(641, 1), kWhite);
 }
@@ -151,7 +151,7 @@ TEST_F(DisplayFixture, RelayoutMovesStartedStreamsAndDropsTheOthers) {
     Apply();
     m_display.Refresh();
     Show(0, Yuy2Picture(352, 288, 235, 235, 0));
-    EXPECT_EQ(m_surface.At(1, 17), kWhite);  // no new format needed
+    EXPECT_EQ(m_surface.At(1, 17), kWhite); // no new format needed
     EXPECT_EQ(m_surface.At(600, 450), kBackground);
     // The dropped stream's port was released: bound again, it is not started.
     ASSERT_EQ(m_layout.BindPortVideoStream(2, 7, 1, 1), 0);
@@ -164,13 +164,13 @@ TEST_F(DisplayFixture, RelayoutMovesStartedStreamsAndDropsTheOthers) {
 TEST_F(DisplayFixture, FormatRules) {
     ASSERT_EQ(m_layout.BindPortVideoStream(0, 7, 0, 1), 0);
     Apply();
-    EXPECT_EQ(m_display.SetVideoInfo(7, 0, 1, Yuy2Format(352, 288)), 0);  // not started
+    EXPECT_EQ(m_display.SetVideoInfo(7, 0, 1, Yuy2Format(352, 288)), 0); // not started
     m_display.Start(7, 0, 1);
-    EXPECT_EQ(m_display.SetVideoInfo(7, 9, 1, Yuy2Format(352, 288)), 0);  // no such stream
+    EXPECT_EQ(m_display.SetVideoInfo(7, 9, 1, Yuy2Format(352, 288)), 0); // no such stream
     EXPECT_EQ(m_display.SetVideoInfo(7, 0, 1, Yuy2Format(352, 288)), 1);
     // The same size keeps the port as it is, whatever the compression says.
     DISPLAY_VIDEO_FORMAT other = Yuy2Format(352, 288);
-    other.biCompression = 0x56595559;  // "YUYV"
+    other.biCompression = 0x56595559; // "YUYV"
     EXPECT_EQ(m_display.SetVideoInfo(7, 0, 1, other), 1);
 
     struct Case {
@@ -180,13 +180,14 @@ TEST_F(DisplayFixture, FormatRules) {
         uint32_t compression;
         int32_t result;
     };
-    for (const Case& c : {Case{"RGB 16", 64, 48, 16, 0, 0}, Case{"RGB 8", 64, 48, 8, 0, 0},
-                          Case{"bit fields", 64, 48, 32, 3, 0}, Case{"odd YUY2", 63, 48, 16,
-                          DISPLAY_FOURCC_YUY2, 0}, Case{"other FOURCC", 64, 48, 16, 0x59565955, 0},
-                          Case{"zero size", 0, 0, 16, DISPLAY_FOURCC_YUY2, 0},
-                          Case{"huge", 100000, 48, 16, DISPLAY_FOURCC_YUY2, 0},
-                          Case{"RGB 24", 66, 50, 24, 0, 1}, Case{"RGB 32", 68, 52, 32, 0, 1},
-                          Case{"D1", 704, 576, 16, DISPLAY_FOURCC_YUY2, 1}}) {
+    for (const Case& c :
+         {Case{"RGB 16", 64, 48, 16, 0, 0}, Case{"RGB 8", 64, 48, 8, 0, 0},
+          Case{"bit fields", 64, 48, 32, 3, 0},
+          Case{"odd YUY2", 63, 48, 16, DISPLAY_FOURCC_YUY2, 0},
+          Case{"other FOURCC", 64, 48, 16, 0x59565955, 0},
+          Case{"zero size", 0, 0, 16, DISPLAY_FOURCC_YUY2, 0},
+          Case{"huge", 100000, 48, 16, DISPLAY_FOURCC_YUY2, 0}, Case{"RGB 24", 66, 50, 24, 0, 1},
+          Case{"RGB 32", 68, 52, 32, 0, 1}, Case{"D1", 704, 576, 16, DISPLAY_FOURCC_YUY2, 1}}) {
         DISPLAY_VIDEO_FORMAT f = Yuy2Format(c.w, c.h);
         f.biBitCount = c.bits;
         f.biCompression = c.compression;
@@ -204,9 +205,9 @@ TEST_F(DisplayFixture, PicturesAreCheckedAgainstTheirFormat) {
     ASSERT_EQ(m_layout.BindPortVideoStream(0, 7, 0, 1), 0);
     Apply();
     const auto white = Yuy2Picture(352, 288, 235, 235, 0);
-    Show(0, white);  // not started: nothing
+    Show(0, white); // not started: nothing
     m_display.Start(7, 0, 1);
-    Show(0, white);  // no format yet: nothing
+    Show(0, white); // no format yet: nothing
     EXPECT_EQ(m_surface.Presents(), 0);
     ASSERT_EQ(m_display.SetVideoInfo(7, 0, 1, Yuy2Format(352, 288)), 1);
     m_display.VideoOut(7, 0, 1, white.data(), static_cast<int32_t>(white.size()) - 1);
@@ -226,17 +227,17 @@ TEST_F(DisplayFixture, BottomUpRgbPicturesShowTheirTopRowFirst) {
     ASSERT_EQ(m_layout.BindPortVideoStream(0, 7, 0, 1), 0);
     Apply();
     m_display.Start(7, 0, 1);
-    DISPLAY_VIDEO_FORMAT f = Yuy2Format(3, 2);  // 3 pixels: rows of 9 bytes padded to 12
+    DISPLAY_VIDEO_FORMAT f = Yuy2Format(3, 2); // 3 pixels: rows of 9 bytes padded to 12
     f.biBitCount = 24;
     f.biCompression = 0;
     ASSERT_EQ(m_display.SetVideoInfo(7, 0, 1, f), 1);
     std::vector<uint8_t> bmp(24, 0);
     // Bottom-up: the second stored row is the top of the picture; bytes are B, G, R.
     for (int x = 0; x < 3; ++x) {
-        bmp[12 + x * 3 + 2] = 0xC0;  // top row red
-        bmp[x * 3 + 0] = 0x30;       // bottom row blue
+        bmp[12 + x * 3 + 2] = 0xC0; // top row red
+        bmp[x * 3 + 0] = 0x30;      // bottom row blue
     }
-    m_display.VideoOut(7, 0, 1, bmp.data(), 23);  // one byte short
+    m_display.VideoOut(7, 0, 1, bmp.data(), 23); // one byte short
     EXPECT_EQ(m_surface.Presents(), 0);
     m_display.VideoOut(7, 0, 1, bmp.data(), 24);
     EXPECT_EQ(m_surface.At(5, 20), 0xC00000u);
@@ -266,7 +267,7 @@ TEST_F(DisplayFixture, PicturesFromManyThreadsWhileTheLayoutChanges) {
     Apply();
     m_display.Refresh();
     EXPECT_EQ(m_surface.At(1, 17), kWhite);
-    EXPECT_EQ(m_surface.At(600, 450), kBackground);  // stopped
+    EXPECT_EQ(m_surface.At(600, 450), kBackground); // stopped
 }
 
 TEST(DisplayManager, InitNeedsARegisteredWindowAndQuitReleases) {
@@ -293,4 +294,44 @@ TEST(DisplayManager, InitNeedsARegisteredWindowAndQuitReleases) {
     display.HighLightWindow(0);
     display.VideoOut(1, 1, 1, nullptr, 0);
     EXPECT_EQ(display.TextOut(1, 1, 1, 0, 0, "x"), 1);
+}
+
+namespace {
+struct ExportSurface {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(64 * 48, 0xFF000000);
+    static void Present(void* ctx, const uint32_t* px, int32_t stride, int32_t, int32_t,
+                        DISPLAY_RECT r) {
+        auto* self = static_cast<ExportSurface*>(ctx);
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                self->pixels[y * 64 + x] = px[y * stride + x];
+    }
+};
+} // namespace
+
+TEST(DisplayExports, DrawThroughTheLibraryManager) {
+    ExportSurface surface;
+    const DISPLAY_WINDOW win = DISPLAY_RegisterWindow(&ExportSurface::Present, &surface, 64, 48);
+    ASSERT_GT(win, 0);
+    ASSERT_EQ(DISPLAY_Init(win, 1), 1);
+    _display_port port{0, 0, 1, 1, 62, 46, 2, 1, 5};
+    DISPLAY_SetDisplayPort(&port, 1);
+    DISPLAY_Start(5, 2, 1);
+    ASSERT_EQ(DISPLAY_SetVideoInfo(5, 2, 1, Yuy2Format(16, 8)), 1);
+    const auto pic = Yuy2Picture(16, 8, 235, 235, 0);
+    DISPLAY_VideoOut(5, 2, 1, pic.data(), static_cast<int32_t>(pic.size()));
+    EXPECT_EQ(surface.pixels[20 * 64 + 10], kWhite);
+    DISPLAY_HighLightWindow(0);
+    EXPECT_EQ(surface.pixels[0], kHighlight);
+    EXPECT_EQ(DISPLAY_TextOut(5, 2, 1, 0, 0, "A"), 1);
+    DISPLAY_SetZoomFlag(true);
+    DISPLAY_Zoom(0, 0, 0, 0);
+    DISPLAY_Move(1, 1);
+    DISPLAY_SetZoomFlag(false);
+    DISPLAY_Refresh();
+    DISPLAY_Stop(5, 2, 1);
+    EXPECT_EQ(DISPLAY_SetWindowSize(win, 32, 32), 1);
+    DISPLAY_UnregisterWindow(win);
+    DISPLAY_Quit();
+    EXPECT_EQ(DISPLAY_Init(win, 1), 0); // a forgotten window handle
 }

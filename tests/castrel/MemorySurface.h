@@ -16,10 +16,12 @@ public:
         m_window = display.RegisterWindow(&MemorySurface::Present, this, width, height);
     }
 
-    static constexpr uint32_t kUnpresented = 0xFF000000;  // never a framebuffer pixel
+    static constexpr uint32_t kUnpresented = 0xFF000000; // never a framebuffer pixel
 
     DISPLAY_WINDOW Window() const { return m_window; }
-    uint32_t At(int32_t x, int32_t y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
+    uint32_t At(int32_t x, int32_t y) const {
+        return m_pixels[static_cast<size_t>(y) * m_width + x];
+    }
     int Presents() const { return m_presents; }
     const DISPLAY_RECT& LastChanged() const { return m_last; }
     void Clear() { std::fill(m_pixels.begin(), m_pixels.end(), kUnpresented); }
@@ -83,7 +85,7 @@ inline DISPLAY_VIDEO_FORMAT Yuy2Format(int32_t w, int32_t h) {
     return f;
 }
 
-constexpr uint32_t kWhite = 0xFEFEFE;  // luma 235 through the BT.601 studio-range formulas
-constexpr uint32_t kBlack = 0x000000;  // luma 16
+constexpr uint32_t kWhite = 0xFEFEFE; // luma 235 through the BT.601 studio-range formulas
+constexpr uint32_t kBlack = 0x000000; // luma 16
 
-}  // namespace castrel::test
+} // namespace castrel::test

@@ -33,7 +33,7 @@ Box InkBox(const Image& img) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 TEST(OsdText, HaloAroundKeyedLetters) {
     Image img;
@@ -47,7 +47,7 @@ TEST(OsdText, HaloAroundKeyedLetters) {
     EXPECT_LE(box.bottom, 5 + 2 + castrel::kOsdGlyphHeight + 1);
     // Only white is drawn; the letter's own strokes stay in the colour key, so in
     // the middle row of an "H" white and key alternate: halo, stroke, halo, gap, ...
-    const int32_t mid = (box.top + box.bottom) / 2 + 6;  // below the cross bar
+    const int32_t mid = (box.top + box.bottom) / 2 + 6; // below the cross bar
     int changes = 0;
     for (int32_t x = box.left; x + 1 < box.right; ++x) {
         const uint32_t a = img.Row(mid)[x], b = img.Row(mid)[x + 1];
@@ -72,7 +72,7 @@ TEST(OsdText, ItemsKeepAtMost255BytesOnACharacterBoundary) {
     castrel::SetItemText(item, longText.c_str());
     EXPECT_EQ(std::string(item.text), std::string(255, 'a'));
     std::string utf8(254, 'b');
-    utf8 += "\xC3\xA9";  // a two-byte character across the limit
+    utf8 += "\xC3\xA9"; // a two-byte character across the limit
     castrel::SetItemText(item, utf8.c_str());
     EXPECT_EQ(std::string(item.text), std::string(254, 'b'));
     castrel::SetItemText(item, nullptr);
@@ -101,20 +101,20 @@ protected:
     MemorySurface m_surface{m_display, 706, 594};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TextFixture, TextIsPlacedInPercentOfThePictureAndDrawnAgainOnANewFormat) {
-    EXPECT_EQ(m_display.TextOut(9, 3, 1, 50, 10, "I"), 0);  // not started: stores nothing
+    EXPECT_EQ(m_display.TextOut(9, 3, 1, 50, 10, "I"), 0); // not started: stores nothing
     m_display.Start(9, 3, 1);
     EXPECT_TRUE(m_display.TextsOf(9, 3, 1).empty());
     ASSERT_EQ(m_display.SetVideoInfo(9, 3, 1, Yuy2Format(704, 576)), 1);
     EXPECT_EQ(m_display.TextOut(9, 3, 1, 50, 10, "I"), 1);
-    EXPECT_EQ(m_display.TextOut(1, 1, 1, 50, 10, "I"), 1);  // no such port: 1
+    EXPECT_EQ(m_display.TextOut(1, 1, 1, 50, 10, "I"), 1); // no such port: 1
     ShowGrey(704, 576);
 
     Image ref;
     ref.Resize(704, 576);
-    castrel::DrawOsdText(ref, 352, 57, "I");  // 704 * 50 / 100, 576 * 10 / 100
+    castrel::DrawOsdText(ref, 352, 57, "I"); // 704 * 50 / 100, 576 * 10 / 100
     const Box expected = InkBox(ref);
     const DISPLAY_RECT got = m_surface.BoxOf(castrel::kHaloPixel, Picture());
     EXPECT_EQ((Box{got.left - 1, got.top - 17, got.right - 1, got.bottom - 17}), expected);

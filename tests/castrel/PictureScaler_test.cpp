@@ -26,7 +26,7 @@ TEST(PictureScaler, Yuy2PairsShareTheirChroma) {
     DISPLAY_VIDEO_FORMAT f{40, 2, 1, 1, 16, DISPLAY_FOURCC_YUY2, 4, 0, 0, 0, 0};
     EXPECT_EQ(castrel::PictureBytes(f), 4u);
     Image out;
-    out.Resize(4, 2);  // scaled up 2x
+    out.Resize(4, 2); // scaled up 2x
     castrel::ScalePicture(pic.data(), f, {}, out);
     EXPECT_EQ(out.Row(0)[0], castrel::Yuy2Pixel(81, 90, 240));
     EXPECT_EQ(out.Row(1)[1], castrel::Yuy2Pixel(81, 90, 240));
@@ -43,7 +43,7 @@ TEST(PictureScaler, FormatsAndTheirSizes) {
     f.biCompression = 0;
     f.biBitCount = 24;
     f.biWidth = 3;
-    f.biHeight = -2;  // top-down
+    f.biHeight = -2; // top-down
     EXPECT_EQ(castrel::PictureBytes(f), 24u);
     f.biBitCount = 32;
     EXPECT_EQ(castrel::PictureBytes(f), 24u);

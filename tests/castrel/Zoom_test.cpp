@@ -17,23 +17,23 @@ struct Zoomed : ZoomController {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Zoom, RectanglesFromWindowCoordinates) {
     Zoomed z;
     z.Zoom(0, 0, 0, 0);
     EXPECT_EQ(z.Snapshot().zoom, (Rect{0, 0, 704, 576}));
-    z.Zoom(400, 316, 80, 116);  // corners in any order; y less the 16-row strip
+    z.Zoom(400, 316, 80, 116); // corners in any order; y less the 16-row strip
     EXPECT_EQ(z.Snapshot().zoom, (Rect{70, 96, 352, 288}));
     EXPECT_EQ(z.Snapshot().picturePanX, 0);
-    z.Zoom(100, 10, 400, 10);  // y of 10 counts as 0: back to the whole picture
+    z.Zoom(100, 10, 400, 10); // y of 10 counts as 0: back to the whole picture
     EXPECT_EQ(z.Snapshot().zoom, (Rect{0, 0, 704, 576}));
 }
 
 TEST(Zoom, MoveKeepsTheRectangleInsideThePicture) {
     Zoomed z;
-    z.Zoom(80, 116, 400, 316);  // (70, 96, 352, 288): 282 x 192
-    z.Move(80, 60);             // inside: pans by 80 * 282 / 800 = 28, 60 * 192 / 600 = 19
+    z.Zoom(80, 116, 400, 316); // (70, 96, 352, 288): 282 x 192
+    z.Move(80, 60);            // inside: pans by 80 * 282 / 800 = 28, 60 * 192 / 600 = 19
     auto s = z.Snapshot();
     EXPECT_EQ(s.picturePanX, 28);
     EXPECT_EQ(s.picturePanY, 19);
@@ -55,17 +55,17 @@ TEST(Zoom, MoveKeepsTheRectangleInsideThePicture) {
 }
 
 TEST(Zoom, NothingToZoomIntoIsGuarded) {
-    ZoomController none;  // no highlighted picture, no client area
+    ZoomController none; // no highlighted picture, no client area
     none.Zoom(10, 30, 200, 300);
     none.Move(5, 5);
     EXPECT_EQ(none.Snapshot().zoom, Rect{});
     ZoomController flat;
     flat.SetPictureSize(704, 576);
-    flat.SetClientSize(800, 16);  // no rows below the strip
+    flat.SetClientSize(800, 16); // no rows below the strip
     flat.Zoom(10, 30, 200, 300);
     flat.Move(5, 5);
     EXPECT_EQ(flat.Snapshot().zoom, Rect{});
-    Zoomed z;  // an empty zoom rectangle: moves never divide by its size
+    Zoomed z; // an empty zoom rectangle: moves never divide by its size
     z.Move(10, 10);
     z.Move(-10000, -10000);
     EXPECT_EQ(z.Snapshot().picturePanX, 0);
@@ -84,7 +84,7 @@ TEST(Zoom, ZoomedPicturesShowThePartChosenOnTheHighlightedPort) {
     display.Zoom(353, 16, 706, 594);
     EXPECT_EQ(display.ZoomState().zoom, Rect{});
     display.HighLightWindow(0);
-    display.Zoom(353, 16, 706, 594);  // the right half: (352, 0, 704, 576)
+    display.Zoom(353, 16, 706, 594); // the right half: (352, 0, 704, 576)
     EXPECT_EQ(display.ZoomState().zoom, (Rect{352, 0, 704, 576}));
     display.SetZoomFlag(true);
     const auto pic = castrel::test::Yuy2Picture(704, 576, 235, 16, 352);

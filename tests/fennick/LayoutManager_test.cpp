@@ -13,7 +13,9 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-Rect RectOf(const _display_port& p) { return {p.x, p.y, p.width, p.height}; }
+Rect RectOf(const _display_port& p) {
+    return {p.x, p.y, p.width, p.height};
+}
 
 std::vector<_display_port> Info(const LayoutManager& m) {
     std::vector<_display_port> out(m.PortCount() + 4);
@@ -33,31 +35,71 @@ struct ModeCase {
     uint32_t mode;
     uint16_t areaW, areaH;
     uint16_t windows;
-    std::vector<Rect> rects;  // the visible records first .. first + windows - 1
+    std::vector<Rect> rects; // the visible records first .. first + windows - 1
 };
 
-}  // namespace
+} // namespace
 
 TEST(LayoutManager, SplitModesAndMergesGivePortRectangles) {
     const std::vector<ModeCase> cases = {
         {0x10000, 800, 600, 1, {{1, 1, 798, 598}}},
-        {0x20000, 800, 600, 4, {{1, 1, 398, 298}, {401, 1, 398, 298}, {1, 301, 398, 298},
-                                {401, 301, 398, 298}}},
+        {0x20000,
+         800,
+         600,
+         4,
+         {{1, 1, 398, 298}, {401, 1, 398, 298}, {1, 301, 398, 298}, {401, 301, 398, 298}}},
         // 800 / 3 does not divide: columns at 0, 266, 533.
-        {0x40001, 800, 600, 6, {{1, 1, 264, 298}, {267, 1, 265, 298}, {534, 1, 265, 298},
-                                {1, 301, 264, 298}, {267, 301, 265, 298}, {534, 301, 265, 298}}},
+        {0x40001,
+         800,
+         600,
+         6,
+         {{1, 1, 264, 298},
+          {267, 1, 265, 298},
+          {534, 1, 265, 298},
+          {1, 301, 264, 298},
+          {267, 301, 265, 298},
+          {534, 301, 265, 298}}},
         // 2 x 2 window at cell 0; the rest close up in reading order (cells 2, 5, 6, 7, 8).
-        {0x80000, 900, 900, 6, {{1, 1, 598, 598}, {601, 1, 298, 298}, {601, 301, 298, 298},
-                                {1, 601, 298, 298}, {301, 601, 298, 298}, {601, 601, 298, 298}}},
+        {0x80000,
+         900,
+         900,
+         6,
+         {{1, 1, 598, 598},
+          {601, 1, 298, 298},
+          {601, 301, 298, 298},
+          {1, 601, 298, 298},
+          {301, 601, 298, 298},
+          {601, 601, 298, 298}}},
         // 3 x 3 window at cell 0; cells 3, 7, 11, 12 .. 15 follow.
-        {0x100000, 800, 800, 8, {{1, 1, 598, 598}, {601, 1, 198, 198}, {601, 201, 198, 198},
-                                 {601, 401, 198, 198}, {1, 601, 198, 198}, {201, 601, 198, 198},
-                                 {401, 601, 198, 198}, {601, 601, 198, 198}}},
+        {0x100000,
+         800,
+         800,
+         8,
+         {{1, 1, 598, 598},
+          {601, 1, 198, 198},
+          {601, 201, 198, 198},
+          {601, 401, 198, 198},
+          {1, 601, 198, 198},
+          {201, 601, 198, 198},
+          {401, 601, 198, 198},
+          {601, 601, 198, 198}}},
         // 2 x 2 window at cell 5: records 0-4 as the grid, 5 the big one, 6-12 cells 7, 8, 11-15.
-        {0x100001, 800, 800, 13,
-         {{1, 1, 198, 198}, {201, 1, 198, 198}, {401, 1, 198, 198}, {601, 1, 198, 198},
-          {1, 201, 198, 198}, {201, 201, 398, 398}, {601, 201, 198, 198}, {1, 401, 198, 198},
-          {601, 401, 198, 198}, {1, 601, 198, 198}, {201, 601, 198, 198}, {401, 601, 198, 198},
+        {0x100001,
+         800,
+         800,
+         13,
+         {{1, 1, 198, 198},
+          {201, 1, 198, 198},
+          {401, 1, 198, 198},
+          {601, 1, 198, 198},
+          {1, 201, 198, 198},
+          {201, 201, 398, 398},
+          {601, 201, 198, 198},
+          {1, 401, 198, 198},
+          {601, 401, 198, 198},
+          {1, 601, 198, 198},
+          {201, 601, 198, 198},
+          {401, 601, 198, 198},
           {601, 601, 198, 198}}},
     };
     for (const auto& c : cases) {
@@ -80,10 +122,9 @@ TEST(LayoutManager, LargeGridsAndUnknownCodes) {
         Rect last;
     };
     // 1280 x 1024: 8 x 8 cells of 160 x 128; 6 x 4 cells of 213.33 x 256.
-    for (const Big& b : {Big{0x2000000, 64, {1121, 897, 158, 126}},
-                         Big{0x200001, 24, {1067, 769, 212, 254}},
-                         Big{0x400004, 25, {1025, 820, 254, 203}},
-                         Big{0x1000000, 49, {1098, 878, 181, 145}}}) {
+    for (const Big& b :
+         {Big{0x2000000, 64, {1121, 897, 158, 126}}, Big{0x200001, 24, {1067, 769, 212, 254}},
+          Big{0x400004, 25, {1025, 820, 254, 203}}, Big{0x1000000, 49, {1098, 878, 181, 145}}}) {
         LayoutManager m = Make(128, 1280, 1024, b.mode);
         EXPECT_EQ(m.WindowsOnPage(), b.windows);
         EXPECT_EQ(RectOf(Info(m)[b.windows - 1]), b.last);
@@ -102,13 +143,13 @@ TEST(LayoutManager, LargeGridsAndUnknownCodes) {
 }
 
 TEST(LayoutManager, PagingWrapsBothWays) {
-    LayoutManager m = Make(128, 1200, 1200, 0x800000);  // 36 windows
-    m.SetSplitMode(0x800000, true, 1);                   // previous page from the first
+    LayoutManager m = Make(128, 1200, 1200, 0x800000); // 36 windows
+    m.SetSplitMode(0x800000, true, 1);                 // previous page from the first
     EXPECT_EQ(m.FirstPort(), 108);
     EXPECT_EQ(m.WindowsOnPage(), 20);
     EXPECT_EQ(Info(m)[127].width, 198);
     EXPECT_EQ(Info(m)[107].width, 0);
-    m.SetSplitMode(0x800000, true, 0);  // 108 + 20 is not below 128: back to 0
+    m.SetSplitMode(0x800000, true, 0); // 108 + 20 is not below 128: back to 0
     EXPECT_EQ(m.FirstPort(), 0);
     m.SetSplitMode(0x800000, true, 0);
     EXPECT_EQ(m.FirstPort(), 36);
@@ -116,7 +157,7 @@ TEST(LayoutManager, PagingWrapsBothWays) {
     EXPECT_EQ(m.FirstPort(), 0);
 
     LayoutManager four = Make(128, 800, 600, 0x20000);
-    four.SetSplitMode(0x20000, true, 1);  // 128 mod 4 == 0: last page starts at 124
+    four.SetSplitMode(0x20000, true, 1); // 128 mod 4 == 0: last page starts at 124
     EXPECT_EQ(four.FirstPort(), 124);
     four.SetSplitMode(0x20000, false, 8);
     EXPECT_EQ(four.FirstPort(), 8);
@@ -135,16 +176,16 @@ TEST(LayoutManager, HitTestEdgesAndPictureInPicture) {
     LayoutManager m = Make(128, 800, 600, 0x20000);
     _display_port out{};
     EXPECT_EQ(m.GetHitPort(1, 100, &out), -1);  // left edge is outside
-    EXPECT_EQ(m.GetHitPort(2, 1, nullptr), -1);  // top edge is outside
+    EXPECT_EQ(m.GetHitPort(2, 1, nullptr), -1); // top edge is outside
     EXPECT_EQ(m.GetHitPort(2, 2, &out), 0);
     EXPECT_EQ(RectOf(out), (Rect{1, 1, 398, 298}));
     EXPECT_EQ(m.GetHitPort(399, 299, nullptr), 0);  // right and bottom edges are inside
-    EXPECT_EQ(m.GetHitPort(400, 299, nullptr), -1);  // the gap between windows
+    EXPECT_EQ(m.GetHitPort(400, 299, nullptr), -1); // the gap between windows
     EXPECT_EQ(m.GetHitPort(402, 302, &out), 3);
     EXPECT_EQ(out.index, 3);
     EXPECT_EQ(m.GetHitPort(900, 10, nullptr), -1);
 
-    const auto info = Info(m);  // picture-in-picture corners at 20 % of the area
+    const auto info = Info(m); // picture-in-picture corners at 20 % of the area
     EXPECT_EQ(RectOf(info[128]), (Rect{1, 1, 158, 118}));
     EXPECT_EQ(RectOf(info[129]), (Rect{641, 1, 158, 118}));
     EXPECT_EQ(RectOf(info[130]), (Rect{1, 481, 158, 118}));
@@ -163,12 +204,12 @@ TEST(LayoutManager, BindingRules) {
     EXPECT_EQ(m.BindPortVideoStream(2, 7, 1, 1), LAYOUT_BIND_OK);
     EXPECT_EQ(m.BindPortVideoStream(3, 7, 1, 1), LAYOUT_BIND_STREAM_BOUND);
     EXPECT_EQ(m.BindPortVideoStream(2, 7, 2, 1), LAYOUT_BIND_PORT_BUSY);
-    EXPECT_EQ(m.BindPortVideoStream(129, 7, 2, 1), LAYOUT_BIND_OK);  // top-right PIP
+    EXPECT_EQ(m.BindPortVideoStream(129, 7, 2, 1), LAYOUT_BIND_OK); // top-right PIP
     EXPECT_EQ(m.BindPipVideoStream(LAYOUT_PIP_TOP_RIGHT, 7, 3, 1), LAYOUT_BIND_PORT_BUSY);
     EXPECT_EQ(m.BindPipVideoStream(LAYOUT_PIP_BOTTOM_LEFT, 7, 2, 1), LAYOUT_BIND_STREAM_BOUND);
     EXPECT_EQ(m.BindPipVideoStream(4, 7, 9, 1), LAYOUT_BIND_BAD_PORT);
     EXPECT_EQ(m.BindPipVideoStream(-1, 7, 9, 1), LAYOUT_BIND_BAD_PORT);
-    EXPECT_EQ(m.BindPortVideoStream(5, -2, 4, 2), LAYOUT_BIND_OK);  // ids keep all 32 bits
+    EXPECT_EQ(m.BindPortVideoStream(5, -2, 4, 2), LAYOUT_BIND_OK); // ids keep all 32 bits
 
     auto info = Info(m);
     EXPECT_EQ(info[2].deviceId, 7u);
@@ -177,21 +218,21 @@ TEST(LayoutManager, BindingRules) {
     EXPECT_EQ(info[129].channel, 2);
     EXPECT_EQ(info[5].deviceId, 0xFFFFFFFEu);
 
-    m.UnbindVideoStream(7, 2, 1);  // found among the PIP records
+    m.UnbindVideoStream(7, 2, 1); // found among the PIP records
     EXPECT_EQ(Info(m)[129].source, 0);
-    m.UnbindVideoStream(7, 1, 2);  // other source: nothing
+    m.UnbindVideoStream(7, 1, 2); // other source: nothing
     EXPECT_EQ(Info(m)[2].source, 1);
     m.UnbindPort(0xFFFF);
     info = Info(m);
     for (const auto& p : info)
         EXPECT_EQ(p.source, 0);
-    EXPECT_EQ(info[2].deviceId, 7u);  // ids and channels stay
+    EXPECT_EQ(info[2].deviceId, 7u); // ids and channels stay
     EXPECT_EQ(info[2].channel, 1);
 
     EXPECT_EQ(m.BindPortVideoStream(131, 1, 1, 1), LAYOUT_BIND_OK);
     m.UnbindPort(131);
     EXPECT_EQ(Info(m)[131].source, 0);
-    m.UnbindPort(200);  // nothing, no crash
+    m.UnbindPort(200); // nothing, no crash
     m.UnbindPipPort(9);
 }
 
@@ -203,7 +244,7 @@ TEST(LayoutManager, InitCleanupAndInfoCapacity) {
     EXPECT_EQ(buf[127].index, 127);
     EXPECT_EQ(m.GetLayoutInfo(nullptr, 10), 0);
 
-    ASSERT_TRUE(m.Init(16));  // a second call starts over
+    ASSERT_TRUE(m.Init(16)); // a second call starts over
     EXPECT_EQ(m.SplitMode(), 0u);
     EXPECT_EQ(m.GetLayoutInfo(buf.data(), 200), 20);
     EXPECT_EQ(buf[16].index, 16);
@@ -215,7 +256,7 @@ TEST(LayoutManager, InitCleanupAndInfoCapacity) {
     EXPECT_EQ(m.GetLayoutInfo(buf.data(), 200), 0);
     EXPECT_EQ(m.BindPortVideoStream(0, 1, 1, 1), LAYOUT_BIND_BAD_PORT);
     EXPECT_EQ(m.GetHitPort(5, 5, nullptr), -1);
-    m.SetSplitMode(0x20000, false, 0);  // no records: nothing to lay out, no crash
+    m.SetSplitMode(0x20000, false, 0); // no records: nothing to lay out, no crash
 }
 
 TEST(LayoutManager, ExportsUseTheGlobalLayout) {
