@@ -172,6 +172,23 @@ TEST(LayoutManager, PagingWrapsBothWays) {
     EXPECT_EQ(four.WindowsOnPage(), 0);
 }
 
+TEST(LayoutManager, PreviousPageStepsByTheLargerPageSize) {
+    LayoutManager m = Make(128, 800, 800, 0x100002); // 16 windows
+    m.SetSplitMode(0x100002, true, 0);
+    EXPECT_EQ(m.FirstPort(), 16);
+    // A change of mode keeps the previous page size (16): one step back from 20 goes to 4.
+    m.SetSplitMode(0x20000, false, 20);
+    EXPECT_EQ(m.FirstPort(), 20);
+    m.SetSplitMode(0x20000, true, 1);
+    EXPECT_EQ(m.FirstPort(), 4);
+    // Now the previous page size is 4; a step that would pass port 0 wraps to the last page.
+    m.SetSplitMode(0x100002, false, 16);
+    m.SetSplitMode(0x100002, true, 0); // previous page size 16, first 32
+    m.SetSplitMode(0x20000, false, 8);
+    m.SetSplitMode(0x20000, true, 1); // 8 - 16 would be below 0
+    EXPECT_EQ(m.FirstPort(), 124);
+}
+
 TEST(LayoutManager, HitTestEdgesAndPictureInPicture) {
     LayoutManager m = Make(128, 800, 600, 0x20000);
     _display_port out{};
