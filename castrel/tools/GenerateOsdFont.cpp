@@ -1,7 +1,8 @@
 // Generates castrel/source/OsdFontData.inc, the bitmap font of the on-screen
 // texts: printable ASCII (0x20..0x7E) in cells of 24 x 48 pixels, rendered once
 // from DejaVu Sans Mono Bold so that drawing needs no font engine at run time
-// and gives the same pixels on every machine.
+// and gives the same pixels on every machine. (DejaVu fonts may be embedded
+// and modified under their Bitstream Vera licence.)
 // Build: g++ -std=c++20 -fPIC GenerateOsdFont.cpp $(pkg-config --cflags --libs Qt6Gui)
 // Run:   QT_QPA_PLATFORM=offscreen ./a.out > ../source/OsdFontData.inc
 #include <QFont>
