@@ -237,12 +237,14 @@ int32_t DecodeManager::DecodeOneFrame(const StreamKey& key, const encode_frame_i
     std::shared_lock lock(m_workersLock);
     if (!m_running)
         return DECODE_NOT_RUNNING;
-    // A frame follows a still-queued frame of its stream to the same worker.
+    // A frame follows an earlier frame of its stream to the same worker while
+    // that frame is queued or still being decoded, so that one stream's frames
+    // reach its decoder in the order they were handed in.
     Worker* holder = nullptr;
     for (auto& worker : m_workers) {
         std::lock_guard wl(worker->lock);
-        for (uint32_t q = 0; q < worker->queued && !holder; ++q)
-            if (worker->slots[worker->queue[q]].key == key)
+        for (const FrameSlot& slot : worker->slots)
+            if (slot.busy && slot.key == key)
                 holder = worker.get();
         if (holder)
             break;

@@ -36,8 +36,61 @@ bool H264Decoder::Create() {
     return true;
 }
 
+void H264Decoder::Reopen() {
+    const H264Picture last = m_picture;
+    std::vector<uint8_t> sequenceSet = std::move(m_sequenceSet);
+    std::vector<uint8_t> pictureSet = std::move(m_pictureSet);
+    AVFrame* keep = m_frame;
+    m_frame = nullptr;
+    Create();
+    m_sequenceSet = std::move(sequenceSet);
+    m_pictureSet = std::move(pictureSet);
+    if (m_frame && keep) {
+        // The last good picture stays readable (snapshots) across the reopen.
+        av_frame_move_ref(m_frame, keep);
+        m_picture = last;
+    }
+    av_frame_free(&keep);
+    m_reopened = m_context != nullptr;
+}
+
+// Records copies of the sequence and picture parameter sets found before the
+// first slice of the access unit. True when it carries a sequence set.
+bool H264Decoder::NoteParameterSets(const uint8_t* data, size_t length) {
+    bool sequence = false;
+    size_t i = 0;
+    auto nextStart = [&](size_t from) {
+        for (size_t k = from; k + 3 <= length; ++k)
+            if (data[k] == 0 && data[k + 1] == 0 && data[k + 2] == 1)
+                return k;
+        return length;
+    };
+    i = nextStart(0);
+    while (i < length) {
+        const size_t header = i + 3;
+        if (header >= length)
+            break;
+        const int type = data[header] & 0x1F;
+        if (type == 1 || type == 5)
+            break;  // parameter sets come before the slices
+        const size_t end = nextStart(header);
+        if (type == 7 || type == 8) {
+            static constexpr uint8_t kStart[4] = {0, 0, 0, 1};
+            std::vector<uint8_t>& set = type == 7 ? m_sequenceSet : m_pictureSet;
+            set.assign(kStart, kStart + 4);
+            set.insert(set.end(), data + header, data + end);
+            sequence = sequence || type == 7;
+        }
+        i = end;
+    }
+    return sequence;
+}
+
 void H264Decoder::Destroy() {
     m_picture = H264Picture{};
+    m_sequenceSet.clear();
+    m_pictureSet.clear();
+    m_reopened = false;
     av_frame_free(&m_scratch);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
@@ -79,8 +132,18 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
     m_input.resize(length + AV_INPUT_BUFFER_PADDING_SIZE);
     std::memcpy(m_input.data(), data, length);
     std::memset(m_input.data() + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    const bool hasSequenceSet = NoteParameterSets(data, length);
+    size_t prefix = 0;
+    if (m_reopened && !hasSequenceSet && !m_sequenceSet.empty()) {
+        // After a reopen the context has no parameter sets; put the last ones
+        // seen in front of a key frame that does not carry its own.
+        prefix = m_sequenceSet.size() + m_pictureSet.size();
+        m_input.insert(m_input.begin(), m_pictureSet.begin(), m_pictureSet.end());
+        m_input.insert(m_input.begin(), m_sequenceSet.begin(), m_sequenceSet.end());
+    }
+    m_reopened = false;
     m_packet->data = m_input.data();
-    m_packet->size = static_cast<int>(length);
+    m_packet->size = static_cast<int>(length + prefix);
 
     bool damaged = false;
     bool got = false;
@@ -108,8 +171,12 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
     }
     m_packet->data = nullptr;
     m_packet->size = 0;
-    if (damaged)
+    if (damaged) {
+        // A fresh context, so that nothing of the damaged picture reaches
+        // later ones; the parameter sets seen so far are handed to it again.
+        Reopen();
         return H264Result::Damaged;
+    }
     return got ? H264Result::Picture : H264Result::NoPicture;
 }
 

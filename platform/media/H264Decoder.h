@@ -5,6 +5,10 @@
  * (thread_count = 1, low-delay output), so a library that runs several
  * contexts on its own worker threads gets the parallelism it wants.
  *
+ * A damaged access unit reopens the context, so that the next key frame
+ * decodes from a clean state; the last parameter sets seen are handed to the
+ * new context in front of the next access unit that lacks them.
+ *
  * Not thread-safe: the owner serialises every call on one context.
  */
 #include <cstddef>
@@ -61,6 +65,8 @@ public:
 
 private:
     bool TakeFrame();
+    void Reopen();
+    bool NoteParameterSets(const uint8_t* data, size_t length);
 
     AVCodecContext* m_context = nullptr;
     AVPacket* m_packet = nullptr;
@@ -68,6 +74,9 @@ private:
     AVFrame* m_scratch = nullptr;  // receives the next one
     std::vector<uint8_t> m_input;  // coded data plus libavcodec's zero padding
     H264Picture m_picture;
+    std::vector<uint8_t> m_sequenceSet;  // last SPS and PPS seen, with start codes
+    std::vector<uint8_t> m_pictureSet;
+    bool m_reopened = false;
 };
 
 }  // namespace platform::media
