@@ -53,6 +53,17 @@ uint32_t DecodeManager::WorkerCount() const {
     return static_cast<uint32_t>(m_workers.size());
 }
 
+bool DecodeManager::IsIdle() const {
+    std::shared_lock lock(m_workersLock);
+    for (const auto& worker : m_workers) {
+        std::lock_guard wl(worker->lock);
+        for (const FrameSlot& slot : worker->slots)
+            if (slot.busy)
+                return false;
+    }
+    return m_delivering.load() == 0;
+}
+
 int32_t DecodeManager::Initial(uint32_t workerCount) {
     std::lock_guard life(m_lifeLock);
     std::unique_lock lock(m_workersLock);
@@ -319,6 +330,12 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
     }
     const StreamKey key = slot.key;
     const uint32_t time = slot.time;
+    // Counted from before the slot is freed until the callback has returned.
+    ++m_delivering;
+    struct Delivered {
+        std::atomic<int32_t>& count;
+        ~Delivered() { --count; }
+    } delivered{m_delivering};
     {
         std::lock_guard lock(worker->lock);
         slot.busy = false;

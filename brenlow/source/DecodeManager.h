@@ -79,6 +79,8 @@ public:
                            uint32_t bufferSize);
 
     uint32_t WorkerCount() const;
+    /** True when no slot holds a frame and no callback runs (tests and benchmarks wait for it). */
+    bool IsIdle() const;
     /** Processors set in this process's affinity mask, at least 1. */
     static uint32_t CountActiveProcessors();
 
@@ -121,6 +123,7 @@ private:
     bool m_threadsRunning = false;
     std::atomic<bool> m_running{false};
     std::atomic<int32_t> m_streamChanges{0};
+    std::atomic<int32_t> m_delivering{0};  // pictures between slot release and callback end
 
     mutable std::mutex m_tableLock;
     std::vector<std::shared_ptr<DecodeStream>> m_streams;
