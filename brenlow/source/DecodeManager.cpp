@@ -86,8 +86,7 @@ int32_t DecodeManager::Initial(uint32_t workerCount) {
 }
 
 int32_t DecodeManager::Start(bool startThreads) {
-    if (WorkerCount() == 0)
-        Initial();
+    Initial();  // builds the workers when DECODE_Initial was not called; else nothing
     std::lock_guard life(m_lifeLock);
     m_running = true;
     if (startThreads && !m_threadsRunning) {
@@ -103,6 +102,10 @@ int32_t DecodeManager::Start(bool startThreads) {
 
 void DecodeManager::Stop() {
     std::lock_guard life(m_lifeLock);
+    StopLocked();
+}
+
+void DecodeManager::StopLocked() {
     m_running = false;
     {
         std::shared_lock lock(m_workersLock);
@@ -128,9 +131,9 @@ void DecodeManager::Stop() {
 }
 
 void DecodeManager::Quit() {
-    if (m_threadsRunning || m_running)
-        Stop();
     std::lock_guard life(m_lifeLock);
+    if (m_threadsRunning || m_running)
+        StopLocked();
     std::unique_lock lock(m_workersLock);
     m_workers.clear();
 }

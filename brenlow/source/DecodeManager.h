@@ -65,6 +65,7 @@ public:
     /** Sets the running flag; starts the threads unless startThreads is false
      *  (tests then see frames wait in their slots). Returns 1. */
     int32_t Start(bool startThreads = true);
+    /** Joins the workers: never call it (or Quit) from the decoded-frame callback. */
     void Stop();
     void Quit();
 
@@ -109,6 +110,7 @@ private:
         std::shared_ptr<DecodeStream> stream;
     };
 
+    void StopLocked();
     void WorkerLoop(Worker* worker);
     void ProcessSlot(Worker* worker, uint32_t slot);
     void ServeCapture(const std::shared_ptr<DecodeStream>& stream, uint32_t width,
