@@ -51,8 +51,8 @@ std::vector<Unit> Split(const std::vector<uint8_t>& bytes) {
     auto parse = [&](const uint8_t* in, int size) {
         uint8_t* out = nullptr;
         int outSize = 0;
-        const int used = av_parser_parse2(parser, context, &out, &outSize, in, size,
-                                          AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        const int used = av_parser_parse2(parser, context, &out, &outSize, in, size, AV_NOPTS_VALUE,
+                                          AV_NOPTS_VALUE, 0);
         if (outSize > 0)
             units.push_back({std::vector<uint8_t>(out, out + outSize), parser->key_frame == 1});
         return std::pair<int, int>(used, outSize);
@@ -119,7 +119,7 @@ struct Counter {
     std::atomic<uint64_t> bytes{0};
     static void Callback(int32_t, uint16_t, int32_t, decode_frameInfo picture, void* user) {
         auto* self = static_cast<Counter*>(user);
-        self->bytes += picture.data[0];  // touch the picture
+        self->bytes += picture.data[0]; // touch the picture
         ++self->pictures;
     }
 };
@@ -137,8 +137,8 @@ BITMAPINFOHEADER Format(uint32_t w, uint32_t h) {
 
 int32_t Submit(DecodeManager& m, const StreamKey& key, const Unit& u, uint32_t w, uint32_t h,
                uint32_t time) {
-    const encode_frame_info frame{u.key ? 1u : 0u, w, h, time, 0,
-                                  static_cast<uint32_t>(u.data.size()), u.data.data()};
+    const encode_frame_info frame{
+        u.key ? 1u : 0u, w, h, time, 0, static_cast<uint32_t>(u.data.size()), u.data.data()};
     for (;;) {
         const int32_t r = m.DecodeOneFrame(key, frame);
         if (r != DECODE_NO_FREE_SLOT)
@@ -213,8 +213,7 @@ void Aggregate(const std::string& file, int streams) {
                 "| %llu of %zu pictures |\n",
                 streams, DecodeManager::CountActiveProcessors(), counter.pictures / wall,
                 counter.pictures / wall / streams,
-                static_cast<unsigned long long>(counter.pictures.load()),
-                units.size() * streams);
+                static_cast<unsigned long long>(counter.pictures.load()), units.size() * streams);
 }
 
 struct LatencyProbe {
@@ -250,7 +249,7 @@ void Latency(const std::string& file, uint32_t w, uint32_t h) {
                 latencies.back() * 1e3);
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     char pattern[] = "/tmp/brenlow-bench-XXXXXX";

@@ -8,15 +8,17 @@ using platform::media::H264Result;
 
 CH264Decode::CH264Decode() = default;
 
-CH264Decode::~CH264Decode() { Close(); }
+CH264Decode::~CH264Decode() {
+    Close();
+}
 
 int CH264Decode::SetFormat(const BITMAPINFOHEADER* in, BITMAPINFOHEADER* out) {
     m_input = *in;
     m_output = *in;
     if (m_output.biCompression == kCompressionH264) {
         m_output.biCompression = kCompressionYuy2;
-        const int64_t bytes = static_cast<int64_t>(m_output.biWidth) * m_output.biHeight *
-                              m_output.biBitCount / 8;
+        const int64_t bytes =
+            static_cast<int64_t>(m_output.biWidth) * m_output.biHeight * m_output.biBitCount / 8;
         m_output.biSizeImage = static_cast<uint32_t>(bytes);
     }
     if (out)
@@ -117,4 +119,4 @@ int CH264Decode::ToRGB24(BITMAPINFOHEADER format, const uint8_t* /*src*/, uint32
     return 0;
 }
 
-}  // namespace brenlow
+} // namespace brenlow

@@ -20,10 +20,10 @@ namespace brenlow {
 
 /** A packed YUY2 picture owned by the caller of CH264Decode::Decode. */
 struct DecodedPicture {
-    std::unique_ptr<uint8_t[]> data;  // size + 1 bytes
+    std::unique_ptr<uint8_t[]> data; // size + 1 bytes
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t size = 0;  // bytes written: width x height x 2
+    uint32_t size = 0; // bytes written: width x height x 2
 };
 
 class CH264Decode {
@@ -31,7 +31,7 @@ public:
     /** Results of Decode. */
     static constexpr int kPicture = 0;
     static constexpr int kNoPicture = 1;
-    static constexpr int kDamaged = 2;  // refused or decoded with errors: wait for a key frame
+    static constexpr int kDamaged = 2; // refused or decoded with errors: wait for a key frame
 
     CH264Decode();
     ~CH264Decode();
@@ -78,4 +78,4 @@ private:
     BITMAPINFOHEADER m_output{};
 };
 
-}  // namespace brenlow
+} // namespace brenlow

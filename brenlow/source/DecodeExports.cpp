@@ -7,10 +7,18 @@ namespace {
 brenlow::DecodeManager g_decodeManager;
 }
 
-int32_t DECODE_Initial() { return g_decodeManager.Initial(); }
-int32_t DECODE_Start() { return g_decodeManager.Start(); }
-void DECODE_Stop() { g_decodeManager.Stop(); }
-void DECODE_Quit() { g_decodeManager.Quit(); }
+int32_t DECODE_Initial() {
+    return g_decodeManager.Initial();
+}
+int32_t DECODE_Start() {
+    return g_decodeManager.Start();
+}
+void DECODE_Stop() {
+    g_decodeManager.Stop();
+}
+void DECODE_Quit() {
+    g_decodeManager.Quit();
+}
 
 int32_t DECODE_Start(int32_t deviceId, int32_t channel, int32_t source) {
     return g_decodeManager.StartStream({deviceId, channel, source});

@@ -24,7 +24,7 @@ private:
     std::atomic<int32_t>& m_count;
 };
 
-}  // namespace
+} // namespace
 
 DecodeManager::DecodeManager() = default;
 
@@ -68,7 +68,7 @@ int32_t DecodeManager::Initial(uint32_t workerCount) {
     std::lock_guard life(m_lifeLock);
     std::unique_lock lock(m_workersLock);
     if (!m_workers.empty())
-        return 1;  // already built; the running workers keep their slots
+        return 1; // already built; the running workers keep their slots
     const uint32_t count = workerCount > 0 ? workerCount : CountActiveProcessors();
     for (uint32_t i = 0; i < count; ++i) {
         auto worker = std::make_unique<Worker>();
@@ -86,7 +86,7 @@ int32_t DecodeManager::Initial(uint32_t workerCount) {
 }
 
 int32_t DecodeManager::Start(bool startThreads) {
-    Initial();  // builds the workers when DECODE_Initial was not called; else nothing
+    Initial(); // builds the workers when DECODE_Initial was not called; else nothing
     std::lock_guard life(m_lifeLock);
     m_running = true;
     if (startThreads && !m_threadsRunning) {
@@ -110,9 +110,7 @@ void DecodeManager::StopLocked() {
     {
         std::shared_lock lock(m_workersLock);
         for (auto& worker : m_workers) {
-            {
-                std::lock_guard wl(worker->lock);
-            }
+            { std::lock_guard wl(worker->lock); }
             worker->wake.notify_all();
         }
         for (auto& worker : m_workers)
@@ -192,7 +190,7 @@ int32_t DecodeManager::SetVideoFormat(const StreamKey& key, const BITMAPINFOHEAD
     if (format.biCompression == kCompressionH264) {
         auto decoder = std::make_unique<CH264Decode>();
         decoder->SetFormat(&stream->input, &stream->output);
-        decoder->Open(&stream->input, &stream->output);  // a failed open yields no pictures
+        decoder->Open(&stream->input, &stream->output); // a failed open yields no pictures
         stream->decoder = std::move(decoder);
     }
     stream->outputWidth = static_cast<uint32_t>(stream->output.biWidth);
@@ -211,8 +209,7 @@ int32_t DecodeManager::GetDecVideoFormat(const StreamKey& key, BITMAPINFOHEADER*
     return 1;
 }
 
-bool DecodeManager::TryPlace(Worker& worker, const StreamKey& key,
-                             const encode_frame_info& frame) {
+bool DecodeManager::TryPlace(Worker& worker, const StreamKey& key, const encode_frame_info& frame) {
     {
         std::lock_guard lock(worker.lock);
         FrameSlot* free = nullptr;
@@ -297,7 +294,7 @@ void DecodeManager::WorkerLoop(Worker* worker) {
 }
 
 void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
-    FrameSlot& slot = worker->slots[index];  // ours until busy is cleared
+    FrameSlot& slot = worker->slots[index]; // ours until busy is cleared
     std::shared_ptr<DecodeStream> stream;
     {
         std::lock_guard table(m_tableLock);
@@ -434,4 +431,4 @@ int32_t DecodeManager::CapturePicture(uint32_t& size, int32_t deviceId, uint32_t
     return 1;
 }
 
-}  // namespace brenlow
+} // namespace brenlow

@@ -94,7 +94,7 @@ private:
     };
     struct Worker {
         FrameSlot slots[kSlotsPerWorker];
-        uint32_t queue[kSlotsPerWorker] = {};  // slot numbers, first in first out
+        uint32_t queue[kSlotsPerWorker] = {}; // slot numbers, first in first out
         uint32_t queued = 0;
         std::mutex lock;
         std::condition_variable wake;
@@ -113,19 +113,18 @@ private:
     void StopLocked();
     void WorkerLoop(Worker* worker);
     void ProcessSlot(Worker* worker, uint32_t slot);
-    void ServeCapture(const std::shared_ptr<DecodeStream>& stream, uint32_t width,
-                      uint32_t height);
+    void ServeCapture(const std::shared_ptr<DecodeStream>& stream, uint32_t width, uint32_t height);
     std::shared_ptr<DecodeStream> FindLocked(const StreamKey& key) const;
     static void TearDown(DecodeStream& stream);
     bool TryPlace(Worker& worker, const StreamKey& key, const encode_frame_info& frame);
 
-    std::mutex m_lifeLock;                 // Initial, Start, Stop, Quit
-    mutable std::shared_mutex m_workersLock;  // the worker list itself
+    std::mutex m_lifeLock;                   // Initial, Start, Stop, Quit
+    mutable std::shared_mutex m_workersLock; // the worker list itself
     std::vector<std::unique_ptr<Worker>> m_workers;
     bool m_threadsRunning = false;
     std::atomic<bool> m_running{false};
     std::atomic<int32_t> m_streamChanges{0};
-    std::atomic<int32_t> m_delivering{0};  // pictures between slot release and callback end
+    std::atomic<int32_t> m_delivering{0}; // pictures between slot release and callback end
 
     mutable std::mutex m_tableLock;
     std::vector<std::shared_ptr<DecodeStream>> m_streams;
@@ -136,10 +135,10 @@ private:
     DecodeSnapCallback m_snapCallback = nullptr;
     void* m_snapUser = nullptr;
 
-    std::mutex m_captureSerial;  // one capture at a time
+    std::mutex m_captureSerial; // one capture at a time
     std::mutex m_captureLock;
     std::condition_variable m_captureDone;
     CaptureRequest m_capture;
 };
 
-}  // namespace brenlow
+} // namespace brenlow

@@ -37,7 +37,7 @@ inline void ConvertPixel(int32_t l, int32_t b, int32_t g, int32_t r, uint8_t* ou
     out[2] = Clamp((l + r) >> 16);
 }
 
-}  // namespace
+} // namespace
 
 void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uint8_t* out) {
     const uint32_t pairs = width / 2;
@@ -71,20 +71,18 @@ void ConvertToBgr24(const PlanarPicture& picture, uint32_t width, uint32_t heigh
             const uint8_t cu = u[x / 2];
             const uint8_t cv = v[x / 2];
             ConvertPixel(kTables.luma[y[x]], kTables.bFromU[cu],
-                         kTables.gFromU[cu] + kTables.gFromV[cv], kTables.rFromV[cv],
-                         out + 3 * x);
+                         kTables.gFromU[cu] + kTables.gFromV[cv], kTables.rFromV[cv], out + 3 * x);
         }
         std::memset(out + 3 * static_cast<size_t>(width), 0, rowBytes - 3 * width);
     }
 }
 
-void WriteBmpHeader(const BITMAPINFOHEADER& format, uint32_t width, uint32_t height,
-                    uint8_t* dst) {
+void WriteBmpHeader(const BITMAPINFOHEADER& format, uint32_t width, uint32_t height, uint8_t* dst) {
     const uint32_t imageSize = Bgr24RowBytes(width) * height;
     dst[0] = 'B';
     dst[1] = 'M';
     PutU32(dst + 2, imageSize + kBmpHeaderBytes);
-    PutU32(dst + 6, 0);  // two reserved u16
+    PutU32(dst + 6, 0); // two reserved u16
     PutU32(dst + 10, kBmpHeaderBytes);
     uint8_t* info = dst + 14;
     PutU32(info + 0, 40);
@@ -92,7 +90,7 @@ void WriteBmpHeader(const BITMAPINFOHEADER& format, uint32_t width, uint32_t hei
     PutU32(info + 8, height);
     PutU16(info + 12, format.biPlanes);
     PutU16(info + 14, 24);
-    PutU32(info + 16, 0);  // uncompressed RGB
+    PutU32(info + 16, 0); // uncompressed RGB
     PutU32(info + 20, imageSize);
     PutU32(info + 24, static_cast<uint32_t>(format.biXPelsPerMeter));
     PutU32(info + 28, static_cast<uint32_t>(format.biYPelsPerMeter));
@@ -100,4 +98,4 @@ void WriteBmpHeader(const BITMAPINFOHEADER& format, uint32_t width, uint32_t hei
     PutU32(info + 36, format.biClrImportant);
 }
 
-}  // namespace brenlow
+} // namespace brenlow

@@ -41,7 +41,9 @@ constexpr uint32_t DeliveredSide(uint32_t side) {
 void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uint8_t* out);
 
 /** Bytes of one 24-bit BMP row: width x 3 padded to a multiple of 4. */
-constexpr uint32_t Bgr24RowBytes(uint32_t width) { return (width * 24 + 31) / 32 * 4; }
+constexpr uint32_t Bgr24RowBytes(uint32_t width) {
+    return (width * 24 + 31) / 32 * 4;
+}
 
 /** The BT.601 studio-range conversion of one pixel, bytes blue, green, red. */
 void YuvToBgr(uint8_t y, uint8_t u, uint8_t v, uint8_t* bgr);
@@ -54,7 +56,6 @@ void YuvToBgr(uint8_t y, uint8_t u, uint8_t v, uint8_t* bgr);
 void ConvertToBgr24(const PlanarPicture& picture, uint32_t width, uint32_t height, uint8_t* dst);
 
 /** Writes the 14-byte file header and the 40-byte info header of a 24-bit BMP. */
-void WriteBmpHeader(const BITMAPINFOHEADER& format, uint32_t width, uint32_t height,
-                    uint8_t* dst);
+void WriteBmpHeader(const BITMAPINFOHEADER& format, uint32_t width, uint32_t height, uint8_t* dst);
 
-}  // namespace brenlow
+} // namespace brenlow

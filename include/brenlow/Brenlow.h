@@ -21,22 +21,22 @@
 
 /** One coded frame, passed by value to DECODE_DecodeOneFrame. */
 struct encode_frame_info {
-    uint32_t keyFrame;  // non-zero for a key frame
-    uint32_t width;     // picture size the sender declares, in pixels
+    uint32_t keyFrame; // non-zero for a key frame
+    uint32_t width;    // picture size the sender declares, in pixels
     uint32_t height;
-    uint32_t time;      // passed through to the decoded picture
-    uint32_t reserved;  // not read
-    uint32_t length;    // bytes of coded data
-    const uint8_t* data;  // H.264 byte stream of one frame, lent for the call
+    uint32_t time;       // passed through to the decoded picture
+    uint32_t reserved;   // not read
+    uint32_t length;     // bytes of coded data
+    const uint8_t* data; // H.264 byte stream of one frame, lent for the call
 };
 
 /** One decoded picture, passed by value to the decoded-frame callback. */
 struct decode_frameInfo {
-    uint32_t width;   // picture size in pixels
+    uint32_t width; // picture size in pixels
     uint32_t height;
-    uint32_t time;    // time of the frame that produced it
-    uint32_t size;    // bytes at data: width x height x 2
-    uint8_t* data;    // packed YUY2, lent for the callback, freed by Brenlow afterwards
+    uint32_t time; // time of the frame that produced it
+    uint32_t size; // bytes at data: width x height x 2
+    uint8_t* data; // packed YUY2, lent for the callback, freed by Brenlow afterwards
 };
 
 /**
@@ -54,7 +54,7 @@ enum : int32_t {
     DECODE_FRAME_QUEUED = 0,
     DECODE_NOT_RUNNING = 1,
     DECODE_NO_FREE_SLOT = 2,
-    DECODE_FRAME_REFUSED = 3,  // longer than a frame slot (1 MiB) or no data pointer
+    DECODE_FRAME_REFUSED = 3, // longer than a frame slot (1 MiB) or no data pointer
 };
 
 /** Bytes one frame slot holds; longer frames are refused with DECODE_FRAME_REFUSED. */

@@ -11,7 +11,9 @@ namespace platform::media {
 
 H264Decoder::H264Decoder() = default;
 
-H264Decoder::~H264Decoder() { Destroy(); }
+H264Decoder::~H264Decoder() {
+    Destroy();
+}
 
 bool H264Decoder::Create() {
     Destroy();
@@ -72,7 +74,7 @@ bool H264Decoder::NoteParameterSets(const uint8_t* data, size_t length) {
             break;
         const int type = data[header] & 0x1F;
         if (type == 1 || type == 5)
-            break;  // parameter sets come before the slices
+            break; // parameter sets come before the slices
         const size_t end = nextStart(header);
         if (type == 7 || type == 8) {
             static constexpr uint8_t kStart[4] = {0, 0, 0, 1};
@@ -100,12 +102,11 @@ void H264Decoder::Destroy() {
 // Moves the frame in m_scratch into m_frame when it is a clean 8-bit 4:2:0
 // picture; a damaged or unusable frame is dropped and the last picture stays.
 bool H264Decoder::TakeFrame() {
-    const bool usable = (m_scratch->format == AV_PIX_FMT_YUV420P ||
-                         m_scratch->format == AV_PIX_FMT_YUVJ420P) &&
-                        m_scratch->width > 0 && m_scratch->height > 0 &&
-                        m_scratch->linesize[0] > 0 && m_scratch->linesize[1] > 0 &&
-                        m_scratch->linesize[2] > 0 && m_scratch->decode_error_flags == 0 &&
-                        !(m_scratch->flags & AV_FRAME_FLAG_CORRUPT);
+    const bool usable =
+        (m_scratch->format == AV_PIX_FMT_YUV420P || m_scratch->format == AV_PIX_FMT_YUVJ420P) &&
+        m_scratch->width > 0 && m_scratch->height > 0 && m_scratch->linesize[0] > 0 &&
+        m_scratch->linesize[1] > 0 && m_scratch->linesize[2] > 0 &&
+        m_scratch->decode_error_flags == 0 && !(m_scratch->flags & AV_FRAME_FLAG_CORRUPT);
     if (!usable) {
         av_frame_unref(m_scratch);
         return false;
@@ -180,4 +181,4 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
     return got ? H264Result::Picture : H264Result::NoPicture;
 }
 
-}  // namespace platform::media
+} // namespace platform::media

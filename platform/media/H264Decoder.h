@@ -26,17 +26,17 @@ struct H264Picture {
     const uint8_t* y = nullptr;
     const uint8_t* u = nullptr;
     const uint8_t* v = nullptr;
-    uint32_t width = 0;  // display size (cropping applied)
+    uint32_t width = 0; // display size (cropping applied)
     uint32_t height = 0;
-    uint32_t lumaStride = 0;  // bytes between luma rows
-    uint32_t uStride = 0;     // bytes between rows of the U plane
-    uint32_t vStride = 0;     // bytes between rows of the V plane
+    uint32_t lumaStride = 0; // bytes between luma rows
+    uint32_t uStride = 0;    // bytes between rows of the U plane
+    uint32_t vStride = 0;    // bytes between rows of the V plane
 };
 
 enum class H264Result {
-    Picture,    // a picture was produced; LastPicture() describes it
-    NoPicture,  // the decoder took the data but has no picture to give yet
-    Damaged,    // the data was refused or decoded with errors; nothing delivered
+    Picture,   // a picture was produced; LastPicture() describes it
+    NoPicture, // the decoder took the data but has no picture to give yet
+    Damaged,   // the data was refused or decoded with errors; nothing delivered
 };
 
 class H264Decoder {
@@ -70,13 +70,13 @@ private:
 
     AVCodecContext* m_context = nullptr;
     AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;    // holds the last good picture
-    AVFrame* m_scratch = nullptr;  // receives the next one
-    std::vector<uint8_t> m_input;  // coded data plus libavcodec's zero padding
+    AVFrame* m_frame = nullptr;   // holds the last good picture
+    AVFrame* m_scratch = nullptr; // receives the next one
+    std::vector<uint8_t> m_input; // coded data plus libavcodec's zero padding
     H264Picture m_picture;
-    std::vector<uint8_t> m_sequenceSet;  // last SPS and PPS seen, with start codes
+    std::vector<uint8_t> m_sequenceSet; // last SPS and PPS seen, with start codes
     std::vector<uint8_t> m_pictureSet;
     bool m_reopened = false;
 };
 
-}  // namespace platform::media
+} // namespace platform::media

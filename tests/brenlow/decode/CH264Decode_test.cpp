@@ -34,7 +34,7 @@ TEST(CH264Decode, SetFormatAndOpen) {
 
     // Another compression: output equal to input. A bit count of 0 opens too.
     BITMAPINFOHEADER other = H264Format(352, 288, 0);
-    other.biCompression = 0x3447504D;  // "MPG4"
+    other.biCompression = 0x3447504D; // "MPG4"
     decoder.SetFormat(&other, &out);
     EXPECT_EQ(0, std::memcmp(&out, &other, sizeof(out)));
     EXPECT_EQ(decoder.Open(&other, &out), 0);
@@ -42,12 +42,12 @@ TEST(CH264Decode, SetFormatAndOpen) {
 
     uint8_t dst[64];
     uint32_t count = 0;
-    EXPECT_EQ(decoder.ToRGB24(out, nullptr, 0, dst, sizeof(dst), &count), -1);  // no picture
+    EXPECT_EQ(decoder.ToRGB24(out, nullptr, 0, dst, sizeof(dst), &count), -1); // no picture
 }
 
 struct SizeCase {
-    uint32_t width, height;            // encoded
-    uint32_t outWidth, outHeight;      // delivered
+    uint32_t width, height;       // encoded
+    uint32_t outWidth, outHeight; // delivered
 };
 
 class CH264DecodeSizes : public testing::TestWithParam<SizeCase> {};
@@ -92,11 +92,11 @@ TEST_P(CH264DecodeSizes, PicturesEqualFfmpegDecode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CH264DecodeSizes,
-                         testing::Values(SizeCase{352, 288, 352, 288},        // CIF
-                                         SizeCase{704, 576, 704, 576},        // D1
-                                         SizeCase{1280, 720, 1280, 720},      // 720p
-                                         SizeCase{1920, 1080, 1920, 1080},    // 1080p, cropped
-                                         SizeCase{1920, 1088, 1920, 1080},    // uncropped
+                         testing::Values(SizeCase{352, 288, 352, 288},     // CIF
+                                         SizeCase{704, 576, 704, 576},     // D1
+                                         SizeCase{1280, 720, 1280, 720},   // 720p
+                                         SizeCase{1920, 1080, 1920, 1080}, // 1080p, cropped
+                                         SizeCase{1920, 1088, 1920, 1080}, // uncropped
                                          SizeCase{1024, 608, 1024, 600}));
 
 // A stream whose pictures differ from the format (and a bit count below 16):
@@ -138,7 +138,9 @@ TEST(CH264Decode, DamagedInputRecoversAtKeyFrame) {
         startCoded[i] = 0, startCoded[i + 1] = 0, startCoded[i + 2] = 1;
     }
     const std::vector<std::vector<uint8_t>> damaged = {
-        randomBytes(1), randomBytes(5000), startCoded,
+        randomBytes(1),
+        randomBytes(5000),
+        startCoded,
         std::vector<uint8_t>(stream.units[0].data.begin(),
                              stream.units[0].data.begin() + stream.units[0].data.size() / 2),
         std::vector<uint8_t>(stream.units[0].data.begin(), stream.units[0].data.begin() + 12),
@@ -147,9 +149,8 @@ TEST(CH264Decode, DamagedInputRecoversAtKeyFrame) {
     // that puts them in the first key frame only).
     const std::vector<uint8_t>& fullKey = stream.units[3].data;
     size_t idr = 0;
-    while (idr + 3 < fullKey.size() &&
-           !(fullKey[idr] == 0 && fullKey[idr + 1] == 0 && fullKey[idr + 2] == 1 &&
-             (fullKey[idr + 3] & 0x1F) == 5))
+    while (idr + 3 < fullKey.size() && !(fullKey[idr] == 0 && fullKey[idr + 1] == 0 &&
+                                         fullKey[idr + 2] == 1 && (fullKey[idr + 3] & 0x1F) == 5))
         ++idr;
     ASSERT_GT(idr, 0u);
     const std::vector<uint8_t> bareKey(fullKey.begin() + idr, fullKey.end());
@@ -165,9 +166,9 @@ TEST(CH264Decode, DamagedInputRecoversAtKeyFrame) {
         const auto& first = stream.units[0].data;
         ASSERT_EQ(decoder.Decode(first.data(), first.size(), &picture, &pixels, nullptr), 0);
         for (int repeat = 0; repeat < 3; ++repeat)
-            EXPECT_NE(decoder.Decode(damaged[d].data(), damaged[d].size(), &picture, &pixels,
-                                     nullptr),
-                      CH264Decode::kPicture)
+            EXPECT_NE(
+                decoder.Decode(damaged[d].data(), damaged[d].size(), &picture, &pixels, nullptr),
+                CH264Decode::kPicture)
                 << "case " << d;
         ASSERT_EQ(decoder.Decode(key.data(), key.size(), &picture, &pixels, nullptr), 0)
             << "case " << run;
@@ -193,5 +194,5 @@ TEST(CH264Decode, TruncatedFrameIsDamaged) {
               CH264Decode::kDamaged);
 }
 
-}  // namespace
-}  // namespace brenlow
+} // namespace
+} // namespace brenlow

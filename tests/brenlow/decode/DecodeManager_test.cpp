@@ -37,15 +37,16 @@ TEST(DecodeManager, SlotPlacement) {
     struct Case {
         std::string name;
         uint32_t workers;
-        std::vector<int> streams;  // stream index of each frame in turn
+        std::vector<int> streams; // stream index of each frame in turn
         std::vector<int32_t> results;
     };
     const Case cases[] = {
-        {"12 streams fill 4 workers", 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+        {"12 streams fill 4 workers",
+         4,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
         {"one stream keeps to its worker", 4, {0, 0, 0, 0, 1}, {0, 0, 0, 2, 0}},
-        {"two streams share worker 0, then follow it", 4, {0, 1, 0, 0, 1, 2},
-         {0, 0, 0, 2, 2, 0}},
+        {"two streams share worker 0, then follow it", 4, {0, 1, 0, 0, 1, 2}, {0, 0, 0, 2, 2, 0}},
         {"one worker", 1, {0, 1, 2, 3}, {0, 0, 0, 2}},
     };
     for (const Case& c : cases) {
@@ -151,27 +152,27 @@ TEST_F(DecodeManagerRun, DecodesStreamExactly) {
 TEST_F(DecodeManagerRun, DropRules) {
     const auto& s = GetStream(352, 288, 6, 3);
     const StreamKey other{99, 0, 1};
-    EXPECT_EQ(m_manager.SetVideoFormat(kKey, H264Format(352, 288)), 0);  // no stream
+    EXPECT_EQ(m_manager.SetVideoFormat(kKey, H264Format(352, 288)), 0); // no stream
     BITMAPINFOHEADER out{};
     EXPECT_EQ(m_manager.GetDecVideoFormat(kKey, &out), 0);
     m_manager.StartStream(kKey);
-    Feed(s, 0, 1);  // before any format
+    Feed(s, 0, 1); // before any format
     EXPECT_EQ(m_manager.DecodeOneFrame(other, Frame(s.units[0].data, true, 352, 288, 0)), 0);
-    WaitIdle(m_manager);  // key without stream: queued, then dropped
+    WaitIdle(m_manager); // key without stream: queued, then dropped
     ASSERT_EQ(m_manager.GetDecVideoFormat(kKey, &out), 1);
     EXPECT_EQ(out.biWidth, 0);
 
     BITMAPINFOHEADER mpeg = H264Format(352, 288);
     mpeg.biCompression = 0x3447504D;
     m_manager.SetVideoFormat(kKey, mpeg);
-    Feed(s, 0, 1);  // no decoder for that compression
+    Feed(s, 0, 1); // no decoder for that compression
 
     m_manager.SetVideoFormat(kKey, H264Format(352, 288));
-    Feed(s, 1, 3);                 // P frames before the first key frame
-    Feed(s, 3, 4, 0, 704, 576);    // declared size differs from the format
-    Feed(s, 3, 5);                 // decoded
-    EXPECT_EQ(m_manager.SetVideoFormat(kKey, H264Format(352, 288)), 1);  // same bytes
-    Feed(s, 5, 6);                 // still decoding: decoder and state kept
+    Feed(s, 1, 3);              // P frames before the first key frame
+    Feed(s, 3, 4, 0, 704, 576); // declared size differs from the format
+    Feed(s, 3, 5);              // decoded
+    EXPECT_EQ(m_manager.SetVideoFormat(kKey, H264Format(352, 288)), 1); // same bytes
+    Feed(s, 5, 6); // still decoding: decoder and state kept
     EXPECT_EQ(Times(), (std::vector<uint32_t>{3, 4, 5}));
 }
 
@@ -186,7 +187,7 @@ TEST_F(DecodeManagerRun, FormatChangeMidStream) {
     m_manager.GetDecVideoFormat(kKey, &out);
     EXPECT_EQ(out.biWidth, 704);
     EXPECT_EQ(out.biSizeImage, 704u * 576u * 2u);
-    Feed(d1, 1, 6, 10);  // 11 and 12 wait for the key frame
+    Feed(d1, 1, 6, 10); // 11 and 12 wait for the key frame
     const auto pictures = m_collector.Take();
     ASSERT_EQ(pictures.size(), 6u);
     for (size_t i = 0; i < 3; ++i)
@@ -222,7 +223,7 @@ TEST_F(DecodeManagerRun, DamagedFramesResumeAtNextKeyFrame) {
     std::vector<uint8_t> garbage(4000);
     for (auto& b : garbage)
         b = static_cast<uint8_t>(random());
-    garbage[0] = 0, garbage[1] = 0, garbage[2] = 1, garbage[3] = 0x65;  // looks like an IDR
+    garbage[0] = 0, garbage[1] = 0, garbage[2] = 1, garbage[3] = 0x65; // looks like an IDR
     auto cut = [&](size_t i) {
         const auto& d = s.units[i].data;
         return std::vector<uint8_t>(d.begin(), d.begin() + d.size() / 2);
@@ -233,15 +234,22 @@ TEST_F(DecodeManagerRun, DamagedFramesResumeAtNextKeyFrame) {
         uint32_t time;
     };
     const std::vector<Step> steps = {
-        {s.units[0].data, true, 0}, {cut(1), false, 1},  {s.units[2].data, false, 2},
-        {garbage, true, 20},        {s.units[3].data, true, 3}, {s.units[4].data, false, 4},
-        {s.units[5].data, false, 5}, {cut(6), true, 6},  {s.units[7].data, false, 7},
-        {s.units[8].data, false, 8}, {{}, false, 30},
+        {s.units[0].data, true, 0},
+        {cut(1), false, 1},
+        {s.units[2].data, false, 2},
+        {garbage, true, 20},
+        {s.units[3].data, true, 3},
+        {s.units[4].data, false, 4},
+        {s.units[5].data, false, 5},
+        {cut(6), true, 6},
+        {s.units[7].data, false, 7},
+        {s.units[8].data, false, 8},
+        {{}, false, 30},
     };
     for (const Step& step : steps)
         ASSERT_EQ(SubmitWithRetry([&] {
-                      return m_manager.DecodeOneFrame(kKey,
-                                                      Frame(step.data, step.key, 352, 288, step.time));
+                      return m_manager.DecodeOneFrame(
+                          kKey, Frame(step.data, step.key, 352, 288, step.time));
                   }),
                   DECODE_FRAME_QUEUED);
     WaitIdle(m_manager);
@@ -300,7 +308,7 @@ TEST_F(DecodeManagerRun, CaptureWritesBmpOfAPicture) {
         matched = std::equal(expected.begin(), expected.end(), buffer.begin() + 54);
     }
     EXPECT_TRUE(matched);
-    EXPECT_EQ(buffer[54 + imageSize], 0xEE);  // nothing written past the image
+    EXPECT_EQ(buffer[54 + imageSize], 0xEE); // nothing written past the image
 }
 
 TEST_F(DecodeManagerRun, CaptureFailures) {
@@ -368,5 +376,5 @@ TEST_F(DecodeManagerRun, ConcurrentChangesAreSafe) {
         EXPECT_EQ(d.info.size, 352u * 288u * 2u);
 }
 
-}  // namespace
-}  // namespace brenlow
+} // namespace
+} // namespace brenlow

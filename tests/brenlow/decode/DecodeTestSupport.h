@@ -56,13 +56,12 @@ private:
 
 inline encode_frame_info Frame(const std::vector<uint8_t>& data, bool key, uint32_t width,
                                uint32_t height, uint32_t time) {
-    return encode_frame_info{key ? 1u : 0u, width, height, time, 0,
-                             static_cast<uint32_t>(data.size()), data.data()};
+    return encode_frame_info{
+        key ? 1u : 0u, width, height, time, 0, static_cast<uint32_t>(data.size()), data.data()};
 }
 
 /** Calls submit() until it gives something other than 2 (the program's retry rule). */
-template <class Submit>
-int32_t SubmitWithRetry(Submit submit) {
+template <class Submit> int32_t SubmitWithRetry(Submit submit) {
     for (;;) {
         const int32_t result = submit();
         if (result != DECODE_NO_FREE_SLOT)
@@ -71,4 +70,4 @@ int32_t SubmitWithRetry(Submit submit) {
     }
 }
 
-}  // namespace brenlow_test
+} // namespace brenlow_test

@@ -23,7 +23,9 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool Run(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
 
 std::vector<AccessUnit> SplitAccessUnits(const std::vector<uint8_t>& bytes) {
     std::vector<AccessUnit> units;
@@ -37,8 +39,8 @@ std::vector<AccessUnit> SplitAccessUnits(const std::vector<uint8_t>& bytes) {
     auto parse = [&](const uint8_t* in, int size) {
         uint8_t* out = nullptr;
         int outSize = 0;
-        const int used = av_parser_parse2(parser, context, &out, &outSize, in, size,
-                                          AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        const int used = av_parser_parse2(parser, context, &out, &outSize, in, size, AV_NOPTS_VALUE,
+                                          AV_NOPTS_VALUE, 0);
         if (outSize > 0)
             units.push_back({std::vector<uint8_t>(out, out + outSize), parser->key_frame == 1});
         return std::pair<int, int>(used, outSize);
@@ -63,16 +65,15 @@ const TestStream& GetStream(uint32_t width, uint32_t height, int frames, int gop
     auto& slot = cache[{width, height, frames, gop}];
     if (slot)
         return *slot;
-    const std::string base = (dir.path() / (std::to_string(width) + "x" + std::to_string(height) +
-                                            "_" + std::to_string(frames) + "_" +
-                                            std::to_string(gop)))
-                                 .string();
+    const std::string base =
+        (dir.path() / (std::to_string(width) + "x" + std::to_string(height) + "_" +
+                       std::to_string(frames) + "_" + std::to_string(gop)))
+            .string();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     if (!Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" + size +
              ":rate=25 -frames:v " + std::to_string(frames) +
-             " -c:v libx264 -preset ultrafast -bf 0 -g " + std::to_string(gop) +
-             " -keyint_min " + std::to_string(gop) + " -sc_threshold 0 -pix_fmt yuv420p " +
-             base + ".h264") ||
+             " -c:v libx264 -preset ultrafast -bf 0 -g " + std::to_string(gop) + " -keyint_min " +
+             std::to_string(gop) + " -sc_threshold 0 -pix_fmt yuv420p " + base + ".h264") ||
         !Run("ffmpeg -nostdin -v error -y -i " + base + ".h264 -pix_fmt yuv420p -f rawvideo " +
              base + ".yuv"))
         throw std::runtime_error("ffmpeg failed for " + size);
@@ -133,8 +134,8 @@ BITMAPINFOHEADER H264Format(uint32_t width, uint32_t height, uint16_t bitCount) 
     format.biHeight = static_cast<int32_t>(height);
     format.biPlanes = 1;
     format.biBitCount = bitCount;
-    format.biCompression = 0x34363248;  // "H264"
+    format.biCompression = 0x34363248; // "H264"
     return format;
 }
 
-}  // namespace brenlow_test
+} // namespace brenlow_test

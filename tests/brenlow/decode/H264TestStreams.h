@@ -17,10 +17,10 @@ struct AccessUnit {
 };
 
 struct TestStream {
-    uint32_t width = 0;  // encoded (and declared) size
+    uint32_t width = 0; // encoded (and declared) size
     uint32_t height = 0;
     std::vector<AccessUnit> units;
-    std::vector<uint8_t> reference;  // ffmpeg's yuv420p decode, frames back to back
+    std::vector<uint8_t> reference; // ffmpeg's yuv420p decode, frames back to back
     size_t FrameBytes() const { return static_cast<size_t>(width) * height * 3 / 2; }
     size_t FrameCount() const { return reference.size() / FrameBytes(); }
     const uint8_t* Frame(size_t i) const { return reference.data() + i * FrameBytes(); }
@@ -48,4 +48,4 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 /** Runs a shell command; true when it exits with 0. */
 bool Run(const std::string& command);
 
-}  // namespace brenlow_test
+} // namespace brenlow_test

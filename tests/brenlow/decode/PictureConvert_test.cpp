@@ -19,10 +19,10 @@ TEST(PictureConvert, Bt601PixelCases) {
     };
     const Case cases[] = {
         {16, 128, 128, 0, 0, 0},        // black
-        {235, 128, 128, 254, 254, 254},  // white: the shift truncates
-        {255, 128, 128, 255, 255, 255},  // clamped
-        {81, 90, 240, 0, 0, 254},        // red
-        {0, 0, 0, 0, 135, 0},            // lowest inputs stay within the clamp
+        {235, 128, 128, 254, 254, 254}, // white: the shift truncates
+        {255, 128, 128, 255, 255, 255}, // clamped
+        {81, 90, 240, 0, 0, 254},       // red
+        {0, 0, 0, 0, 135, 0},           // lowest inputs stay within the clamp
         {255, 255, 255, 255, 125, 255},
     };
     for (const Case& c : cases) {
@@ -52,7 +52,7 @@ TEST(PictureConvert, SmallPictureUsesStrides) {
 
     std::vector<uint8_t> yuy2(4 * 2 * 2);
     PackYuy2(picture, 4, 2, yuy2.data());
-    EXPECT_EQ(yuy2, (std::vector<uint8_t>{16, 128, 235, 128, 81, 90, 255, 240,  //
+    EXPECT_EQ(yuy2, (std::vector<uint8_t>{16, 128, 235, 128, 81, 90, 255, 240, //
                                           235, 128, 16, 128, 16, 90, 16, 240}));
 
     std::vector<uint8_t> bgr(24, 0xEE);
@@ -65,7 +65,7 @@ TEST(PictureConvert, SmallPictureUsesStrides) {
             expected.insert(expected.end(), px, px + 3);
         }
     EXPECT_EQ(bgr, expected);
-    EXPECT_EQ(bgr[12 + 0], 0);  // row 0, pixel 0 (Y 16): black, in the second row out
+    EXPECT_EQ(bgr[12 + 0], 0); // row 0, pixel 0 (Y 16): black, in the second row out
 }
 
 TEST(PictureConvert, RowsPadToFourBytes) {
@@ -77,7 +77,7 @@ TEST(PictureConvert, RowsPadToFourBytes) {
     PlanarPicture picture{&y[0][0], c, c, 2, 2, 2, 1, 1};
     std::vector<uint8_t> bgr(16, 0xEE);
     ConvertToBgr24(picture, 2, 2, bgr.data());
-    EXPECT_EQ(bgr, std::vector<uint8_t>(16, 0));  // black pixels and zeroed padding
+    EXPECT_EQ(bgr, std::vector<uint8_t>(16, 0)); // black pixels and zeroed padding
 }
 
 TEST(PictureConvert, SidesOf1088And608AreCut) {
@@ -96,7 +96,7 @@ TEST(PictureConvert, BmpHeaderFields) {
     using platform::os::GetU32;
     EXPECT_EQ(header[0], 'B');
     EXPECT_EQ(header[1], 'M');
-    EXPECT_EQ(GetU32(header + 2), 54u + 40u);  // rows of 20 bytes
+    EXPECT_EQ(GetU32(header + 2), 54u + 40u); // rows of 20 bytes
     EXPECT_EQ(GetU32(header + 6), 0u);
     EXPECT_EQ(GetU32(header + 10), 54u);
     EXPECT_EQ(GetU32(header + 14), 40u);
@@ -109,5 +109,5 @@ TEST(PictureConvert, BmpHeaderFields) {
     EXPECT_EQ(GetU32(header + 38), 2835u);
 }
 
-}  // namespace
-}  // namespace brenlow
+} // namespace
+} // namespace brenlow

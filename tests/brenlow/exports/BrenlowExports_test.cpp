@@ -22,7 +22,7 @@ TEST(BrenlowExports, ProgramCallingOrder) {
     EXPECT_EQ(DECODE_SetSnapDataCallback(nullptr, nullptr), 1);
     EXPECT_EQ(DECODE_Start(), 1);
     EXPECT_EQ(DECODE_Start(1, 0, 1), 1);
-    EXPECT_EQ(DECODE_Start(1, 0, 1), 1);  // present already
+    EXPECT_EQ(DECODE_Start(1, 0, 1), 1); // present already
     EXPECT_EQ(DECODE_SetVideoFormat(1, 0, 1, brenlow_test::H264Format(352, 288)), 1);
     BITMAPINFOHEADER out{};
     EXPECT_EQ(DECODE_GetDecVideoFormat(1, 0, 1, &out), 1);
@@ -59,4 +59,4 @@ TEST(BrenlowExports, ProgramCallingOrder) {
     DECODE_Quit();
 }
 
-}  // namespace
+} // namespace
