@@ -53,6 +53,11 @@ uint32_t DecodeManager::WorkerCount() const {
     return static_cast<uint32_t>(m_workers.size());
 }
 
+bool DecodeManager::IsCapturePending() {
+    std::lock_guard lock(m_captureLock);
+    return m_capture.pending && !m_capture.served;
+}
+
 bool DecodeManager::IsIdle() const {
     std::shared_lock lock(m_workersLock);
     for (const auto& worker : m_workers) {

@@ -80,6 +80,8 @@ public:
                            uint32_t bufferSize);
 
     uint32_t WorkerCount() const;
+    /** True while a capture waits for its picture (tests wait for it). */
+    bool IsCapturePending();
     /** True when no slot holds a frame and no callback runs (tests and benchmarks wait for it). */
     bool IsIdle() const;
     /** Processors set in this process's affinity mask, at least 1. */

@@ -79,6 +79,30 @@ TEST(DecodeManager, FrameLengthLimits) {
     manager.Stop();
 }
 
+// Frames left queued by a stop are taken after the next start and dropped,
+// since their streams are gone.
+TEST(DecodeManager, QueuedFramesSurviveAStop) {
+    const auto& s = GetStream(352, 288, 6, 3);
+    Collector collector;
+    DecodeManager manager;
+    manager.Initial(2);
+    manager.SetDecDataCallback(&Collector::Callback, &collector);
+    manager.Start(false);
+    manager.StartStream(kKey);
+    manager.SetVideoFormat(kKey, H264Format(352, 288));
+    for (size_t i = 0; i < 3; ++i)
+        ASSERT_EQ(manager.DecodeOneFrame(kKey, Frame(s.units[i].data, s.units[i].key, 352, 288, i)),
+                  DECODE_FRAME_QUEUED);
+    manager.Stop();
+    EXPECT_FALSE(manager.IsIdle());
+    EXPECT_EQ(manager.SetVideoFormat(kKey, H264Format(352, 288)), 0); // streams removed
+    manager.Start();
+    WaitIdle(manager);
+    EXPECT_EQ(collector.Count(), 0u);
+    manager.Stop();
+    manager.Quit();
+}
+
 TEST(DecodeManager, WorkerCountFollowsProcessors) {
     DecodeManager manager;
     manager.Initial();
@@ -269,14 +293,15 @@ int32_t CaptureWhileFeeding(DecodeManager& manager, const brenlow_test::TestStre
         return manager.CapturePicture(size, kKey.deviceId, kKey.channel, buffer.data(),
                                       static_cast<uint32_t>(buffer.size()));
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!manager.IsCapturePending())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     firstFed = 1;
     for (size_t i = 1; i < s.units.size(); ++i) {
         const auto& unit = s.units[i];
         SubmitWithRetry([&] {
             return manager.DecodeOneFrame(kKey, Frame(unit.data, unit.key, s.width, s.height, i));
         });
-        if (capture.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready)
+        if (capture.wait_for(std::chrono::milliseconds(500)) == std::future_status::ready)
             break;
     }
     return capture.get();

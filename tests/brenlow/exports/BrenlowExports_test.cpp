@@ -33,15 +33,20 @@ TEST(BrenlowExports, ProgramCallingOrder) {
     auto capture = std::async(std::launch::async, [&] {
         return DECODE_CapturePictureJPEG(size, 1, 0, bmp.data(), static_cast<uint32_t>(bmp.size()));
     });
-    for (size_t i = 0; i < s.units.size(); ++i) {
-        const auto& unit = s.units[i];
-        EXPECT_EQ(brenlow_test::SubmitWithRetry([&] {
-                      return DECODE_DecodeOneFrame(1, 0, 1,
-                                                   Frame(unit.data, unit.key, 352, 288, i));
-                  }),
-                  DECODE_FRAME_QUEUED);
-        collector.WaitForCount(i + 1);
-        if (i >= 3 && capture.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready)
+    // Hand the stream in, again from its key frame if need be, until the
+    // capture has been served.
+    size_t fed = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (size_t i = 0; i < s.units.size(); ++i) {
+            const auto& unit = s.units[i];
+            EXPECT_EQ(brenlow_test::SubmitWithRetry([&] {
+                          return DECODE_DecodeOneFrame(1, 0, 1,
+                                                       Frame(unit.data, unit.key, 352, 288, i));
+                      }),
+                      DECODE_FRAME_QUEUED);
+            collector.WaitForCount(++fed);
+        }
+        if (capture.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready)
             break;
     }
     EXPECT_EQ(capture.get(), 1);
