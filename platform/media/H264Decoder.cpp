@@ -142,7 +142,6 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
         m_input.insert(m_input.begin(), m_pictureSet.begin(), m_pictureSet.end());
         m_input.insert(m_input.begin(), m_sequenceSet.begin(), m_sequenceSet.end());
     }
-    m_reopened = false;
     m_packet->data = m_input.data();
     m_packet->size = static_cast<int>(length + prefix);
 
@@ -178,6 +177,8 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
         Reopen();
         return H264Result::Damaged;
     }
+    if (got)
+        m_reopened = false;  // the new context has its parameter sets now
     return got ? H264Result::Picture : H264Result::NoPicture;
 }
 
