@@ -47,6 +47,20 @@ TEST_F(CameraTest, DuplicateReplyDoesNotAnswerTheNextRequest) {
     EXPECT_EQ(Serial(info), 2u);
 }
 
+TEST_F(CameraTest, SecondAnswerAfterASuccessfulExchangeIsDropped) {
+    Login();
+    sim.SetDuplicateLater(0xA804, true);
+    kv_version_info_t info{};
+    ASSERT_EQ(kv_net_getVersionInfo(handle, &info), 0);
+    EXPECT_EQ(Serial(info), 1u);
+    sim.SetDuplicateLater(0xA804, false);
+    // The copy of serial 1 comes just before the heartbeat's answer, while
+    // nobody waits on the version slot.
+    EXPECT_EQ(kv_net_getHeartbeatStatus(handle), 1);
+    ASSERT_EQ(kv_net_getVersionInfo(handle, &info), 0);
+    EXPECT_EQ(Serial(info), 2u);
+}
+
 TEST_F(CameraTest, UnaskedReplyIsDropped) {
     Login();
     kv_version_info_t bogus{};

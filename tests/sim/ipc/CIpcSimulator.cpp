@@ -134,6 +134,7 @@ void CIpcSimulator::Stop() {
             platform::net::CloseSocket(conn->fd);
         m_conns.clear();
         m_held.clear();
+        m_laterCopies.clear();
     }
     if (m_listener >= 0) {
         platform::net::CloseSocket(m_listener);
@@ -323,8 +324,20 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
             if (auto p = m_payload.find(reply.command); p != m_payload.end())
                 reply.payload = p->second;
         }
-        // Held replies wait for ReleaseHeld, in order.
+        // Held replies wait for ReleaseHeld, in order; late copies go first.
         std::vector<Reply> now;
+        for (auto it = m_laterCopies.begin(); it != m_laterCopies.end();) {
+            if (auto owner = it->first.lock(); owner.get() == &conn) {
+                now.push_back(it->second);
+                it = m_laterCopies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::vector<Reply> later;
+        for (const Reply& reply : replies)
+            if (m_duplicateLater[reply.command])
+                later.push_back(reply);
         for (Reply& reply : replies) {
             const int copies = 1 + std::max(0, m_duplicates[reply.command]);
             for (int i = 0; i < copies; ++i) {
@@ -338,6 +351,10 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
             }
         }
         replies.swap(now);
+        for (Reply& reply : later)
+            for (auto& conn2 : m_conns)
+                if (conn2.get() == &conn)
+                    m_laterCopies.emplace_back(conn2, reply);
     }
     for (const Reply& reply : replies)
         SendTo(conn, EncodeMessage(reply));
@@ -399,6 +416,10 @@ void CIpcSimulator::ReleaseHeld() {
 void CIpcSimulator::SetDuplicates(uint16_t command, int extra) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_duplicates[command] = extra;
+}
+void CIpcSimulator::SetDuplicateLater(uint16_t command, bool on) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_duplicateLater[command] = on;
 }
 void CIpcSimulator::SetReplyPayload(uint16_t command, std::vector<uint8_t> payload) {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -79,6 +79,9 @@ public:
     void ReleaseHeld();
     /** Each reply to command goes out 1 + extra times. */
     void SetDuplicates(uint16_t command, int extra);
+    /** A copy of each reply to command goes out later: just before the next
+     *  reply of that connection, whatever its command. */
+    void SetDuplicateLater(uint16_t command, bool on);
     /** The payload of every reply to command (replaces the canned record). */
     void SetReplyPayload(uint16_t command, std::vector<uint8_t> payload);
     /** A list answer (0xA801, 0xA807, 0xA80E, 0xA815): announces count, holds
@@ -145,6 +148,8 @@ private:
     std::map<uint16_t, bool> m_hold;
     std::vector<std::pair<std::weak_ptr<Conn>, Reply>> m_held;
     std::map<uint16_t, int> m_duplicates;
+    std::map<uint16_t, bool> m_duplicateLater;
+    std::vector<std::pair<std::weak_ptr<Conn>, Reply>> m_laterCopies;
     std::map<uint16_t, std::vector<uint8_t>> m_payload;
     struct ListSpec {
         uint32_t count;
