@@ -50,8 +50,7 @@ void BM_ConcurrentSlots(benchmark::State& state) {
     if (state.thread_index() == 0)
         g_shared = std::make_unique<Cameras>(1);
     // Each thread reads its own parameter id, so each waits on its own slot.
-    static const int32_t kIds[] = {0xB005, 0xB007, 0xB009, 0xB00A,
-                                   0xB00C, 0xB00D, 0xB00E, 0xB011};
+    static const int32_t kIds[] = {0xB005, 0xB007, 0xB009, 0xB00A, 0xB00C, 0xB00D, 0xB00E, 0xB011};
     const int32_t id = kIds[state.thread_index() % 8];
     uint8_t block[512];
     for (auto _ : state) {
@@ -74,12 +73,12 @@ void BM_HeartbeatPerCamera(benchmark::State& state) {
         for (int32_t h : cams.handles)
             benchmark::DoNotOptimize(kv_net_getHeartbeatStatus(h));
     state.SetItemsProcessed(state.iterations() * 100);
-    state.counters["per_camera_us"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * 100),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_camera_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * 100),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HeartbeatPerCamera)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -36,42 +36,91 @@ typedef struct kv_time_info_t {
 /** Alarm record of 0xA809 (116 bytes), delivered to the alarm callback. */
 typedef struct kv_alarm_info_t {
     uint8_t reserved0[32];
-    uint32_t channel;    /* counts from 1 */
+    uint32_t channel; /* counts from 1 */
     uint32_t alarmType;
     uint8_t reserved1[16];
-    char text[60];       /* zero-terminated; contains "stop" at the end of an alarm */
+    char text[60]; /* zero-terminated; contains "stop" at the end of an alarm */
 } kv_alarm_info_t;
 
-typedef struct kv_version_info_t { uint8_t bytes[184]; } kv_version_info_t;
-typedef struct kv_system_status_t { uint8_t bytes[1244]; } kv_system_status_t;
-typedef struct kv_disk_info_t { uint8_t bytes[968]; } kv_disk_info_t;
-typedef struct kv_log_query_t { uint8_t bytes[52]; } kv_log_query_t;
-typedef struct kv_log_info_t { uint8_t bytes[76]; } kv_log_info_t;
+typedef struct kv_version_info_t {
+    uint8_t bytes[184];
+} kv_version_info_t;
+typedef struct kv_system_status_t {
+    uint8_t bytes[1244];
+} kv_system_status_t;
+typedef struct kv_disk_info_t {
+    uint8_t bytes[968];
+} kv_disk_info_t;
+typedef struct kv_log_query_t {
+    uint8_t bytes[52];
+} kv_log_query_t;
+typedef struct kv_log_info_t {
+    uint8_t bytes[76];
+} kv_log_info_t;
 /** User record (list, add, delete, change). */
-typedef struct _msg_user_info_t { uint8_t bytes[56]; } _msg_user_info_t;
+typedef struct _msg_user_info_t {
+    uint8_t bytes[56];
+} _msg_user_info_t;
 /** Wi-Fi network of the scan answer. */
-typedef struct WifiNetworkRecord { uint8_t bytes[188]; } WifiNetworkRecord;
-/** File query of 0xA801: fifteen u32 (channel, type mask, 0, start y/m/d, 0,0,0, end y/m/d, h/m/s). */
-typedef struct kv_file_query_t { uint32_t words[15]; } kv_file_query_t;
-typedef struct kv_file_info_t { uint8_t bytes[52]; } kv_file_info_t;
-typedef struct kv_file_time_info_t { uint8_t bytes[116]; } kv_file_time_info_t;
+typedef struct WifiNetworkRecord {
+    uint8_t bytes[188];
+} WifiNetworkRecord;
+/** File query of 0xA801: fifteen u32 (channel, type mask, 0, start y/m/d, 0,0,0, end y/m/d, h/m/s).
+ */
+typedef struct kv_file_query_t {
+    uint32_t words[15];
+} kv_file_query_t;
+typedef struct kv_file_info_t {
+    uint8_t bytes[52];
+} kv_file_info_t;
+typedef struct kv_file_time_info_t {
+    uint8_t bytes[116];
+} kv_file_time_info_t;
 /** File reference; its first field is the file name text. */
-typedef struct kv_file_ref_t { uint8_t bytes[48]; } kv_file_ref_t;
+typedef struct kv_file_ref_t {
+    uint8_t bytes[48];
+} kv_file_ref_t;
 /** PTZ block of 0xA007: eight u32. */
-typedef struct kv_ptz_block_t { uint32_t words[8]; } kv_ptz_block_t;
-typedef struct kv_matrix_block_t { uint8_t bytes[32]; } kv_matrix_block_t;
-typedef struct kv_matrix_login_t { uint8_t bytes[24]; } kv_matrix_login_t;
-typedef struct kv_platform_info_t { uint8_t bytes[8]; } kv_platform_info_t;
-typedef struct kv_rfid_info_t { uint8_t bytes[168]; } kv_rfid_info_t;
+typedef struct kv_ptz_block_t {
+    uint32_t words[8];
+} kv_ptz_block_t;
+typedef struct kv_matrix_block_t {
+    uint8_t bytes[32];
+} kv_matrix_block_t;
+typedef struct kv_matrix_login_t {
+    uint8_t bytes[24];
+} kv_matrix_login_t;
+typedef struct kv_platform_info_t {
+    uint8_t bytes[8];
+} kv_platform_info_t;
+typedef struct kv_rfid_info_t {
+    uint8_t bytes[168];
+} kv_rfid_info_t;
 /** Transparent (serial pass-through) data block of 0xA818/0xA819. */
-typedef struct kv_transparent_block_t { uint8_t bytes[1028]; } kv_transparent_block_t;
-typedef struct kv_disk_partition_t { uint8_t bytes[12]; } kv_disk_partition_t;
-typedef struct kv_fdisk_status_t { uint32_t words[2]; } kv_fdisk_status_t;
-typedef struct kv_disk_format_t { uint8_t bytes[16]; } kv_disk_format_t;
-typedef struct kv_format_status_t { uint32_t words[3]; } kv_format_status_t;
-typedef struct kv_hand_record_t { uint8_t bytes[8]; } kv_hand_record_t;
-typedef struct kv_poll_config_t { uint8_t bytes[16]; } kv_poll_config_t;
-typedef struct kv_ck_cmd_t { uint8_t bytes[12]; } kv_ck_cmd_t;
+typedef struct kv_transparent_block_t {
+    uint8_t bytes[1028];
+} kv_transparent_block_t;
+typedef struct kv_disk_partition_t {
+    uint8_t bytes[12];
+} kv_disk_partition_t;
+typedef struct kv_fdisk_status_t {
+    uint32_t words[2];
+} kv_fdisk_status_t;
+typedef struct kv_disk_format_t {
+    uint8_t bytes[16];
+} kv_disk_format_t;
+typedef struct kv_format_status_t {
+    uint32_t words[3];
+} kv_format_status_t;
+typedef struct kv_hand_record_t {
+    uint8_t bytes[8];
+} kv_hand_record_t;
+typedef struct kv_poll_config_t {
+    uint8_t bytes[16];
+} kv_poll_config_t;
+typedef struct kv_ck_cmd_t {
+    uint8_t bytes[12];
+} kv_ck_cmd_t;
 
 #ifdef __cplusplus
 static_assert(sizeof(kv_time_info_t) == 24 && sizeof(kv_alarm_info_t) == 116);
@@ -102,9 +151,9 @@ typedef int32_t (*kv_zte_register_callback)(void* data, uint32_t word);
 
 /* ---- Limits and results ------------------------------------------------- */
 
-#define KV_MAX_PAYLOAD 131072          /* largest request or reply payload */
-#define KV_CHANNEL_COUNT 89            /* channels 0 to 88 */
-#define KV_CONFIG_HEADER_SIZE 16       /* header of a configuration file */
+#define KV_MAX_PAYLOAD 131072    /* largest request or reply payload */
+#define KV_CHANNEL_COUNT 89      /* channels 0 to 88 */
+#define KV_CONFIG_HEADER_SIZE 16 /* header of a configuration file */
 /** kv_net_inputFileCmd: the file was exported from a device of another type. */
 #define KV_ERR_CONFIG_DEVICE_TYPE (-4)
 /** kv_net_inputFileCmd: the header's length disagrees with the file or exceeds KV_MAX_PAYLOAD. */
@@ -217,8 +266,8 @@ PEMTRIX_API int32_t kv_net_queryUserInfo(int32_t handle, _msg_user_info_t* out, 
 PEMTRIX_API int32_t kv_net_searchWirelessDevice(int32_t handle, WifiNetworkRecord* out,
                                                 int32_t capacity);
 /** Waits 20000 ms. */
-PEMTRIX_API int32_t kv_net_queryFileList(int32_t handle, kv_file_query_t query,
-                                         kv_file_info_t* out, int32_t capacity);
+PEMTRIX_API int32_t kv_net_queryFileList(int32_t handle, kv_file_query_t query, kv_file_info_t* out,
+                                         int32_t capacity);
 /** Waits 20000 ms. */
 PEMTRIX_API int32_t kv_net_queryFileListByTime(int32_t handle, kv_file_query_t query,
                                                kv_file_time_info_t* out, int32_t capacity);

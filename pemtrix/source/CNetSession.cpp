@@ -29,7 +29,7 @@ kv_alarm_info_t DecodeAlarm(const std::vector<uint8_t>& payload) {
     info.alarmType = platform::os::GetU32(raw + 36);
     std::memcpy(info.reserved1, raw + 40, 16);
     std::memcpy(info.text, raw + 56, sizeof info.text);
-    info.text[sizeof info.text - 1] = 0;  // always terminated for the callback
+    info.text[sizeof info.text - 1] = 0; // always terminated for the callback
     return info;
 }
 
@@ -39,12 +39,14 @@ kv_transparent_block_t DecodeTransparent(const std::vector<uint8_t>& payload) {
     return block;
 }
 
-}  // namespace
+} // namespace
 
 CNetSession::CNetSession(int controlSocket, std::string ipText, int32_t portNumber)
     : ip(std::move(ipText)), port(portNumber), m_socket(controlSocket) {}
 
-CNetSession::~CNetSession() { Close(); }
+CNetSession::~CNetSession() {
+    Close();
+}
 
 bool CNetSession::StartReceive() {
     m_linkAlive.store(true);
@@ -130,8 +132,8 @@ void CNetSession::ReceiveLoop() {
         }
         message.payload.resize(message.head.length);
         if (message.head.length > 0 &&
-            !RecvExactWithin(m_socket, message.payload.data(), message.head.length,
-                             kSilenceLimitMs, &m_stop))
+            !RecvExactWithin(m_socket, message.payload.data(), message.head.length, kSilenceLimitMs,
+                             &m_stop))
             break;
         Route(std::move(message));
     }
@@ -216,4 +218,4 @@ SessionOp::~SessionOp() {
 
 SessionOp::SessionOp(SessionOp&& other) noexcept : m_session(std::move(other.m_session)) {}
 
-}  // namespace pemtrix
+} // namespace pemtrix

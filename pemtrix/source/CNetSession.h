@@ -118,4 +118,4 @@ private:
     std::shared_ptr<CNetSession> m_session;
 };
 
-}  // namespace pemtrix
+} // namespace pemtrix

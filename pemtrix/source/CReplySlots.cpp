@@ -76,7 +76,9 @@ void CReplySlots::Close() {
     }
 }
 
-bool CReplySlots::IsClosed() const { return m_closed.load(); }
+bool CReplySlots::IsClosed() const {
+    return m_closed.load();
+}
 
 int CReplySlots::Waiters(int slot) const {
     if (!Valid(slot))
@@ -92,4 +94,4 @@ size_t CReplySlots::Queued(int slot) const {
     return m_slots[slot].queue.size();
 }
 
-}  // namespace pemtrix
+} // namespace pemtrix

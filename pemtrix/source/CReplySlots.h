@@ -34,10 +34,10 @@ struct ControlMessage {
 };
 
 enum class TakeResult {
-    kTaken,     // a reply was taken
-    kTimedOut,  // nothing within the wait
-    kStolen,    // woken, but another waiter of the slot took the reply
-    kClosed,    // the session is closing or its link is dead
+    kTaken,    // a reply was taken
+    kTimedOut, // nothing within the wait
+    kStolen,   // woken, but another waiter of the slot took the reply
+    kClosed,   // the session is closing or its link is dead
 };
 
 class CReplySlots {
@@ -78,7 +78,7 @@ private:
         std::condition_variable cond;
         std::deque<ControlMessage> queue;
         int waiters = 0;
-        uint64_t pushes = 0;  // counts queued replies, to tell a stolen reply from no reply
+        uint64_t pushes = 0; // counts queued replies, to tell a stolen reply from no reply
     };
 
     bool Valid(int slot) const { return slot >= 0 && slot < kCount; }
@@ -87,4 +87,4 @@ private:
     std::atomic<bool> m_closed{false};
 };
 
-}  // namespace pemtrix
+} // namespace pemtrix

@@ -69,4 +69,4 @@ enum : uint16_t {
 constexpr uint16_t kFamilyKV = 0x564B;
 constexpr uint16_t kFamilyYX = 0x5859;
 
-}  // namespace pemtrix
+} // namespace pemtrix

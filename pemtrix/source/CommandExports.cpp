@@ -56,8 +56,8 @@ int ProgressWord(int32_t handle, uint16_t command, const void* payload, uint32_t
     if (!op)
         return -1;
     ControlMessage reply;
-    if (Exchange(*op, command, 0, CommandSlot(command), payload, length, kReplyWaitMs, false,
-                 false, &reply) != ExchangeResult::kReply ||
+    if (Exchange(*op, command, 0, CommandSlot(command), payload, length, kReplyWaitMs, false, false,
+                 &reply) != ExchangeResult::kReply ||
         reply.head.status != 0)
         return -1;
     uint8_t words[12] = {};
@@ -80,8 +80,8 @@ int ListQuery(int32_t handle, uint16_t command, const void* query, uint32_t quer
     if (!op)
         return fail(ListFailure::kNoSession);
     ControlMessage reply;
-    switch (Exchange(*op, command, 0, CommandSlot(command), query, queryLength, waitMs, false,
-                     true, &reply)) {
+    switch (Exchange(*op, command, 0, CommandSlot(command), query, queryLength, waitMs, false, true,
+                     &reply)) {
     case ExchangeResult::kReply:
         break;
     case ExchangeResult::kSendFailed:
@@ -108,7 +108,9 @@ int ListQuery(int32_t handle, uint16_t command, const void* query, uint32_t quer
     return static_cast<int>(count);
 }
 
-int PlainListFailure(ListFailure f) { return f == ListFailure::kNoReply ? 0 : -1; }
+int PlainListFailure(ListFailure f) {
+    return f == ListFailure::kNoReply ? 0 : -1;
+}
 
 int LogListFailure(ListFailure f) {
     switch (f) {
@@ -131,7 +133,7 @@ void EncodeWords(const uint32_t* words, size_t count, uint8_t* out) {
 
 constexpr size_t kConfigHeaderSize = KV_CONFIG_HEADER_SIZE;
 
-}  // namespace
+} // namespace
 
 PEMTRIX_API int32_t kv_net_getVersionInfo(int32_t handle, kv_version_info_t* out) {
     return GetBlock(handle, IPC_CMD_GET_VERSION, out, sizeof *out);
@@ -163,7 +165,8 @@ PEMTRIX_API int32_t kv_net_getSystemTime(int32_t handle, int32_t, kv_time_info_t
 }
 
 PEMTRIX_API int32_t kv_net_setSystemTime(int32_t handle, kv_time_info_t time) {
-    const uint32_t words[6] = {time.year, time.month, time.day, time.hour, time.minute, time.second};
+    const uint32_t words[6] = {time.year, time.month,  time.day,
+                               time.hour, time.minute, time.second};
     uint8_t raw[24];
     EncodeWords(words, 6, raw);
     return SendBlock(handle, IPC_CMD_SET_TIME, raw, sizeof raw);
@@ -210,21 +213,20 @@ PEMTRIX_API int32_t kv_net_searchWirelessDevice(int32_t handle, WifiNetworkRecor
                      capacity, kLongReplyWaitMs, PlainListFailure);
 }
 
-PEMTRIX_API int32_t kv_net_queryFileList(int32_t handle, kv_file_query_t query,
-                                         kv_file_info_t* out, int32_t capacity) {
+PEMTRIX_API int32_t kv_net_queryFileList(int32_t handle, kv_file_query_t query, kv_file_info_t* out,
+                                         int32_t capacity) {
     uint8_t raw[60];
     EncodeWords(query.words, 15, raw);
-    return ListQuery(handle, IPC_CMD_QUERY_FILE_LIST, raw, sizeof raw, sizeof(kv_file_info_t),
-                     out, capacity, kLongReplyWaitMs, PlainListFailure);
+    return ListQuery(handle, IPC_CMD_QUERY_FILE_LIST, raw, sizeof raw, sizeof(kv_file_info_t), out,
+                     capacity, kLongReplyWaitMs, PlainListFailure);
 }
 
 PEMTRIX_API int32_t kv_net_queryFileListByTime(int32_t handle, kv_file_query_t query,
                                                kv_file_time_info_t* out, int32_t capacity) {
     uint8_t raw[60];
     EncodeWords(query.words, 15, raw);
-    return ListQuery(handle, IPC_CMD_QUERY_FILE_LIST, raw, sizeof raw,
-                     sizeof(kv_file_time_info_t), out, capacity, kLongReplyWaitMs,
-                     PlainListFailure);
+    return ListQuery(handle, IPC_CMD_QUERY_FILE_LIST, raw, sizeof raw, sizeof(kv_file_time_info_t),
+                     out, capacity, kLongReplyWaitMs, PlainListFailure);
 }
 
 PEMTRIX_API int32_t kv_net_deleteLog(int32_t handle, kv_log_query_t query) {

@@ -32,13 +32,15 @@ WaitResult WaitFor(int fd, int64_t timeoutMs, bool readable, const std::atomic<b
     }
 }
 
-}  // namespace
+} // namespace
 
 WaitResult WaitReadableFor(int fd, int64_t timeoutMs, const std::atomic<bool>* stop) {
     return WaitFor(fd, timeoutMs, true, stop);
 }
 
-WaitResult WaitWritableFor(int fd, int64_t timeoutMs) { return WaitFor(fd, timeoutMs, false, nullptr); }
+WaitResult WaitWritableFor(int fd, int64_t timeoutMs) {
+    return WaitFor(fd, timeoutMs, false, nullptr);
+}
 
 bool SendAllWithin(int fd, const void* data, size_t size, int64_t timeoutMs) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -70,7 +72,7 @@ bool RecvExactWithin(int fd, void* buffer, size_t size, int64_t timeoutMs,
             return false;
         const ssize_t n = platform::net::RecvSome(fd, p + done, size - done);
         if (n == 0)
-            return false;  // peer closed
+            return false; // peer closed
         if (n < 0) {
             if (platform::net::WouldBlock(errno))
                 continue;
@@ -98,4 +100,4 @@ int SendControlMessage(int fd, uint16_t command, uint16_t subCode, const void* p
     return SendAllWithin(fd, buffer.data(), buffer.size(), kSendWaitMs) ? 0 : -1;
 }
 
-}  // namespace pemtrix
+} // namespace pemtrix

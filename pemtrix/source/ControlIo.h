@@ -38,4 +38,4 @@ bool RecvExactWithin(int fd, void* buffer, size_t size, int64_t timeoutMs,
 int SendControlMessage(int fd, uint16_t command, uint16_t subCode, const void* payload,
                        uint32_t length);
 
-}  // namespace pemtrix
+} // namespace pemtrix

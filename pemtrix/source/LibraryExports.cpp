@@ -37,11 +37,15 @@ std::mutex& ZteMutex() {
 kv_zte_register_callback g_zteCallback = nullptr;
 uint32_t g_zteWord = 0;
 
-}  // namespace
+} // namespace
 
-PEMTRIX_API int32_t kv_net_initWembit(void) { return 0; }
+PEMTRIX_API int32_t kv_net_initWembit(void) {
+    return 0;
+}
 
-PEMTRIX_API int32_t kv_net_deinitWembit(void) { return 0; }
+PEMTRIX_API int32_t kv_net_deinitWembit(void) {
+    return 0;
+}
 
 PEMTRIX_API int32_t kv_net_setUdpBasePort(int32_t port) {
     UdpPorts& udp = Udp();

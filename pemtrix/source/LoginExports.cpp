@@ -47,7 +47,7 @@ void BuildLogin(const ServerAccount& account, uint8_t out[kLoginPayloadSize]) {
     w.bytes(field, sizeof field);
     w.zeros(12);
     const time_t now = static_cast<time_t>(platform::os::UtcMicros() / 1000000);
-    struct tm local{};
+    struct tm local {};
     localtime_r(&now, &local);
     w.u32(static_cast<uint32_t>(local.tm_year + 1900));
     w.u32(static_cast<uint32_t>(local.tm_mon + 1));
@@ -158,7 +158,7 @@ fail:
     return result;
 }
 
-}  // namespace
+} // namespace
 
 PEMTRIX_API int32_t kv_net_userLogin(int32_t handle) {
     std::shared_ptr<ServerInfo> server = FindServer(handle);

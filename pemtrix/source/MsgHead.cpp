@@ -23,4 +23,4 @@ MsgHead DecodeMsgHead(const uint8_t in[kMsgHeadSize]) {
     return head;
 }
 
-}  // namespace pemtrix
+} // namespace pemtrix

@@ -26,4 +26,4 @@ void EncodeMsgHead(const MsgHead& head, uint8_t out[kMsgHeadSize]);
 /** Reads the 16 header bytes (reserved bytes ignored). */
 MsgHead DecodeMsgHead(const uint8_t in[kMsgHeadSize]);
 
-}  // namespace pemtrix
+} // namespace pemtrix

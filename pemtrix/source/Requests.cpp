@@ -20,11 +20,11 @@ private:
     int m_slot;
 };
 
-}  // namespace
+} // namespace
 
 ExchangeResult Exchange(CNetSession& session, uint16_t command, uint16_t subCode, int slot,
-                        const void* payload, uint32_t length, int64_t waitMs,
-                        bool retryWhenStolen, bool sendFailureEnds, ControlMessage* reply) {
+                        const void* payload, uint32_t length, int64_t waitMs, bool retryWhenStolen,
+                        bool sendFailureEnds, ControlMessage* reply) {
     if (slot < 0 || slot >= kSlotCount)
         return ExchangeResult::kSendFailed;
     SlotMark mark(session.Slots(), slot);
@@ -81,4 +81,4 @@ void CopyPayload(const ControlMessage& reply, void* out, size_t size) {
         std::memset(static_cast<uint8_t*>(out) + n, 0, size - n);
 }
 
-}  // namespace pemtrix
+} // namespace pemtrix

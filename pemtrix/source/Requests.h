@@ -24,8 +24,8 @@ enum class ExchangeResult { kReply, kSendFailed, kTimedOut, kNoReply, kClosed };
  * slot took the reply. With sendFailureEnds a failed send returns at once.
  */
 ExchangeResult Exchange(CNetSession& session, uint16_t command, uint16_t subCode, int slot,
-                        const void* payload, uint32_t length, int64_t waitMs,
-                        bool retryWhenStolen, bool sendFailureEnds, ControlMessage* reply);
+                        const void* payload, uint32_t length, int64_t waitMs, bool retryWhenStolen,
+                        bool sendFailureEnds, ControlMessage* reply);
 
 /** request_send_block: 0 done; -1 no reply or refused; for 0xA846 a non-zero status
  *  is the result, for 0xA007 the status byte always is. */
@@ -40,4 +40,4 @@ int RequestGetBlock(CNetSession& session, uint16_t command, uint16_t subCode, in
 /** Copies size bytes of the reply payload to out, zero beyond the payload. */
 void CopyPayload(const ControlMessage& reply, void* out, size_t size);
 
-}  // namespace pemtrix
+} // namespace pemtrix

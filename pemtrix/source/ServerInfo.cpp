@@ -46,7 +46,9 @@ platform::os::HandleTable<ServerInfo>& ServerTable() {
     return table;
 }
 
-std::shared_ptr<ServerInfo> FindServer(int32_t handle) { return ServerTable().Get(handle); }
+std::shared_ptr<ServerInfo> FindServer(int32_t handle) {
+    return ServerTable().Get(handle);
+}
 
 SessionOp OpenSession(int32_t handle) {
     std::shared_ptr<ServerInfo> server = FindServer(handle);
@@ -55,4 +57,4 @@ SessionOp OpenSession(int32_t handle) {
     return SessionOp(server->Session());
 }
 
-}  // namespace pemtrix
+} // namespace pemtrix

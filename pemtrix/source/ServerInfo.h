@@ -62,4 +62,4 @@ std::shared_ptr<ServerInfo> FindServer(int32_t handle);
 /** An operation on the current session of a handle; empty without a session. */
 SessionOp OpenSession(int32_t handle);
 
-}  // namespace pemtrix
+} // namespace pemtrix

@@ -19,7 +19,7 @@ struct ParamInfo {
     int32_t id;       // as the caller passes it (0xB0052 has five digits)
     uint16_t subCode; // the low 16 bits, sent as the header's sub-code
     int slot;
-    bool readable;    // 0xB403 can only be written
+    bool readable; // 0xB403 can only be written
 };
 
 /** The entry of a caller's id, or null when the library does not know it. */
@@ -29,4 +29,4 @@ int ParamSlotBySubCode(uint16_t subCode);
 /** Every known id, in table order (124 entries). */
 std::span<const ParamInfo> AllParams();
 
-}  // namespace pemtrix
+} // namespace pemtrix

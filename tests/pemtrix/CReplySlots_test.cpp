@@ -20,7 +20,7 @@ ControlMessage Msg(uint8_t tag) {
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CReplySlots, RepliesWithoutWaiterAreDropped) {
     CReplySlots slots;

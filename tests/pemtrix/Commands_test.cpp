@@ -37,7 +37,7 @@ TEST_F(CameraTest, RecordsAreCopiedWhole) {
     EXPECT_EQ(rfid.bytes[167], static_cast<uint8_t>(0xA866 + 167));
     uint32_t upgrade = 0;
     ASSERT_EQ(kv_net_getUpgradeStatus(handle, &upgrade), 0);
-    EXPECT_EQ(upgrade, 1u);  // the serial of the first answer
+    EXPECT_EQ(upgrade, 1u); // the serial of the first answer
     EXPECT_EQ(kv_net_getVersionInfo(handle, nullptr), -1);
 }
 
@@ -145,7 +145,7 @@ TEST_F(CameraTest, UsersAreListedAddedChangedAndDeleted) {
     guest.bytes[40] = 9;
     EXPECT_EQ(kv_net_changeUser(handle, guest), 0);
     EXPECT_EQ(kv_net_deleteUser(handle, guest), 0);
-    EXPECT_EQ(kv_net_deleteUser(handle, guest), -1);  // refused: no such user
+    EXPECT_EQ(kv_net_deleteUser(handle, guest), -1); // refused: no such user
     EXPECT_EQ(kv_net_queryUserInfo(handle, users, 8), 2);
 }
 
@@ -158,10 +158,10 @@ TEST_F(CameraTest, ListAnswersAreBoundedByTheCallersCapacity) {
         int32_t expected;
     };
     const Case cases[] = {
-        {3, 3, 10, 3},   // fits
-        {10, 10, 4, 4},  // more than the caller has room for
+        {3, 3, 10, 3},    // fits
+        {10, 10, 4, 4},   // more than the caller has room for
         {1000, 5, 50, 5}, // announces more than the answer holds
-        {2, 2, 0, 0},    // no room at all
+        {2, 2, 0, 0},     // no room at all
     };
     for (const Case& c : cases) {
         sim.SetList(0xA807, c.announced, 76, c.holds);
@@ -170,7 +170,7 @@ TEST_F(CameraTest, ListAnswersAreBoundedByTheCallersCapacity) {
         EXPECT_EQ(kv_net_queryLog(handle, kv_log_query_t{}, out.data(), c.capacity), c.expected);
         for (int32_t i = 0; i < c.expected; ++i)
             EXPECT_EQ(out[i].bytes[75], static_cast<uint8_t>(i + 1));
-        EXPECT_EQ(out[c.expected].bytes[0], 0xEE);  // nothing beyond what was copied
+        EXPECT_EQ(out[c.expected].bytes[0], 0xEE); // nothing beyond what was copied
     }
     sim.SetList(0xA815, 200, 188, 200);
     WifiNetworkRecord wifi[100];
@@ -193,7 +193,8 @@ TEST_F(CameraTest, QueryLogResultCodes) {
     EXPECT_EQ(kv_net_queryLog(handle, kv_log_query_t{}, out, 4), -3);
     Login();
     sim.SetHold(0xA807, true);
-    EXPECT_EQ(WhileAdvancing([&] { return kv_net_queryLog(handle, kv_log_query_t{}, out, 4); }), -2);
+    EXPECT_EQ(WhileAdvancing([&] { return kv_net_queryLog(handle, kv_log_query_t{}, out, 4); }),
+              -2);
     _msg_user_info_t users[2];
     sim.SetHold(0xA80E, true);
     EXPECT_EQ(WhileAdvancing([&] { return kv_net_queryUserInfo(handle, users, 2); }), -1);
@@ -213,7 +214,8 @@ TEST_F(CameraTest, WifiScanWaitsTwentySeconds) {
     sim.ReleaseHeld();
     EXPECT_EQ(scan.get(), 2);
     // Without an answer the scan fails once the 20 s are over.
-    EXPECT_EQ(WhileAdvancing([&] { return kv_net_searchWirelessDevice(handle, wifi, 4); }, 1000), -1);
+    EXPECT_EQ(WhileAdvancing([&] { return kv_net_searchWirelessDevice(handle, wifi, 4); }, 1000),
+              -1);
 }
 
 TEST_F(CameraTest, ConfigurationExportAndImportWithChecks) {
@@ -231,7 +233,7 @@ TEST_F(CameraTest, ConfigurationExportAndImportWithChecks) {
     EXPECT_EQ(GetU32(file.data() + 8), blob.size());
     EXPECT_EQ(GetU32(file.data() + 12), 0u);
     EXPECT_TRUE(std::equal(blob.begin(), blob.end(), file.begin() + 16));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -244,7 +246,7 @@ TEST_F(CameraTest, ConfigurationExportAndImportWithChecks) {
     };
     sim.ClearRequests();
     std::vector<uint8_t> other = file;
-    PutU32(other.data(), 0x58590002);  // exported from another device type
+    PutU32(other.data(), 0x58590002); // exported from another device type
     write(other);
     EXPECT_EQ(kv_net_inputFileCmd(handle, path.c_str()), KV_ERR_CONFIG_DEVICE_TYPE);
     std::vector<uint8_t> longer = file;
@@ -259,7 +261,7 @@ TEST_F(CameraTest, ConfigurationExportAndImportWithChecks) {
     write({1, 2, 3});
     EXPECT_EQ(kv_net_inputFileCmd(handle, path.c_str()), -1);
     EXPECT_EQ(kv_net_inputFileCmd(handle, (dir.path() / "missing").c_str()), -1);
-    EXPECT_EQ(sim.CountOf(0xA855), 0u);  // nothing invalid reached the camera
+    EXPECT_EQ(sim.CountOf(0xA855), 0u); // nothing invalid reached the camera
     EXPECT_EQ(kv_net_outputFileCmd(handle, (dir.path() / "no" / "dir").c_str()), -1);
 }
 
@@ -287,7 +289,7 @@ int32_t OnTransparent(int32_t zero, kv_transparent_block_t block, void* user) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(CameraTest, AlarmReportsReachTheCallback) {
     Received got;
@@ -299,7 +301,7 @@ TEST_F(CameraTest, AlarmReportsReachTheCallback) {
     PutU32(alarm.data() + 36, 1);
     std::memcpy(alarm.data() + 56, "motion stop", 11);
     sim.Inject({0xA809, 0, 0, alarm});
-    sim.Inject({0xA809, 0, 0, std::vector<uint8_t>(10, 0xFF)});  // short: zero-filled
+    sim.Inject({0xA809, 0, 0, std::vector<uint8_t>(10, 0xFF)}); // short: zero-filled
     kv_net_getHeartbeatStatus(handle);
     EXPECT_EQ(got.alarms.load(), 2);
     EXPECT_EQ(got.lastAlarm.channel, 0u);
@@ -334,7 +336,7 @@ TEST_F(CameraTest, TransparentPassThrough) {
     EXPECT_EQ(got.lastBlock.bytes[1027], 0x24);
 
     ASSERT_EQ(kv_net_stopBidiTransparentCmd(handle), 0);
-    ASSERT_EQ(kv_net_sendBidiTransparentCmd(handle, block), 0);  // the camera still echoes
+    ASSERT_EQ(kv_net_sendBidiTransparentCmd(handle, block), 0); // the camera still echoes
     kv_net_getHeartbeatStatus(handle);
     EXPECT_EQ(got.transparent.load(), 1);
     EXPECT_EQ(sim.CountOf(0xA817), 1u);

@@ -19,7 +19,7 @@ struct FamilyCase {
 
 class LoginFamily : public CameraTest, public ::testing::WithParamInterface<FamilyCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(LoginFamily, DeviceTypeWordDecidesTheLogin) {
     sim.SetDeviceType(GetParam().deviceType);
@@ -38,8 +38,7 @@ TEST_P(LoginFamily, DeviceTypeWordDecidesTheLogin) {
 INSTANTIATE_TEST_SUITE_P(Families, LoginFamily,
                          ::testing::Values(FamilyCase{0x564B0001, 0}, FamilyCase{0x564BFFFF, 0},
                                            FamilyCase{0x58590003, 0}, FamilyCase{0x58580001, -1},
-                                           FamilyCase{0x00000000, -1},
-                                           FamilyCase{0x4B560001, -1}));
+                                           FamilyCase{0x00000000, -1}, FamilyCase{0x4B560001, -1}));
 
 TEST_F(CameraTest, RefusalStatusesAreReturnedAsTheyCameOrAs255) {
     for (auto [status, result] : {std::pair{1, 1}, {2, 2}, {3, 255}, {200, 255}}) {
@@ -72,7 +71,8 @@ TEST_F(CameraTest, LoginFailsWithoutASessionIdOrWithItsRefusal) {
 TEST_F(CameraTest, LoginMessageCarries23CharacterFieldsAndTheLocalTime) {
     const std::string user(23, 'u'), password(23, 'p');
     ASSERT_EQ(kv_net_modifyServerInfo(handle, nullptr, 0, user.c_str(), password.c_str()), 0);
-    EXPECT_EQ(kv_net_modifyServerInfo(handle, nullptr, 0, std::string(24, 'x').c_str(), nullptr), -1);
+    EXPECT_EQ(kv_net_modifyServerInfo(handle, nullptr, 0, std::string(24, 'x').c_str(), nullptr),
+              -1);
     sim.SetAccount(user, password);
     Login();
     const auto requests = sim.Requests();
@@ -105,7 +105,7 @@ TEST(ServerRecord, RefusesFieldsThatDoNotFitAndUnknownHandles) {
     EXPECT_EQ(kv_net_initServerInfo(nullptr, 80, "a", "p"), 0);
     const int32_t h = kv_net_initServerInfo("127.0.0.1", 1, "a", "p");
     ASSERT_GT(h, 0);
-    EXPECT_EQ(kv_net_userLogin(h), -1);  // nothing listens on port 1
+    EXPECT_EQ(kv_net_userLogin(h), -1); // nothing listens on port 1
     EXPECT_EQ(kv_net_deinitServerInfo(h), 0);
     // The freed handle and forged ones find nothing.
     for (int32_t bad : {h, 0, -1, h + 0x10000, 12345}) {
@@ -151,7 +151,7 @@ TEST_F(CameraTest, FifteenSecondsOfSilenceEndTheControlConnection) {
     ASSERT_EQ(sim.Connections(), 1);
     TestClock::Advance(14000);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(sim.Connections(), 1);  // not yet
+    EXPECT_EQ(sim.Connections(), 1); // not yet
     TestClock::Advance(1500);
     for (int i = 0; i < 400 && sim.Connections() != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -189,7 +189,7 @@ TEST_F(CameraTest, OversizePayloadClosesTheConnection) {
 
 TEST_F(CameraTest, LogoutWhileARequestWaitsEndsTheRequestFirst) {
     Login();
-    sim.SetHold(0xA815, true);  // the Wi-Fi scan is never answered
+    sim.SetHold(0xA815, true); // the Wi-Fi scan is never answered
     auto scan = std::async(std::launch::async, [&] {
         WifiNetworkRecord records[4];
         return kv_net_searchWirelessDevice(handle, records, 4);
@@ -219,7 +219,7 @@ TEST_F(CameraTest, LogoutWithManyRequestsInFlightAndDeinitWithoutLogout) {
         EXPECT_EQ(c.get(), -1);
     sim.SetMute(false);
     Login();
-    EXPECT_EQ(kv_net_deinitServerInfo(handle), 0);  // logs the session out
+    EXPECT_EQ(kv_net_deinitServerInfo(handle), 0); // logs the session out
     for (int i = 0; i < 400 && sim.Connections() != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(sim.Connections(), 0);

@@ -13,19 +13,22 @@ TEST_F(CameraTest, EveryParameterIdRoundTripsThroughTheStore) {
         std::vector<uint8_t> block(40 + (p.subCode % 23));
         for (size_t i = 0; i < block.size(); ++i)
             block[i] = static_cast<uint8_t>(p.id * 31 + i);
-        ASSERT_EQ(kv_net_setParam(handle, p.id, block.data(), static_cast<int32_t>(block.size())), 0)
+        ASSERT_EQ(kv_net_setParam(handle, p.id, block.data(), static_cast<int32_t>(block.size())),
+                  0)
             << std::hex << p.id;
         std::vector<uint8_t> stored;
         ASSERT_TRUE(sim.Param(p.subCode, &stored));
         EXPECT_EQ(stored, block) << std::hex << p.id;
         std::vector<uint8_t> back(block.size(), 0xEE);
         if (p.readable) {
-            ASSERT_EQ(kv_net_getParam(handle, p.id, back.data(), static_cast<int32_t>(back.size())), 0)
+            ASSERT_EQ(kv_net_getParam(handle, p.id, back.data(), static_cast<int32_t>(back.size())),
+                      0)
                 << std::hex << p.id;
             EXPECT_EQ(back, block) << std::hex << p.id;
         } else {
             const size_t before = sim.CountOf(0xA402);
-            EXPECT_EQ(kv_net_getParam(handle, p.id, back.data(), static_cast<int32_t>(back.size())), -1);
+            EXPECT_EQ(kv_net_getParam(handle, p.id, back.data(), static_cast<int32_t>(back.size())),
+                      -1);
             EXPECT_EQ(sim.CountOf(0xA402), before);
         }
     }
@@ -42,7 +45,7 @@ TEST_F(CameraTest, ReadCopiesTheCallersSizeAndZeroFillsBeyondTheBlock) {
     uint8_t eight[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0x77};
     ASSERT_EQ(kv_net_getParam(handle, 0xB00D, eight, 8), 0);
     EXPECT_EQ(eight[7], 8);
-    EXPECT_EQ(eight[8], 0x77);  // nothing past the caller's size
+    EXPECT_EQ(eight[8], 0x77); // nothing past the caller's size
     uint8_t wide[20];
     std::memset(wide, 0xEE, sizeof wide);
     ASSERT_EQ(kv_net_getParam(handle, 0xB00D, wide, sizeof wide), 0);

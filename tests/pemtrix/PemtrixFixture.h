@@ -17,8 +17,7 @@
 namespace pemtrix_test {
 
 /** Runs fn on another thread and moves the clock by stepMs until it returns. */
-template <class Fn>
-auto WhileAdvancing(Fn fn, int64_t stepMs = 500) {
+template <class Fn> auto WhileAdvancing(Fn fn, int64_t stepMs = 500) {
     auto future = std::async(std::launch::async, fn);
     while (future.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         platform::os::TestClock::Advance(stepMs);
@@ -42,4 +41,4 @@ protected:
     int32_t handle = 0;
 };
 
-}  // namespace pemtrix_test
+} // namespace pemtrix_test

@@ -11,9 +11,11 @@ using namespace pemtrix_test;
 namespace {
 
 /** The serial number the simulator puts into each version record. */
-uint32_t Serial(const kv_version_info_t& info) { return platform::os::GetU32(info.bytes); }
+uint32_t Serial(const kv_version_info_t& info) {
+    return platform::os::GetU32(info.bytes);
+}
 
-}  // namespace
+} // namespace
 
 TEST_F(CameraTest, MissingReplyTimesOutAfterFourSeconds) {
     Login();
@@ -27,7 +29,7 @@ TEST_F(CameraTest, LateReplyIsDroppedAndTheNextRequestGetsItsOwn) {
     sim.SetHold(0xA804, true);
     kv_version_info_t info{};
     EXPECT_EQ(WhileAdvancing([&] { return kv_net_getVersionInfo(handle, &info); }), -1);
-    sim.ReleaseHeld();  // serial 1 arrives after its requester gave up
+    sim.ReleaseHeld(); // serial 1 arrives after its requester gave up
     sim.SetHold(0xA804, false);
     // Let the late reply reach the receive thread before the next request.
     kv_net_getHeartbeatStatus(handle);
@@ -41,7 +43,7 @@ TEST_F(CameraTest, DuplicateReplyDoesNotAnswerTheNextRequest) {
     kv_version_info_t info{};
     ASSERT_EQ(kv_net_getVersionInfo(handle, &info), 0);
     EXPECT_EQ(Serial(info), 1u);
-    kv_net_getHeartbeatStatus(handle);  // the duplicates have arrived by now
+    kv_net_getHeartbeatStatus(handle); // the duplicates have arrived by now
     sim.SetDuplicates(0xA804, 0);
     ASSERT_EQ(kv_net_getVersionInfo(handle, &info), 0);
     EXPECT_EQ(Serial(info), 2u);
@@ -99,7 +101,8 @@ TEST_F(CameraTest, ManyThreadsOnDifferentSlotsEachGetTheirReply) {
             sim.Param(static_cast<uint16_t>(id), &expected);
             for (int round = 0; round < 20; ++round) {
                 std::vector<uint8_t> got(expected.size());
-                if (kv_net_getParam(handle, id, got.data(), static_cast<int32_t>(got.size())) != 0 ||
+                if (kv_net_getParam(handle, id, got.data(), static_cast<int32_t>(got.size())) !=
+                        0 ||
                     got != expected)
                     return false;
             }

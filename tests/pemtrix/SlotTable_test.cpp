@@ -23,9 +23,8 @@ TEST(SlotTable, KnowsEveryParameterIdWithItsSubCode) {
 }
 
 TEST(SlotTable, SixPairsShareASlotAndEveryOtherIdHasItsOwn) {
-    const std::map<int32_t, int32_t> pairs = {{0xB019, 0xB044}, {0xB026, 0xB501},
-                                              {0xB027, 0xB406}, {0xB028, 0xB412},
-                                              {0xB029, 0xB413}, {0xB098, 0xB179}};
+    const std::map<int32_t, int32_t> pairs = {{0xB019, 0xB044}, {0xB026, 0xB501}, {0xB027, 0xB406},
+                                              {0xB028, 0xB412}, {0xB029, 0xB413}, {0xB098, 0xB179}};
     for (auto [a, b] : pairs)
         EXPECT_EQ(FindParam(a)->slot, FindParam(b)->slot) << std::hex << a;
     std::set<int> slots;
@@ -39,11 +38,11 @@ TEST(SlotTable, SixPairsShareASlotAndEveryOtherIdHasItsOwn) {
 }
 
 TEST(SlotTable, AwaitedCommandsHaveDistinctSlotsApartFromParameters) {
-    const uint16_t awaited[] = {IPC_CMD_LOGIN, IPC_CMD_SESSION_ID, IPC_CMD_OPEN_STREAM,
-                                IPC_CMD_PTZ, IPC_CMD_HEARTBEAT, IPC_CMD_GET_VERSION,
-                                IPC_CMD_WIFI_SCAN, IPC_CMD_QUERY_FILE_LIST, IPC_CMD_IMPORT_CONFIG,
-                                IPC_CMD_EXPORT_CONFIG, IPC_CMD_TRANSPARENT_START,
-                                IPC_CMD_DEFAULT_LAMP};
+    const uint16_t awaited[] = {
+        IPC_CMD_LOGIN,         IPC_CMD_SESSION_ID,        IPC_CMD_OPEN_STREAM,
+        IPC_CMD_PTZ,           IPC_CMD_HEARTBEAT,         IPC_CMD_GET_VERSION,
+        IPC_CMD_WIFI_SCAN,     IPC_CMD_QUERY_FILE_LIST,   IPC_CMD_IMPORT_CONFIG,
+        IPC_CMD_EXPORT_CONFIG, IPC_CMD_TRANSPARENT_START, IPC_CMD_DEFAULT_LAMP};
     std::set<int> slots;
     for (const ParamInfo& p : AllParams())
         slots.insert(p.slot);

@@ -28,13 +28,20 @@ constexpr std::pair<uint16_t, size_t> kNamedBlocks[] = {
 // Canned record sizes of the commands whose answer carries a record.
 size_t RecordSize(uint16_t command) {
     switch (command) {
-    case 0xA804: return 184;   // version
-    case 0xA806: return 1244;  // running state
-    case 0xA805: return 968;   // storage
-    case 0xA812: return 8;     // platform
-    case 0xA866: return 168;   // RF-ID
-    case 0xA80B: return 4;     // upgrade status
-    default: return 0;
+    case 0xA804:
+        return 184; // version
+    case 0xA806:
+        return 1244; // running state
+    case 0xA805:
+        return 968; // storage
+    case 0xA812:
+        return 8; // platform
+    case 0xA866:
+        return 168; // RF-ID
+    case 0xA80B:
+        return 4; // upgrade status
+    default:
+        return 0;
     }
 }
 
@@ -45,10 +52,28 @@ bool IsList(uint16_t command) {
 // Commands answered with a status only.
 bool IsStatusOnly(uint16_t command) {
     switch (command) {
-    case 0xA003: case 0xA403: case 0xA802: case 0xA808: case 0xA80A: case 0xA813:
-    case 0xA840: case 0xA841: case 0xA842: case 0xA843: case 0xA844: case 0xA846:
-    case 0xA853: case 0xA854: case 0xA857: case 0xA858: case 0xA859: case 0xA860:
-    case 0xA863: case 0xA864: case 0xA865: case 0xA867:
+    case 0xA003:
+    case 0xA403:
+    case 0xA802:
+    case 0xA808:
+    case 0xA80A:
+    case 0xA813:
+    case 0xA840:
+    case 0xA841:
+    case 0xA842:
+    case 0xA843:
+    case 0xA844:
+    case 0xA846:
+    case 0xA853:
+    case 0xA854:
+    case 0xA857:
+    case 0xA858:
+    case 0xA859:
+    case 0xA860:
+    case 0xA863:
+    case 0xA864:
+    case 0xA865:
+    case 0xA867:
         return true;
     default:
         return false;
@@ -59,7 +84,7 @@ bool SameName(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     return a.size() >= 24 && b.size() >= 24 && std::memcmp(a.data(), b.data(), 24) == 0;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> EncodeMessage(const Reply& message) {
     std::vector<uint8_t> bytes(kHeadSize + message.payload.size(), 0);
@@ -76,7 +101,7 @@ struct CIpcSimulator::Conn {
     int fd = -1;
     std::mutex sendMutex;
     std::atomic<bool> open{true};
-    bool control = false;  // the first message was a login
+    bool control = false; // the first message was a login
 };
 
 CIpcSimulator::CIpcSimulator() {
@@ -101,7 +126,9 @@ CIpcSimulator::CIpcSimulator() {
     m_lists[0xA815] = {2, 188, 2};
 }
 
-CIpcSimulator::~CIpcSimulator() { Stop(); }
+CIpcSimulator::~CIpcSimulator() {
+    Stop();
+}
 
 bool CIpcSimulator::Start(uint16_t port) {
     uint32_t loopback = 0;
@@ -230,8 +257,9 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
                                                std::min<size_t>(24, rq.payload.size())));
                 const std::string pass =
                     rq.payload.size() >= 48
-                        ? std::string(reinterpret_cast<const char*>(rq.payload.data() + 24),
-                                      strnlen(reinterpret_cast<const char*>(rq.payload.data() + 24), 24))
+                        ? std::string(
+                              reinterpret_cast<const char*>(rq.payload.data() + 24),
+                              strnlen(reinterpret_cast<const char*>(rq.payload.data() + 24), 24))
                         : std::string();
                 if (user != m_user || pass != m_password)
                     status = 1;
@@ -250,9 +278,9 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
             }
         } else if (c == 0xA002 || c == 0xA004 || c == 0xA005 || c == 0xA006 || c == 0xA817 ||
                    c == 0xA830 || c == 0xA845 || c == 0xA862) {
-            return;  // nothing is answered
+            return; // nothing is answered
         } else if (c == 0xA009) {
-            r.payload.clear();  // a data connection presenting the session id
+            r.payload.clear(); // a data connection presenting the session id
             replies.push_back(r);
         } else if (c == 0xA80C) {
             r.payload.assign(4, 0);
@@ -297,7 +325,7 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
             replies.push_back(r);
         } else if (c == 0xA818) {
             replies.push_back(r);
-            replies.push_back(Reply{0xA819, 0, 0, rq.payload});  // echo of the serial line
+            replies.push_back(Reply{0xA819, 0, 0, rq.payload}); // echo of the serial line
         } else if (c == 0xA856) {
             r.payload = m_config;
             replies.push_back(r);
@@ -314,11 +342,11 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
                 m_time = rq.payload;
             replies.push_back(r);
         } else {
-            return;  // unknown command: a camera stays silent
+            return; // unknown command: a camera stays silent
         }
         for (Reply& reply : replies) {
             if (reply.command == 0xA001 || reply.command == 0xA009)
-                continue;  // login answers are shaped by the login settings
+                continue; // login answers are shaped by the login settings
             if (auto s = m_status.find(reply.command); s != m_status.end())
                 reply.status = s->second;
             if (auto p = m_payload.find(reply.command); p != m_payload.end())
@@ -454,7 +482,9 @@ std::vector<uint8_t> CIpcSimulator::Config() const {
     return m_config;
 }
 
-void CIpcSimulator::Inject(const Reply& message) { InjectRaw(EncodeMessage(message)); }
+void CIpcSimulator::Inject(const Reply& message) {
+    InjectRaw(EncodeMessage(message));
+}
 
 void CIpcSimulator::InjectRaw(const std::vector<uint8_t>& bytes) {
     std::vector<std::shared_ptr<Conn>> conns;
@@ -482,10 +512,9 @@ size_t CIpcSimulator::CountOf(uint16_t command) const {
 bool CIpcSimulator::WaitForCount(uint16_t command, size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return static_cast<size_t>(std::count_if(m_requests.begin(), m_requests.end(),
-                                                 [&](const Request& r) {
-                                                     return r.command == command;
-                                                 })) >= count;
+        return static_cast<size_t>(
+                   std::count_if(m_requests.begin(), m_requests.end(),
+                                 [&](const Request& r) { return r.command == command; })) >= count;
     });
 }
 
@@ -500,4 +529,4 @@ void CIpcSimulator::ClearRequests() {
     m_requests.clear();
 }
 
-}  // namespace ipcsim
+} // namespace ipcsim

@@ -46,7 +46,7 @@ std::vector<uint8_t> EncodeMessage(const Reply& message);
 
 class CIpcSimulator {
 public:
-    static constexpr uint32_t kDefaultDeviceType = 0x564B0001;  // family KV, model 1
+    static constexpr uint32_t kDefaultDeviceType = 0x564B0001; // family KV, model 1
 
     CIpcSimulator();
     ~CIpcSimulator();
@@ -165,4 +165,4 @@ private:
     std::vector<uint8_t> m_time;
 };
 
-}  // namespace ipcsim
+} // namespace ipcsim

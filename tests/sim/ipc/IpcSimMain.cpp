@@ -12,8 +12,10 @@
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
-}  // namespace
+void OnSignal(int) {
+    g_stop = 1;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     ipcsim::CIpcSimulator sim;
@@ -39,9 +41,8 @@ int main(int argc, char** argv) {
             password = next;
             ++i;
         } else {
-            std::fprintf(stderr,
-                         "usage: ipcsim [--port N] [--family KV|YX] [--no-login-reply] "
-                         "[--user U --password P]\n");
+            std::fprintf(stderr, "usage: ipcsim [--port N] [--family KV|YX] [--no-login-reply] "
+                                 "[--user U --password P]\n");
             return 2;
         }
     }
