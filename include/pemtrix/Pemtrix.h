@@ -174,7 +174,8 @@ PEMTRIX_API int32_t kv_net_setUdpBasePort(int32_t port);
  */
 PEMTRIX_API int32_t kv_net_initServerInfo(const char* ip, int32_t port, const char* user,
                                           const char* password);
-/** Logs out a session still attached, then frees the record; 0, also for an unknown handle. */
+/** Logs out a session still attached, then frees the record; 0, also for an unknown
+ *  handle; -1 when called from a callback of the record's own session. */
 PEMTRIX_API int32_t kv_net_deinitServerInfo(int32_t handle);
 /** Overwrites each value given (non-null text, non-zero port); 0, also for an unknown
  *  handle; -1 when a given text does not fit its field (nothing is changed then). */

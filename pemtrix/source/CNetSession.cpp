@@ -140,6 +140,7 @@ void CNetSession::ReceiveLoop() {
     m_linkAlive.store(false);
     platform::net::ShutdownSocket(m_socket);
     m_slots.Close();
+    m_receiveId.store(std::thread::id());
 }
 
 void CNetSession::Route(ControlMessage message) {

@@ -68,9 +68,14 @@ PEMTRIX_API int32_t kv_net_initServerInfo(const char* ip, int32_t port, const ch
 }
 
 PEMTRIX_API int32_t kv_net_deinitServerInfo(int32_t handle) {
-    std::shared_ptr<ServerInfo> server = ServerTable().Remove(handle);
+    std::shared_ptr<ServerInfo> server = FindServer(handle);
     if (!server)
         return 0;
+    // The receive thread cannot end its own session (it would wait for itself).
+    if (std::shared_ptr<CNetSession> session = server->Session();
+        session && session->IsReceiveThread())
+        return -1;
+    ServerTable().Remove(handle);
     // A session still attached is ended properly rather than leaked.
     std::lock_guard<std::mutex> lock(server->loginMutex);
     if (std::shared_ptr<CNetSession> session = server->DetachSession())

@@ -1,8 +1,12 @@
 // Login, logout, heartbeat and the session queries against the simulator.
 #include "PemtrixFixture.h"
 
+#include "TempDir.h"
+
+#include "os/AtomicFile.h"
 #include "os/ByteIo.h"
 #include "os/Clock.h"
+#include "os/DebugLog.h"
 
 #include <cstring>
 #include <future>
@@ -233,4 +237,55 @@ TEST_F(CameraTest, LoginAgainOnALoggedInRecordReplacesTheSession) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(sim.Connections(), 1);
     EXPECT_EQ(kv_net_getHeartbeatStatus(handle), 1);
+}
+
+namespace {
+
+int32_t LogoutFromCallback(kv_alarm_info_t, void* user) {
+    const int32_t h = *static_cast<int32_t*>(user);
+    // Ending the own session from its receive thread is refused, not a hang.
+    return kv_net_userLogout(h) == -1 && kv_net_deinitServerInfo(h) == -1 ? 0 : 1;
+}
+
+} // namespace
+
+TEST_F(CameraTest, CallbacksCannotEndTheirOwnSession) {
+    Login();
+    ASSERT_EQ(kv_net_registerServerAlarmInfoCallback(handle, LogoutFromCallback, &handle), 0);
+    sim.Inject({0xA809, 0, 0, std::vector<uint8_t>(116, 0)});
+    EXPECT_EQ(kv_net_getHeartbeatStatus(handle), 1);
+    EXPECT_EQ(kv_net_getLoginStatus(handle), 1);
+}
+
+TEST(PemtrixLog, MissingLoginAnswerIsLoggedByLevel) {
+    testing_support::ProgramFolderScope folder;
+    ipcsim::CIpcSimulator sim;
+    ASSERT_TRUE(sim.Start());
+    sim.SetLoginReply(false);
+    const int32_t h = kv_net_initServerInfo("127.0.0.1", sim.Port(), "admin", "secret");
+    auto readLog = [](const char* prefix) {
+        std::vector<uint8_t> bytes;
+        platform::os::ReadWholeFile(platform::os::DebugLogPath(prefix), &bytes);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    for (int level : {19, 20, 51}) {
+        const std::string ini = "[WRITELOG]\nISLOG=" + std::to_string(level) + "\n";
+        platform::os::WriteFileAtomic(folder.path() / "Config.ini",
+                                      std::vector<uint8_t>(ini.begin(), ini.end()));
+        ASSERT_EQ(WhileAdvancing([&] { return kv_net_userLogin(h); }), 0);
+        kv_net_userLogout(h);
+    }
+    const std::string pemnet = readLog("Pemnet"), orvo = readLog("Orvo");
+    // One line at level 20 to Pemtrix's own file, one at 51 to Orvo's; none at 19.
+    auto count = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("family not checked"); at != std::string::npos;
+             at = text.find("family not checked", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(pemnet), 1u);
+    EXPECT_EQ(count(orvo), 1u);
+    EXPECT_EQ(pemnet.find("secret"), std::string::npos);
+    kv_net_deinitServerInfo(h);
 }
