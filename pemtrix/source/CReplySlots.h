@@ -21,7 +21,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -76,7 +75,7 @@ private:
     struct Slot {
         mutable std::mutex mutex;
         std::condition_variable cond;
-        std::deque<ControlMessage> queue;
+        std::vector<ControlMessage> queue;  // arrival order; allocates only when used
         int waiters = 0;
         uint64_t pushes = 0; // counts queued replies, to tell a stolen reply from no reply
     };
