@@ -111,3 +111,27 @@ TEST_F(CameraTest, ManyThreadsOnDifferentSlotsEachGetTheirReply) {
     for (auto& w : workers)
         EXPECT_TRUE(w.get());
 }
+
+TEST_F(CameraTest, SlotsOfDifferentSessionsAreIndependent) {
+    Login();
+    ipcsim::CIpcSimulator other;
+    ASSERT_TRUE(other.Start());
+    const int32_t second = kv_net_initServerInfo("127.0.0.1", other.Port(), "admin", "x");
+    ASSERT_EQ(kv_net_userLogin(second), 0);
+    sim.SetHold(0xA804, true);
+    auto waiting = std::async(std::launch::async, [&] {
+        kv_version_info_t info{};
+        return kv_net_getVersionInfo(handle, &info);
+    });
+    ASSERT_TRUE(sim.WaitForCount(0xA804, 1, 5000));
+    // The same slot of another camera answers while the first one waits.
+    for (int i = 0; i < 5; ++i) {
+        kv_version_info_t info{};
+        ASSERT_EQ(kv_net_getVersionInfo(second, &info), 0);
+        EXPECT_EQ(Serial(info), static_cast<uint32_t>(i + 1));
+    }
+    sim.ReleaseHeld();
+    EXPECT_EQ(waiting.get(), 0);
+    kv_net_deinitServerInfo(second);
+    other.Stop();
+}
