@@ -355,3 +355,19 @@ TEST_F(CameraTest, CommandsWithoutWaitReportTheSend) {
     EXPECT_EQ(sim.Requests().back().subCode, 7);
     EXPECT_EQ(kv_net_registerServerMsgCallback(handle, nullptr, nullptr), 0);
 }
+
+TEST_F(CameraTest, MessagesSplitIntoSingleBytesAreReassembled) {
+    Login();
+    Received got;
+    ASSERT_EQ(kv_net_registerServerAlarmInfoCallback(handle, OnAlarm, &got), 0);
+    std::vector<uint8_t> alarm(116, 0);
+    PutU32(alarm.data() + 32, 5);
+    std::memcpy(alarm.data() + 56, "input", 5);
+    const std::vector<uint8_t> bytes = ipcsim::EncodeMessage({0xA809, 0, 0, alarm});
+    for (uint8_t b : bytes)
+        sim.InjectRaw({b});
+    kv_net_getHeartbeatStatus(handle);
+    EXPECT_EQ(got.alarms.load(), 1);
+    EXPECT_EQ(got.lastAlarm.channel, 5u);
+    EXPECT_STREQ(got.lastAlarm.text, "input");
+}
