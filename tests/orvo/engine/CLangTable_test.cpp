@@ -120,7 +120,8 @@ TEST(CLangTable, MissingOrOverlongFileIsReported) {
 // The shipped English file: complete, every id a non-empty line.
 TEST(CLangTable, ShippedEnglishIsComplete) {
     const char* source = std::getenv("ORVO_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    if (!source)
+        source = ORVO_TEST_SOURCE_DIR;
     std::vector<uint8_t> data;
     std::ifstream in(std::filesystem::path(source) / "orvo/resources/lang/lang_311.txt",
                      std::ios::binary);
