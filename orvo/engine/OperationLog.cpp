@@ -83,13 +83,15 @@ private:
             m_dropped = 0;
             lock.unlock();
             const bool ok = Write(batch);
+            const size_t written = batch.size();
+            batch.clear();  // free the rows outside the lock
             if (dropped > 0)
                 orvo::engine::ReportEngineError(
                     "Error", "Log: " + std::to_string(dropped) + " rows dropped, the queue is full");
             lock.lock();
-            m_handled += batch.size();
+            m_handled += written;
             if (!ok)
-                m_failed += batch.size();
+                m_failed += written;
             m_done.notify_all();
         }
     }
