@@ -20,10 +20,10 @@ namespace {
 void BM_WriteOperationLogCaller(benchmark::State& state) {
     testing_support::ProgramFolderScope home;
     CADODB::EnsureLocalDatabases();
-    WriteOperationLog(LOG_MAJOR_ALARM, 1, "warm-up");  // starts the writer thread
+    WriteOperationLog(LOG_MAJOR_ALARM, 1, "warm-up"); // starts the writer thread
     FlushOperationLog();
     double longestUs = 0;
-    int64_t overMs = 0;  // calls that held the caller for more than 1 ms
+    int64_t overMs = 0; // calls that held the caller for more than 1 ms
     int64_t rows = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -36,7 +36,7 @@ void BM_WriteOperationLogCaller(benchmark::State& state) {
         ++rows;
         if (rows % 50000 == 0) {
             state.PauseTiming();
-            FlushOperationLog();  // keep the queue from filling up
+            FlushOperationLog(); // keep the queue from filling up
             state.ResumeTiming();
         }
     }
@@ -76,7 +76,7 @@ void BM_PurgeMillionRows(benchmark::State& state) {
             db.OpenLogDatabase();
             db.Execute("DELETE FROM C_LOG_INFO");
             std::vector<std::pair<std::string, std::vector<platform::db::Value>>> batch;
-            const int64_t now = 1300000000;  // 2011-03-13
+            const int64_t now = 1300000000; // 2011-03-13
             for (int64_t i = 0; i < 1000000; ++i) {
                 // Spread over 60 days: about half older than 30 days.
                 const std::string time = FormatLogTime(now - (i % 60) * 86400 - i % 86400);
@@ -101,6 +101,6 @@ void BM_PurgeMillionRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PurgeMillionRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -16,13 +16,12 @@ using platform::db::Value;
 
 namespace {
 
-constexpr char kUserSchema[] =
-    "CREATE TABLE C_USER_CONFIG_INFO ("
-    " User_Name TEXT NOT NULL PRIMARY KEY,"
-    " User_Password TEXT NOT NULL DEFAULT '',"
-    " User_Level INTEGER NOT NULL DEFAULT 2,"
-    " User_Right INTEGER NOT NULL DEFAULT 17667,"
-    " User_Login INTEGER NOT NULL DEFAULT 0);";
+constexpr char kUserSchema[] = "CREATE TABLE C_USER_CONFIG_INFO ("
+                               " User_Name TEXT NOT NULL PRIMARY KEY,"
+                               " User_Password TEXT NOT NULL DEFAULT '',"
+                               " User_Level INTEGER NOT NULL DEFAULT 2,"
+                               " User_Right INTEGER NOT NULL DEFAULT 17667,"
+                               " User_Login INTEGER NOT NULL DEFAULT 0);";
 
 constexpr char kLogSchema[] =
     "CREATE TABLE C_LOG_INFO ("
@@ -89,9 +88,11 @@ bool EnsureDatabase(const std::filesystem::path& path, bool users, std::string* 
     return CreateDatabase(path, users, error);
 }
 
-}  // namespace
+} // namespace
 
-CADODB::~CADODB() { Close(); }
+CADODB::~CADODB() {
+    Close();
+}
 
 std::filesystem::path CADODB::UserDatabasePath() {
     return std::filesystem::path(GetAppDirectory()) / "config" / "SysDB.db";
@@ -170,7 +171,8 @@ bool CADODB::Execute(const std::string& sql, const std::vector<Value>& params, i
     return true;
 }
 
-bool CADODB::ExecuteBatch(const std::vector<std::pair<std::string, std::vector<Value>>>& statements) {
+bool CADODB::ExecuteBatch(
+    const std::vector<std::pair<std::string, std::vector<Value>>>& statements) {
     if (!m_connection)
         return false;
     std::string error;
@@ -181,4 +183,6 @@ bool CADODB::ExecuteBatch(const std::vector<std::pair<std::string, std::vector<V
     return true;
 }
 
-void CADODB::Close() { m_connection.reset(); }
+void CADODB::Close() {
+    m_connection.reset();
+}

@@ -38,8 +38,8 @@ public:
     bool OpenLogDatabase();
 
     /** Runs a statement that returns rows; nullptr (error reported) on failure. */
-    std::unique_ptr<platform::db::ResultSet> Query(const std::string& sql,
-                                                   const std::vector<platform::db::Value>& params = {});
+    std::unique_ptr<platform::db::ResultSet>
+    Query(const std::string& sql, const std::vector<platform::db::Value>& params = {});
     /** Runs a statement that returns no rows; *changes = rows changed. */
     bool Execute(const std::string& sql, const std::vector<platform::db::Value>& params = {},
                  int64_t* changes = nullptr);
@@ -49,8 +49,8 @@ public:
     /** Gives up the connection (the shared connection itself stays open). */
     void Close();
 
-    static std::filesystem::path UserDatabasePath();  ///< <program folder>/config/SysDB.db
-    static std::filesystem::path LogDatabasePath();   ///< <program folder>/config/SysLog.db
+    static std::filesystem::path UserDatabasePath(); ///< <program folder>/config/SysDB.db
+    static std::filesystem::path LogDatabasePath();  ///< <program folder>/config/SysLog.db
 
     /** Creates whichever of the two databases is missing (start-up). */
     static bool EnsureLocalDatabases();

@@ -54,7 +54,7 @@ void AppendValidUtf8(const std::string& text, std::string* out) {
     }
 }
 
-}  // namespace
+} // namespace
 
 CLangTable* CLangTable::Instance() {
     if (!g_instance)
@@ -74,15 +74,24 @@ CLangTable::~CLangTable() {
 
 uint16_t CLangTable::ResourceForLangId(uint16_t langId) {
     switch (langId) {
-    case 2052: return 310;
-    case 1028: return 770;
-    case 1049: return 759;
-    case 1041: return 762;
-    case 1029: return 766;
-    case 1046: return 767;
-    case 1036: return 772;
-    case 1034: return 773;
-    default: return 311;
+    case 2052:
+        return 310;
+    case 1028:
+        return 770;
+    case 1049:
+        return 759;
+    case 1041:
+        return 762;
+    case 1029:
+        return 766;
+    case 1046:
+        return 767;
+    case 1036:
+        return 772;
+    case 1034:
+        return 773;
+    default:
+        return 311;
     }
 }
 
@@ -137,7 +146,7 @@ std::vector<std::string> CLangTable::ParseLanguageData(const uint8_t* data, size
         line.push_back(static_cast<char>(c));
     }
     if (index < count)
-        store();  // a last line without a line feed
+        store(); // a last line without a line feed
     return table;
 }
 
@@ -176,7 +185,9 @@ std::string CLangTable::GetLanguageName(int index) const {
     return m_languageNames[static_cast<size_t>(index)];
 }
 
-uint16_t CLangTable::GetLangId() const { return m_langId; }
+uint16_t CLangTable::GetLangId() const {
+    return m_langId;
+}
 
 void CLangTable::FreeTexts() {
     m_texts.clear();

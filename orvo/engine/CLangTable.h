@@ -81,7 +81,7 @@ private:
 
     bool LoadResource(uint16_t resource, size_t count, std::vector<std::string>* table);
 
-    std::vector<std::string> m_texts;          // empty until the first Load
-    std::vector<std::string> m_languageNames;  // empty until LoadLanguageNames
+    std::vector<std::string> m_texts;         // empty until the first Load
+    std::vector<std::string> m_languageNames; // empty until LoadLanguageNames
     uint16_t m_langId = 0;
 };

@@ -19,15 +19,17 @@ using platform::os::PutU32;
 
 namespace {
 
-constexpr unsigned kFileMode = 0600;  // the default blocks hold credentials
+constexpr unsigned kFileMode = 0600; // the default blocks hold credentials
 // Larger files are not config files of this program (the standard one is 627 KiB).
 constexpr uint64_t kMaxFileSize = 64ull * 1024 * 1024;
 constexpr size_t kFrameRateOffset = 6;
 constexpr uint32_t kEncodeRecordSize = 16;
 
-bool IsScaledType(uint16_t type) { return type >= 0x0403 && type <= 0x0405; }
+bool IsScaledType(uint16_t type) {
+    return type >= 0x0403 && type <= 0x0405;
+}
 
-}  // namespace
+} // namespace
 
 uint16_t FrameRateToStored(uint32_t value, uint32_t standard) {
     return static_cast<uint16_t>(value * (standard == 1 ? 5u : 6u));
@@ -67,7 +69,7 @@ bool CLocalConfigFile::Open(const LocalDeviceRecord& device) {
         std::filesystem::create_directories(m_path.parent_path(), ec);
         std::vector<uint8_t> image;
         if (!CreateDefaults(&image))
-            return false;  // result set by CreateDefaults
+            return false; // result set by CreateDefaults
         if (!platform::os::WriteFileAtomic(m_path, image, kFileMode))
             return Fail(LocalConfigResult::CreateFailed);
     }
@@ -180,7 +182,7 @@ const CLocalConfigFile::IndexEntry* CLocalConfigFile::Find(uint16_t type) const 
 
 uint32_t CLocalConfigFile::ScaledRecords(const IndexEntry& entry) const {
     if (entry.recordSize < kEncodeRecordSize)
-        return 0;  // no frame-rate field to convert
+        return 0; // no frame-rate field to convert
     const uint32_t n = m_header.device.AllVideoChannels();
     return std::min<uint32_t>(n, entry.recordCount);
 }

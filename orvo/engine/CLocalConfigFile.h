@@ -92,7 +92,7 @@ private:
         uint16_t recordCount = 0;
         uint16_t recordSize = 0;
         uint32_t dataLength = 0;
-        uint32_t offset = 0;  // file offset of the block header
+        uint32_t offset = 0; // file offset of the block header
     };
 
     CLocalConfigFile() = default;
@@ -107,12 +107,12 @@ private:
     uint32_t ScaledRecords(const IndexEntry& entry) const;
 
     bool m_open = false;
-    uint32_t m_videoStandard = 0;  // 1 PAL, else NTSC; nothing changes it
+    uint32_t m_videoStandard = 0; // 1 PAL, else NTSC; nothing changes it
     uint32_t m_checkWord = local_config::kCheckWord;
     LocalDeviceRecord m_device;
     LocalConfigHeader m_header;
-    std::vector<IndexEntry> m_index;  // ascending block type, first of a type kept
-    std::vector<uint8_t> m_image;     // the file's bytes while open
+    std::vector<IndexEntry> m_index; // ascending block type, first of a type kept
+    std::vector<uint8_t> m_image;    // the file's bytes while open
     std::filesystem::path m_path;
     LocalConfigResult m_lastResult = LocalConfigResult::Ok;
 };

@@ -10,8 +10,8 @@
 struct CurrentUserRecord {
     static constexpr size_t kNameSize = 64;
     static constexpr size_t kPasswordSize = 64;
-    uint32_t level = 0;       ///< 0 Administrator, 1 Advance User, 2 Usual User
-    uint32_t rights = 0;      ///< UserRight bit mask
+    uint32_t level = 0;  ///< 0 Administrator, 1 Advance User, 2 Usual User
+    uint32_t rights = 0; ///< UserRight bit mask
     uint32_t loginCount = 0;
     char name[kNameSize] = {};
     char password[kPasswordSize] = {};

@@ -9,7 +9,7 @@ namespace {
 std::mutex g_reporterLock;
 EngineErrorReporter g_reporter;
 
-}  // namespace
+} // namespace
 
 void SetEngineErrorReporter(EngineErrorReporter reporter) {
     std::lock_guard<std::mutex> lock(g_reporterLock);
@@ -29,4 +29,4 @@ void ReportEngineError(const std::string& caption, const std::string& message) {
     std::fprintf(stderr, "orvo: %s: %s\n", caption.c_str(), message.c_str());
 }
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

@@ -26,4 +26,4 @@ void SetEngineErrorReporter(EngineErrorReporter reporter);
 /** Reports one error through the installed reporter. Thread-safe. */
 void ReportEngineError(const std::string& caption, const std::string& message);
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

@@ -45,7 +45,7 @@ int LeadingNumber(const std::string& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-}  // namespace
+} // namespace
 
 bool IsValidEmailAddress(const char* address) {
     if (!address || !*address)

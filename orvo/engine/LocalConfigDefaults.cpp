@@ -12,7 +12,7 @@ using platform::os::PutU32;
 
 namespace {
 
-constexpr size_t kScheduleSize = 7 * 24 * 8;  // 7 days x 24 entries x two u32 words
+constexpr size_t kScheduleSize = 7 * 24 * 8; // 7 days x 24 entries x two u32 words
 
 // Collects the blocks of one builder. Block() appends a header and zeroed
 // records and returns the records, valid until the next Block() call.
@@ -87,7 +87,7 @@ void MotionLikeBlocks(BlockWriter& w, uint16_t group, uint32_t v, bool withFifth
         w.Block(group | 0x05, v, v * 4);
 }
 
-}  // namespace
+} // namespace
 
 bool BuildDefaultSystemBlocks(const DefaultBlockContext& c, std::vector<uint8_t>* out,
                               uint32_t* size, uint16_t* count) {
@@ -119,8 +119,8 @@ bool BuildDefaultSystemBlocks(const DefaultBlockContext& c, std::vector<uint8_t>
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultBlocks02(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                          uint32_t* size, uint16_t* count) {
+bool BuildDefaultBlocks02(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                          uint16_t* count) {
     const uint32_t n = c.device.AllVideoChannels();
     const uint32_t a = c.device.AudioChannels();
     const uint32_t i = c.device.AlarmInputs();
@@ -199,7 +199,7 @@ void EncodeRecord(uint8_t* r, uint16_t f4, uint16_t f6, uint16_t f8, uint16_t f1
     PutU16(r + 12, f12);
     PutU16(r + 14, f14);
 }
-}  // namespace
+} // namespace
 
 bool BuildDefaultEncodeBlocks(const DefaultBlockContext& c, std::vector<uint8_t>* out,
                               uint32_t* size, uint16_t* count) {
@@ -221,8 +221,8 @@ bool BuildDefaultEncodeBlocks(const DefaultBlockContext& c, std::vector<uint8_t>
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultBlocks05(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                          uint32_t* size, uint16_t* count) {
+bool BuildDefaultBlocks05(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                          uint16_t* count) {
     const uint32_t n = c.device.AllVideoChannels();
     BlockWriter w;
     uint8_t* r = w.Block(0x0501, 1, 20);
@@ -293,8 +293,8 @@ bool BuildDefaultNetworkBlocks(const DefaultBlockContext& c, std::vector<uint8_t
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultUserBlock(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                           uint32_t* size, uint16_t* count) {
+bool BuildDefaultUserBlock(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                           uint16_t* count) {
     BlockWriter w;
     uint8_t* r = w.Block(0x0701, 64, 472);
     for (uint32_t k = 0; k < 64; ++k)
@@ -330,22 +330,22 @@ bool BuildDefaultSensorBlocks(const DefaultBlockContext& c, std::vector<uint8_t>
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultBlocks09(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                          uint32_t* size, uint16_t* count) {
+bool BuildDefaultBlocks09(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                          uint16_t* count) {
     BlockWriter w;
     MotionLikeBlocks(w, 0x0900, c.device.VideoInputs(), true);
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultBlocks0A(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                          uint32_t* size, uint16_t* count) {
+bool BuildDefaultBlocks0A(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                          uint16_t* count) {
     BlockWriter w;
     MotionLikeBlocks(w, 0x0A00, c.device.VideoInputs(), false);
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultBlocks0B(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                          uint32_t* size, uint16_t* count) {
+bool BuildDefaultBlocks0B(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                          uint16_t* count) {
     const uint32_t v = c.device.VideoInputs();
     BlockWriter w;
     std::memset(w.Block(0x0B01, v, kScheduleSize), 0xFF, v * kScheduleSize);
@@ -374,8 +374,8 @@ bool BuildDefaultAlarmOutBlocks(const DefaultBlockContext& c, std::vector<uint8_
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultBlocks0D(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                          uint32_t* size, uint16_t* count) {
+bool BuildDefaultBlocks0D(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                          uint16_t* count) {
     const uint32_t v = c.device.VideoInputs();
     BlockWriter w;
     uint8_t* r = w.Block(0x0D01, v, 32);
@@ -399,8 +399,8 @@ bool BuildDefaultBlocks0D(const DefaultBlockContext& c, std::vector<uint8_t>* ou
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultBlocks0E(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                          uint32_t* size, uint16_t* count) {
+bool BuildDefaultBlocks0E(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                          uint16_t* count) {
     BlockWriter w;
     uint8_t* r = w.Block(0x0E01, 1, 276);
     PutU32(r, 276);
@@ -419,8 +419,8 @@ bool BuildDefaultBlocks0E(const DefaultBlockContext& c, std::vector<uint8_t>* ou
     return w.Finish(out, size, count);
 }
 
-bool BuildDefaultPathBlocks(const DefaultBlockContext& c, std::vector<uint8_t>* out,
-                            uint32_t* size, uint16_t* count) {
+bool BuildDefaultPathBlocks(const DefaultBlockContext& c, std::vector<uint8_t>* out, uint32_t* size,
+                            uint16_t* count) {
     BlockWriter w;
     LocalFoldersRecord folders;
     folders.snapshotFolder = c.programFolder + "Pic/";
@@ -429,7 +429,8 @@ bool BuildDefaultPathBlocks(const DefaultBlockContext& c, std::vector<uint8_t>* 
     folders.backupReserved = 5;
     folders.recordFolder = c.programFolder + "Record/";
     folders.packMinutes = 15;
-    if (!folders.Encode(w.Block(local_config::kLocalFoldersType, 1, local_config::kLocalFoldersSize)))
+    if (!folders.Encode(
+            w.Block(local_config::kLocalFoldersType, 1, local_config::kLocalFoldersSize)))
         w.Fail();
     LogKeepingRecord keeping;
     keeping.alarmLogCode = 1;
@@ -440,11 +441,11 @@ bool BuildDefaultPathBlocks(const DefaultBlockContext& c, std::vector<uint8_t>* 
 
 const std::vector<DefaultBlockBuilder>& DefaultBlockBuilders() {
     static const std::vector<DefaultBlockBuilder> builders = {
-        BuildDefaultSystemBlocks,  BuildDefaultBlocks02,       BuildDefaultCameraBlocks,
-        BuildDefaultEncodeBlocks,  BuildDefaultBlocks05,       BuildDefaultNetworkBlocks,
-        BuildDefaultUserBlock,     BuildDefaultSensorBlocks,   BuildDefaultBlocks09,
-        BuildDefaultBlocks0A,      BuildDefaultBlocks0B,       BuildDefaultAlarmOutBlocks,
-        BuildDefaultBlocks0D,      BuildDefaultBlocks0E,       BuildDefaultPathBlocks,
+        BuildDefaultSystemBlocks, BuildDefaultBlocks02,     BuildDefaultCameraBlocks,
+        BuildDefaultEncodeBlocks, BuildDefaultBlocks05,     BuildDefaultNetworkBlocks,
+        BuildDefaultUserBlock,    BuildDefaultSensorBlocks, BuildDefaultBlocks09,
+        BuildDefaultBlocks0A,     BuildDefaultBlocks0B,     BuildDefaultAlarmOutBlocks,
+        BuildDefaultBlocks0D,     BuildDefaultBlocks0E,     BuildDefaultPathBlocks,
     };
     return builders;
 }

@@ -29,24 +29,31 @@ struct DefaultBlockContext {
     std::string programFolder;
 };
 
-using DefaultBlockBuilder = bool (*)(const DefaultBlockContext&, std::vector<uint8_t>*,
-                                     uint32_t*, uint16_t*);
+using DefaultBlockBuilder = bool (*)(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*,
+                                     uint16_t*);
 
-bool BuildDefaultSystemBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
+bool BuildDefaultSystemBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*,
+                              uint16_t*);
 bool BuildDefaultBlocks02(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
-bool BuildDefaultCameraBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
-bool BuildDefaultEncodeBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
+bool BuildDefaultCameraBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*,
+                              uint16_t*);
+bool BuildDefaultEncodeBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*,
+                              uint16_t*);
 bool BuildDefaultBlocks05(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
-bool BuildDefaultNetworkBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
+bool BuildDefaultNetworkBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*,
+                               uint16_t*);
 bool BuildDefaultUserBlock(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
-bool BuildDefaultSensorBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
+bool BuildDefaultSensorBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*,
+                              uint16_t*);
 bool BuildDefaultBlocks09(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
 bool BuildDefaultBlocks0A(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
 bool BuildDefaultBlocks0B(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
-bool BuildDefaultAlarmOutBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
+bool BuildDefaultAlarmOutBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*,
+                                uint16_t*);
 bool BuildDefaultBlocks0D(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
 bool BuildDefaultBlocks0E(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
-bool BuildDefaultPathBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*, uint16_t*);
+bool BuildDefaultPathBlocks(const DefaultBlockContext&, std::vector<uint8_t>*, uint32_t*,
+                            uint16_t*);
 
 /** The fifteen builders in the order they are written. */
 const std::vector<DefaultBlockBuilder>& DefaultBlockBuilders();

@@ -35,7 +35,8 @@ LocalConfigHeader LocalConfigHeader::Decode(const uint8_t* p) {
     h.endOfData = GetU32(p + 8);
     h.blockCount = GetU32(p + 12);
     h.checkWord = GetU32(p + 16);
-    std::memcpy(h.device.bytes.data(), p + local_config::kDeviceRecordOffset, h.device.bytes.size());
+    std::memcpy(h.device.bytes.data(), p + local_config::kDeviceRecordOffset,
+                h.device.bytes.size());
     return h;
 }
 
@@ -54,7 +55,7 @@ static_assert(kRecordOffset + local_config::kFolderFieldSize == kPackOffset);
 bool Terminated(const uint8_t* field) {
     return std::memchr(field, 0, local_config::kFolderFieldSize) != nullptr;
 }
-}  // namespace
+} // namespace
 
 bool LocalFoldersRecord::Encode(uint8_t* p) const {
     using platform::os::FitsField;
@@ -104,9 +105,13 @@ LogKeepingRecord LogKeepingRecord::Decode(const uint8_t* p) {
 
 int LogKeepingRecord::KeepDays(uint32_t code) {
     switch (code) {
-    case 0: return 1;
-    case 1: return 15;
-    case 2: return 30;
-    default: return 0;
+    case 0:
+        return 1;
+    case 1:
+        return 15;
+    case 2:
+        return 30;
+    default:
+        return 0;
     }
 }

@@ -35,7 +35,7 @@ constexpr size_t kFolderFieldSize = 132;
 constexpr uint32_t kStandardBlockCount = 58;
 constexpr uint32_t kStandardFileSize = 641932;
 
-}  // namespace local_config
+} // namespace local_config
 
 /** The device description the default blocks are sized for (a 0x0101 record). */
 struct LocalDeviceRecord {
@@ -61,7 +61,7 @@ struct LocalConfigHeader {
     uint32_t checkWord = 0;
     LocalDeviceRecord device;
 
-    void Encode(uint8_t* p) const;  ///< writes kHeaderSize bytes
+    void Encode(uint8_t* p) const; ///< writes kHeaderSize bytes
     static LocalConfigHeader Decode(const uint8_t* p);
 };
 

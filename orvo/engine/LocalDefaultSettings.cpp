@@ -25,4 +25,4 @@ LocalDefaultSettings LoadLocalDefaultSettings() {
     return s;
 }
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

@@ -15,19 +15,19 @@
 namespace orvo::engine {
 
 struct LocalDefaultSettings {
-    std::string adminPassword;         ///< AdminPassword, 6 digits, shipped 907381
-    std::string decoderPassword;       ///< DecoderPassword, exactly 8 characters, shipped 58206917
-    std::string placeholderPassword;   ///< PlaceholderPassword, shipped Kq4vTz9m
-    std::string initialOperatorPassword;  ///< InitialAdminPassword, default = AdminPassword
-    std::string timeServer;            ///< TimeServer, shipped pool.ntp.org
-    std::string placeholderHost;       ///< PlaceholderHost, shipped host.example.com
-    std::string mailServer;            ///< MailServer, shipped smtp.example.com
-    std::string senderAddress;         ///< SenderAddress, shipped sender@example.com
-    std::string receiverAddress1;      ///< ReceiverAddress1, shipped receiver1@example.com
-    std::string receiverAddress2;      ///< ReceiverAddress2, shipped receiver2@example.com
+    std::string adminPassword;       ///< AdminPassword, 6 digits, shipped 907381
+    std::string decoderPassword;     ///< DecoderPassword, exactly 8 characters, shipped 58206917
+    std::string placeholderPassword; ///< PlaceholderPassword, shipped Kq4vTz9m
+    std::string initialOperatorPassword; ///< InitialAdminPassword, default = AdminPassword
+    std::string timeServer;              ///< TimeServer, shipped pool.ntp.org
+    std::string placeholderHost;         ///< PlaceholderHost, shipped host.example.com
+    std::string mailServer;              ///< MailServer, shipped smtp.example.com
+    std::string senderAddress;           ///< SenderAddress, shipped sender@example.com
+    std::string receiverAddress1;        ///< ReceiverAddress1, shipped receiver1@example.com
+    std::string receiverAddress2;        ///< ReceiverAddress2, shipped receiver2@example.com
 };
 
 /** The settings from Config.ini [DEFAULTS] of the program folder. */
 LocalDefaultSettings LoadLocalDefaultSettings();
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

@@ -84,10 +84,10 @@ private:
             lock.unlock();
             const bool ok = Write(batch);
             const size_t written = batch.size();
-            batch.clear();  // free the rows outside the lock
+            batch.clear(); // free the rows outside the lock
             if (dropped > 0)
-                orvo::engine::ReportEngineError(
-                    "Error", "Log: " + std::to_string(dropped) + " rows dropped, the queue is full");
+                orvo::engine::ReportEngineError("Error", "Log: " + std::to_string(dropped) +
+                                                             " rows dropped, the queue is full");
             lock.lock();
             m_handled += written;
             if (!ok)
@@ -121,9 +121,11 @@ private:
     uint64_t m_dropped = 0;
 };
 
-int64_t NowSeconds() { return platform::os::UtcMicros() / 1000000; }
+int64_t NowSeconds() {
+    return platform::os::UtcMicros() / 1000000;
+}
 
-}  // namespace
+} // namespace
 
 void WriteOperationLog(int32_t major, LogMinorType minor, const std::string& content) {
     CurrentUserRecord user;
@@ -150,9 +152,13 @@ int LogTypeTextId(int32_t major, LogMinorType minor) {
 
 namespace orvo::engine {
 
-bool FlushOperationLog() { return LogWriter::Instance().Flush(); }
+bool FlushOperationLog() {
+    return LogWriter::Instance().Flush();
+}
 
-void ShutdownOperationLog() { LogWriter::Instance().Shutdown(); }
+void ShutdownOperationLog() {
+    LogWriter::Instance().Shutdown();
+}
 
 std::string FormatLogTime(int64_t utcSeconds) {
     const std::time_t t = static_cast<std::time_t>(utcSeconds);
@@ -238,4 +244,4 @@ bool RunLogRetention() {
     return PurgeOperationLog(keeping.alarmLogCode, keeping.operationLogCode);
 }
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

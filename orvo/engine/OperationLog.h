@@ -18,8 +18,8 @@
 #include <vector>
 
 enum LogMajorType : int32_t {
-    LOG_MAJOR_ALARM = 1,    ///< alarm log
-    LOG_MAJOR_OPERATE = 2,  ///< operation log
+    LOG_MAJOR_ALARM = 1,   ///< alarm log
+    LOG_MAJOR_OPERATE = 2, ///< operation log
 };
 
 /** Minor types (0 = all kinds of the major type in searches). Alarm: 1 motion,
@@ -75,4 +75,4 @@ bool PurgeOperationLog(uint32_t alarmLogCode, uint32_t operationLogCode);
  *  local configuration file. False when it cannot be read. */
 bool RunLogRetention();
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

@@ -80,8 +80,8 @@ private:
             const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
             w[i] = w[i - 16] + s0 + w[i - 7] + s1;
         }
-        uint32_t a = m_h[0], b = m_h[1], c = m_h[2], d = m_h[3], e = m_h[4], f = m_h[5],
-                 g = m_h[6], h = m_h[7];
+        uint32_t a = m_h[0], b = m_h[1], c = m_h[2], d = m_h[3], e = m_h[4], f = m_h[5], g = m_h[6],
+                 h = m_h[7];
         for (int i = 0; i < 64; ++i) {
             const uint32_t t1 =
                 h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
@@ -144,9 +144,12 @@ bool FromHex(std::string_view text, std::vector<uint8_t>* out) {
     if (text.size() % 2)
         return false;
     auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     };
     out->clear();
@@ -165,13 +168,13 @@ std::vector<uint8_t> RandomSalt() {
     while (done < salt.size()) {
         const ssize_t n = ::getrandom(salt.data() + done, salt.size() - done, 0);
         if (n <= 0)
-            continue;  // EINTR; getrandom does not fail otherwise for 16 bytes
+            continue; // EINTR; getrandom does not fail otherwise for 16 bytes
         done += static_cast<size_t>(n);
     }
     return salt;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> Sha256(const uint8_t* data, size_t size) {
     Sha256State s;
@@ -206,7 +209,9 @@ void SetPasswordHashIterations(uint32_t iterations) {
     g_iterations = iterations < 1 ? 1 : iterations;
 }
 
-uint32_t PasswordHashIterations() { return g_iterations; }
+uint32_t PasswordHashIterations() {
+    return g_iterations;
+}
 
 std::string HashPassword(std::string_view password) {
     const uint32_t iterations = g_iterations;
@@ -215,7 +220,9 @@ std::string HashPassword(std::string_view password) {
            Hex(Pbkdf2HmacSha256(password, salt, iterations, kHashSize));
 }
 
-bool IsPasswordHash(std::string_view stored) { return stored.starts_with(kTag); }
+bool IsPasswordHash(std::string_view stored) {
+    return stored.starts_with(kTag);
+}
 
 bool VerifyPasswordHash(std::string_view stored, std::string_view password) {
     if (!IsPasswordHash(stored))
@@ -248,4 +255,4 @@ bool VerifyPasswordHash(std::string_view stored, std::string_view password) {
     return diff == 0;
 }
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

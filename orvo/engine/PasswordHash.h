@@ -34,4 +34,4 @@ bool VerifyPasswordHash(std::string_view stored, std::string_view password);
 void SetPasswordHashIterations(uint32_t iterations);
 uint32_t PasswordHashIterations();
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

@@ -40,7 +40,7 @@ bool PlainEquals(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
-}  // namespace
+} // namespace
 
 bool ListUserAccounts(std::vector<UserAccount>* out) {
     CADODB db;
@@ -89,7 +89,9 @@ bool SetUserPassword(const std::string& name, const std::string& password) {
                      {HashPassword(password), name});
 }
 
-bool ClearUserPassword(const std::string& name) { return SetUserPassword(name, std::string()); }
+bool ClearUserPassword(const std::string& name) {
+    return SetUserPassword(name, std::string());
+}
 
 bool SetUserRights(const std::string& name, uint32_t rights) {
     return ChangeOne("UPDATE C_USER_CONFIG_INFO SET User_Right = ? WHERE User_Name = ?",
@@ -100,8 +102,7 @@ bool DeleteUserAccount(const std::string& name) {
     return ChangeOne("DELETE FROM C_USER_CONFIG_INFO WHERE User_Name = ?", {name});
 }
 
-LoginResult CheckUserLogin(const std::string& name, const std::string& password,
-                           UserAccount* out) {
+LoginResult CheckUserLogin(const std::string& name, const std::string& password, UserAccount* out) {
     if (!FitsRecord(name, password))
         return LoginResult::BadValue;
     CADODB db;
@@ -147,4 +148,4 @@ bool ListLoginNames(std::vector<std::string>* out) {
     return true;
 }
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

@@ -18,8 +18,8 @@ namespace orvo::engine {
 
 struct UserAccount {
     std::string name;
-    std::string storedPassword;  ///< the stored form, never shown
-    uint32_t level = 0;          ///< 0 Administrator, 1 Advance User, 2 Usual User
+    std::string storedPassword; ///< the stored form, never shown
+    uint32_t level = 0;         ///< 0 Administrator, 1 Advance User, 2 Usual User
     uint32_t rights = 0;
     uint32_t loginCount = 0;
 };
@@ -43,9 +43,8 @@ bool DeleteUserAccount(const std::string& name);
  * login count before this log-in) and the account's login count has been
  * raised by one.
  */
-LoginResult CheckUserLogin(const std::string& name, const std::string& password,
-                           UserAccount* out);
+LoginResult CheckUserLogin(const std::string& name, const std::string& password, UserAccount* out);
 /** Names of the accounts with a login count above 0, most logins first. */
 bool ListLoginNames(std::vector<std::string>* out);
 
-}  // namespace orvo::engine
+} // namespace orvo::engine

@@ -55,8 +55,8 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& path, bool
         }
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = std::string("cannot open ") + path.string() + ": " +
@@ -173,8 +173,8 @@ bool Database::ExecuteLocked(const std::string& sql, const std::vector<Value>& p
     return true;
 }
 
-bool Database::Execute(const std::string& sql, const std::vector<Value>& params,
-                       std::string* error, int64_t* changes) {
+bool Database::Execute(const std::string& sql, const std::vector<Value>& params, std::string* error,
+                       int64_t* changes) {
     std::lock_guard<std::mutex> lock(m_lock);
     return ExecuteLocked(sql, params, error, changes);
 }
@@ -188,8 +188,7 @@ bool Database::Query(const std::string& sql, const std::vector<Value>& params, R
 }
 
 bool Database::ExecuteBatch(
-    const std::vector<std::pair<std::string, std::vector<Value>>>& statements,
-    std::string* error) {
+    const std::vector<std::pair<std::string, std::vector<Value>>>& statements, std::string* error) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (!ExecuteLocked("BEGIN IMMEDIATE", {}, error, nullptr))
         return false;
@@ -223,7 +222,7 @@ bool Database::ExecuteScript(const std::string& sql, std::string* error) {
 namespace {
 std::mutex g_sharedLock;
 std::map<std::string, std::shared_ptr<Database>> g_shared;
-}  // namespace
+} // namespace
 
 std::shared_ptr<Database> SharedDatabase(const std::filesystem::path& path, bool create,
                                          std::string* error) {
@@ -243,4 +242,4 @@ void CloseSharedDatabases() {
     g_shared.clear();
 }
 
-}  // namespace platform::db
+} // namespace platform::db

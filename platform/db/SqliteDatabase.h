@@ -77,13 +77,13 @@ private:
     sqlite3_stmt* Prepare(const std::string& sql, std::string* error);
     bool Bind(sqlite3_stmt* stmt, const std::vector<Value>& params, std::string* error);
     bool Step(sqlite3_stmt* stmt, ResultSet* out, std::string* error);
-    bool ExecuteLocked(const std::string& sql, const std::vector<Value>& params,
-                       std::string* error, int64_t* changes);
+    bool ExecuteLocked(const std::string& sql, const std::vector<Value>& params, std::string* error,
+                       int64_t* changes);
 
     std::mutex m_lock;
     sqlite3* m_db = nullptr;
     std::filesystem::path m_path;
-    std::map<std::string, sqlite3_stmt*> m_statements;  // prepared once, reused
+    std::map<std::string, sqlite3_stmt*> m_statements; // prepared once, reused
 };
 
 /**
@@ -96,4 +96,4 @@ std::shared_ptr<Database> SharedDatabase(const std::filesystem::path& path, bool
 /** Closes every shared connection (program exit, tests). */
 void CloseSharedDatabases();
 
-}  // namespace platform::db
+} // namespace platform::db

@@ -12,8 +12,8 @@
 namespace {
 
 std::vector<std::string> Parse(const std::string& data, size_t count) {
-    return CLangTable::ParseLanguageData(reinterpret_cast<const uint8_t*>(data.data()),
-                                         data.size(), count);
+    return CLangTable::ParseLanguageData(reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                                         count);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& data) {
@@ -33,29 +33,36 @@ struct ReportCapture {
     ~ReportCapture() { orvo::engine::SetEngineErrorReporter({}); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(CLangTableParse, LinesEscapesAndBlankLines) {
     const auto t = Parse("one\r\n\r\n\na\\nb\nx\\ry\\q\nlast", 5);
     EXPECT_EQ(t[0], "one");
-    EXPECT_EQ(t[1], "a\nb");  // three characters, the second a line feed
+    EXPECT_EQ(t[1], "a\nb"); // three characters, the second a line feed
     EXPECT_EQ(t[1].size(), 3u);
-    EXPECT_EQ(t[2], "x\ry\\q");  // other backslashes are ordinary characters
-    EXPECT_EQ(t[3], "last");     // a last line without a line feed counts
+    EXPECT_EQ(t[2], "x\ry\\q"); // other backslashes are ordinary characters
+    EXPECT_EQ(t[3], "last");    // a last line without a line feed counts
     EXPECT_EQ(t[4], "");
 }
 
 TEST(CLangTableParse, ByteOrderMarkAndByteForByte) {
     // With the mark: skipped, texts kept as UTF-8, invalid bytes replaced.
-    const auto withBom = Parse("\xEF\xBB\xBF" "Fran\xC3\xA7" "ais\nbad\xFF\n", 2);
-    EXPECT_EQ(withBom[0], "Fran\xC3\xA7" "ais");
+    const auto withBom = Parse("\xEF\xBB\xBF"
+                               "Fran\xC3\xA7"
+                               "ais\nbad\xFF\n",
+                               2);
+    EXPECT_EQ(withBom[0], "Fran\xC3\xA7"
+                          "ais");
     EXPECT_EQ(withBom[1], "bad\xEF\xBF\xBD");
     // Without the mark: byte for byte, also invalid UTF-8.
     const auto raw = Parse("bad\xFF\nx", 2);
     EXPECT_EQ(raw[0], "bad\xFF");
     // A mark not at the start is an ordinary text.
-    const auto late = Parse("a\n\xEF\xBB\xBF" "b", 2);
-    EXPECT_EQ(late[1], "\xEF\xBB\xBF" "b");
+    const auto late = Parse("a\n\xEF\xBB\xBF"
+                            "b",
+                            2);
+    EXPECT_EQ(late[1], "\xEF\xBB\xBF"
+                       "b");
 }
 
 TEST(CLangTableParse, LinesBeyondTheTableAreDropped) {
@@ -86,8 +93,8 @@ TEST(CLangTable, LoadsFromTheProgramFolder) {
     WriteFile(home.path() / "lang" / "lang_311.txt", "\xEF\xBB\xBFzero\n\none\n");
     WriteFile(home.path() / "lang" / "lang_760.txt", "A\nB\n");
     CLangTable* table = CLangTable::Instance();
-    EXPECT_EQ(table->GetText(0), "");  // nothing loaded yet
-    ASSERT_TRUE(table->Load(1031));    // unknown LANGID: English
+    EXPECT_EQ(table->GetText(0), ""); // nothing loaded yet
+    ASSERT_TRUE(table->Load(1031));   // unknown LANGID: English
     EXPECT_EQ(table->GetLangId(), 1031);
     EXPECT_EQ(table->GetText(0), "zero");
     EXPECT_EQ(table->GetText(1), "one");
@@ -155,6 +162,7 @@ TEST(CLangTable, InstalledFilesAreFound) {
     EXPECT_EQ(table->GetText(717), "Warning");
     ASSERT_TRUE(table->LoadLanguageNames());
     EXPECT_EQ(table->GetLanguageName(1), "English");
-    EXPECT_EQ(table->GetLanguageName(7), "Fran\xC3\xA7" "ais");
+    EXPECT_EQ(table->GetLanguageName(7), "Fran\xC3\xA7"
+                                         "ais");
     CLangTable::DestroyInstance();
 }

@@ -23,8 +23,12 @@ void Put(Bytes& b, size_t at, uint64_t v, int width) {
 uint32_t U32(const Bytes& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void Text(Bytes& b, size_t at, const std::string& s) { std::memcpy(&b[at], s.c_str(), s.size() + 1); }
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+void Text(Bytes& b, size_t at, const std::string& s) {
+    std::memcpy(&b[at], s.c_str(), s.size() + 1);
+}
 
 // One field of a default record: offset, width (1, 2, 4; 0 = text), value or
 // text, possibly depending on the record index k.
@@ -34,9 +38,15 @@ struct Field {
     std::function<uint64_t(uint32_t)> value;
     std::function<std::string(uint32_t)> text = nullptr;
 };
-Field F(size_t off, int width, uint64_t v) { return {off, width, [v](uint32_t) { return v; }}; }
-Field K(size_t off, int width, std::function<uint64_t(uint32_t)> v) { return {off, width, v}; }
-Field T(size_t off, std::string s) { return {off, 0, nullptr, [s](uint32_t) { return s; }}; }
+Field F(size_t off, int width, uint64_t v) {
+    return {off, width, [v](uint32_t) { return v; }};
+}
+Field K(size_t off, int width, std::function<uint64_t(uint32_t)> v) {
+    return {off, width, v};
+}
+Field T(size_t off, std::string s) {
+    return {off, 0, nullptr, [s](uint32_t) { return s; }};
+}
 Field TK(size_t off, const char* fmt) {
     return {off, 0, nullptr, [fmt](uint32_t k) {
                 char buf[32];
@@ -44,7 +54,7 @@ Field TK(size_t off, const char* fmt) {
                 return std::string(buf);
             }};
 }
-Field Fill(size_t from, size_t to, uint8_t v) {  // bytes from..to-1 set to v (width -1)
+Field Fill(size_t from, size_t to, uint8_t v) { // bytes from..to-1 set to v (width -1)
     return {from, -1, [to, v](uint32_t) { return (uint64_t(to) << 8) | v; }};
 }
 
@@ -52,8 +62,8 @@ struct BlockSpec {
     uint16_t type;
     uint32_t count;
     uint32_t size;
-    std::vector<Field> fields;          // applied to every record
-    std::vector<Field> firstOnly = {};  // applied to record 0 only
+    std::vector<Field> fields;         // applied to every record
+    std::vector<Field> firstOnly = {}; // applied to record 0 only
 };
 
 // The expected image, written from the default tables with the standard
@@ -63,66 +73,116 @@ Bytes ExpectedImage(const std::string& folder) {
     const size_t sched = 1344;
     const Field allOn = Fill(0, sched, 0xFF);
     std::vector<BlockSpec> blocks = {
-        {0x0101, 1, 468, {F(0, 4, 468), F(456, 1, 8), F(457, 1, 16), F(458, 1, 16), F(459, 1, 20),
-                          F(460, 1, 4), F(463, 1, 1), F(464, 1, 1), F(465, 1, 1), T(72, "TAVO")}},
+        {0x0101,
+         1,
+         468,
+         {F(0, 4, 468), F(456, 1, 8), F(457, 1, 16), F(458, 1, 16), F(459, 1, 20), F(460, 1, 4),
+          F(463, 1, 1), F(464, 1, 1), F(465, 1, 1), T(72, "TAVO")}},
         {0x0102, 1, 52, {F(0, 4, 52), F(4, 4, 1), F(36, 4, 3), F(44, 4, 89)}},
-        {0x0103, 1, 272, {F(0, 4, 272), F(4, 1, 3), F(5, 1, 12), F(6, 1, 14), F(8, 2, 50),
-                          T(12, "pool.ntp.org")}},
+        {0x0103,
+         1,
+         272,
+         {F(0, 4, 272), F(4, 1, 3), F(5, 1, 12), F(6, 1, 14), F(8, 2, 50), T(12, "pool.ntp.org")}},
         {0x0104, 1, 28, {Fill(0, 8, 1), F(8, 2, 2008), F(10, 2, 2008), F(24, 4, 3600)}},
-        {0x0201, n, 136, {}, {F(0, 2, 55), F(2, 2, n), F(4, 4, 0x00800003),
-                              K(8, -2, [](uint32_t) { return 0; })}},
-        {0x0202, n, 136, {F(0, 2, 5), F(2, 2, n), F(4, 4, 0x10000), Fill(8, 136, 0xFF),
-                          K(0, -3, [](uint32_t k) { return 8 + k; })}},
+        {0x0201,
+         n,
+         136,
+         {},
+         {F(0, 2, 55), F(2, 2, n), F(4, 4, 0x00800003), K(8, -2, [](uint32_t) { return 0; })}},
+        {0x0202,
+         n,
+         136,
+         {F(0, 2, 5), F(2, 2, n), F(4, 4, 0x10000), Fill(8, 136, 0xFF),
+          K(0, -3, [](uint32_t k) { return 8 + k; })}},
         {0x0203, a, 4, {F(0, 2, 5), F(2, 1, 60), K(3, 1, [](uint32_t k) { return k + 1; })}},
-        {0x0204, 1, 292, {F(0, 4, 292), F(4, 4, 1), F(8, 4, 1), F(20, 2, i), F(22, 2, o),
-                          F(32, 4, n), Fill(36, 36 + n, 1), Fill(164, 164 + n, 1)}},
+        {0x0204,
+         1,
+         292,
+         {F(0, 4, 292), F(4, 4, 1), F(8, 4, 1), F(20, 2, i), F(22, 2, o), F(32, 4, n),
+          Fill(36, 36 + n, 1), Fill(164, 164 + n, 1)}},
         {0x0301, n, 140, {F(0, 4, 140), TK(8, "CAMERA %02u")}},
         {0x0302, n, 44, {F(0, 4, 44), F(4, 4, 1), Fill(12, 16, 128)}},
         {0x0303, n, 200, {F(0, 4, 200), F(4, 1, 1), F(5, 1, 1), F(6, 1, 1)}},
         {0x0304, n, 68, {F(0, 4, 68)}},
-        {0x0401, 1, 16, {F(0, 4, 16), F(4, 2, 14), F(6, 2, 150), F(8, 2, 3), F(10, 2, 6),
-                         F(12, 2, 128), F(14, 2, 2048)}},
-        {0x0402, n, 16, {}, {F(0, 4, 16), F(4, 2, 2), F(6, 2, 150), F(8, 2, 3), F(10, 2, 2),
-                             F(12, 2, 32), F(14, 2, 1024)}},
-        {0x0403, n, 16, {F(0, 4, 16), F(4, 2, 2), F(6, 2, 50), F(8, 2, 1), F(10, 2, 4),
-                         F(12, 2, 128), F(14, 2, 2048)}},
-        {0x0404, n, 16, {F(0, 4, 16), F(4, 2, 8), F(6, 2, 100), F(8, 2, 1), F(10, 2, 6),
-                         F(12, 2, 128), F(14, 2, 2048)}},
-        {0x0405, n, 16, {F(0, 4, 16), F(4, 2, 2), F(6, 2, 150), F(8, 2, 2), F(10, 2, 4),
-                         F(12, 2, 128), F(14, 2, 1024)}},
-        {0x0501, 1, 20, {F(0, 4, 20), F(8, 2, 5), F(10, 2, 30), F(12, 2, 10), F(14, 2, 300),
-                         F(16, 2, 1), F(18, 2, 60)}},
-        {0x0502, n, 16, {F(0, 4, 16), F(4, 1, 1), K(6, 1, [](uint32_t k) { return k; }),
-                         F(8, 2, 5), F(10, 2, 10)}},
+        {0x0401,
+         1,
+         16,
+         {F(0, 4, 16), F(4, 2, 14), F(6, 2, 150), F(8, 2, 3), F(10, 2, 6), F(12, 2, 128),
+          F(14, 2, 2048)}},
+        {0x0402,
+         n,
+         16,
+         {},
+         {F(0, 4, 16), F(4, 2, 2), F(6, 2, 150), F(8, 2, 3), F(10, 2, 2), F(12, 2, 32),
+          F(14, 2, 1024)}},
+        {0x0403,
+         n,
+         16,
+         {F(0, 4, 16), F(4, 2, 2), F(6, 2, 50), F(8, 2, 1), F(10, 2, 4), F(12, 2, 128),
+          F(14, 2, 2048)}},
+        {0x0404,
+         n,
+         16,
+         {F(0, 4, 16), F(4, 2, 8), F(6, 2, 100), F(8, 2, 1), F(10, 2, 6), F(12, 2, 128),
+          F(14, 2, 2048)}},
+        {0x0405,
+         n,
+         16,
+         {F(0, 4, 16), F(4, 2, 2), F(6, 2, 150), F(8, 2, 2), F(10, 2, 4), F(12, 2, 128),
+          F(14, 2, 1024)}},
+        {0x0501,
+         1,
+         20,
+         {F(0, 4, 20), F(8, 2, 5), F(10, 2, 30), F(12, 2, 10), F(14, 2, 300), F(16, 2, 1),
+          F(18, 2, 60)}},
+        {0x0502,
+         n,
+         16,
+         {F(0, 4, 16), F(4, 1, 1), K(6, 1, [](uint32_t k) { return k; }), F(8, 2, 5),
+          F(10, 2, 10)}},
         {0x0503, n, 1344, {allOn}},
         {0x0504, n, 1344, {}},
         {0x0505, n, 1344, {}},
-        {0x0601, 1, 300, {F(0, 4, 300), F(4, 4, 1), F(8, 4, 0xC0A80111), F(12, 4, 0xFFFFFF00),
-                          F(16, 4, 0xC0A80101), F(20, 4, 0xC0A80101), F(24, 4, 0x01010101),
-                          T(32, "username"), T(164, "Kq4vTz9m")}},
-        {0x0602, 1, 28, {F(0, 4, 28), F(6, 1, 1), F(8, 2, 80), F(10, 2, 6036), F(12, 2, 6037),
-                         F(14, 2, 6038), F(16, 2, 64), F(18, 2, 64), F(20, 4, 0x01010101),
-                         F(24, 4, 1500)}},
-        {0x0603, 1, 540, {F(0, 4, 540), F(4, 2, 1), T(16, "username"), T(148, "Kq4vTz9m"),
-                          T(280, "host.example.com")}},
+        {0x0601,
+         1,
+         300,
+         {F(0, 4, 300), F(4, 4, 1), F(8, 4, 0xC0A80111), F(12, 4, 0xFFFFFF00), F(16, 4, 0xC0A80101),
+          F(20, 4, 0xC0A80101), F(24, 4, 0x01010101), T(32, "username"), T(164, "Kq4vTz9m")}},
+        {0x0602,
+         1,
+         28,
+         {F(0, 4, 28), F(6, 1, 1), F(8, 2, 80), F(10, 2, 6036), F(12, 2, 6037), F(14, 2, 6038),
+          F(16, 2, 64), F(18, 2, 64), F(20, 4, 0x01010101), F(24, 4, 1500)}},
+        {0x0603,
+         1,
+         540,
+         {F(0, 4, 540), F(4, 2, 1), T(16, "username"), T(148, "Kq4vTz9m"),
+          T(280, "host.example.com")}},
         {0x0604, 1, 68, {T(4, "host.example.com")}},
-        {0x0605, 1, 1444, {F(0, 4, 1444), F(4, 2, 25), F(6, 2, 1), T(8, "smtp.example.com"),
-                           T(268, "sender@example.com"), T(528, "Kq4vTz9m"), F(660, 4, 2),
-                           T(664, "receiver1@example.com"), T(924, "receiver2@example.com")}},
-        {0x0701, 64, 472, {F(0, 4, 472)}, {F(4, 4, 1), F(12, 4, 1), T(24, "admin"),
-                                           T(156, "907381"), Fill(288, 300, 1),
-                                           Fill(328, 472, 0xFF)}},
-        {0x0801, i, 140, {F(0, 4, 140), F(4, 1, 1), F(5, 1, 1), F(6, 2, 10),
-                          TK(8, "SENSOR %02u")}},
+        {0x0605,
+         1,
+         1444,
+         {F(0, 4, 1444), F(4, 2, 25), F(6, 2, 1), T(8, "smtp.example.com"),
+          T(268, "sender@example.com"), T(528, "Kq4vTz9m"), F(660, 4, 2),
+          T(664, "receiver1@example.com"), T(924, "receiver2@example.com")}},
+        {0x0701,
+         64,
+         472,
+         {F(0, 4, 472)},
+         {F(4, 4, 1), F(12, 4, 1), T(24, "admin"), T(156, "907381"), Fill(288, 300, 1),
+          Fill(328, 472, 0xFF)}},
+        {0x0801, i, 140, {F(0, 4, 140), F(4, 1, 1), F(5, 1, 1), F(6, 2, 10), TK(8, "SENSOR %02u")}},
         {0x0802, i, 1344, {allOn}},
         {0x0803, i, 12, {F(0, 1, 1), F(1, 1, 0xFF)}},
         {0x0804, i, 32, {}},
         {0x0805, i, n * 4, {}},
     };
     for (uint16_t g : {0x0900, 0x0A00}) {
-        blocks.push_back({uint16_t(g | 1), v, 2056, {F(0, 4, 2056), F(4, 1, 1), F(6, 2, 10),
-                                                     F(8, 4, 6), F(12, 2, 44), F(14, 2, 30),
-                                                     Fill(16, 2056, 0xFF)}});
+        blocks.push_back({uint16_t(g | 1),
+                          v,
+                          2056,
+                          {F(0, 4, 2056), F(4, 1, 1), F(6, 2, 10), F(8, 4, 6), F(12, 2, 44),
+                           F(14, 2, 30), Fill(16, 2056, 0xFF)}});
         blocks.push_back({uint16_t(g | 2), v, 1344, {allOn}});
         blocks.push_back({uint16_t(g | 3), v, 12, {F(0, 1, 1), F(1, 1, 0xFF)}});
         blocks.push_back({uint16_t(g | 4), v, 32, {}});
@@ -143,11 +203,16 @@ Bytes ExpectedImage(const std::string& folder) {
         {0x0D03, v, 6928, {F(0, 4, 6928), K(8, 4, [](uint32_t k) { return k; })}},
         {0x0D04, 16, 72, {K(0, 4, [](uint32_t k) { return k; })}},
         {0x0E01, 1, 276, {F(0, 4, 276), F(68, 4, 32)}},
-        {0x0E02, 1, 36, {F(4, 4, 0xC0C00164), F(8, 4, 0xFFFFFF00), F(12, 4, 0xC0C00101),
-                         F(16, 2, 80), F(28, 4, 0xC0C001FF)}},
-        {0x0F01, 1, 412, {F(0, 4, 412), T(4, folder + "Pic/"), F(136, 4, 1),
-                          T(140, folder + "Backup/"), F(272, 4, 5), T(276, folder + "Record/"),
-                          F(408, 4, 15)}},
+        {0x0E02,
+         1,
+         36,
+         {F(4, 4, 0xC0C00164), F(8, 4, 0xFFFFFF00), F(12, 4, 0xC0C00101), F(16, 2, 80),
+          F(28, 4, 0xC0C001FF)}},
+        {0x0F01,
+         1,
+         412,
+         {F(0, 4, 412), T(4, folder + "Pic/"), F(136, 4, 1), T(140, folder + "Backup/"),
+          F(272, 4, 5), T(276, folder + "Record/"), F(408, 4, 15)}},
         {0x0F02, 1, 12, {F(0, 4, 12), F(4, 4, 1), F(8, 4, 1)}},
     };
     blocks.insert(blocks.end(), rest.begin(), rest.end());
@@ -168,10 +233,10 @@ Bytes ExpectedImage(const std::string& folder) {
                 else if (f.width == -1) {
                     const uint64_t x = f.value(k);
                     std::memset(&img[r + f.offset], uint8_t(x), (x >> 8) - f.offset);
-                } else if (f.width == -2) {  // 0x0201 channel order
+                } else if (f.width == -2) { // 0x0201 channel order
                     for (uint32_t j = 0; j < 128; ++j)
                         img[r + 8 + j] = j < n ? uint8_t(j) : 0xFF;
-                } else if (f.width == -3) {  // 0x0202: own channel 0
+                } else if (f.width == -3) { // 0x0202: own channel 0
                     img[r + f.value(k)] = 0;
                 } else
                     Put(img, r + f.offset, f.value(k), f.width);
@@ -226,7 +291,7 @@ Bytes Read(CLocalConfigFile* f, std::vector<uint16_t> types) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(LocalConfigTest, CreatesTheDefaultFileByteForByte) {
     ASSERT_TRUE(file->Open(LocalDeviceRecord::Standard()));
@@ -237,7 +302,7 @@ TEST_F(LocalConfigTest, CreatesTheDefaultFileByteForByte) {
     for (size_t k = 0; k < actual.size(); ++k)
         ASSERT_EQ(actual[k], expected[k]) << "first difference at offset " << k;
     EXPECT_EQ(file->Header().blockCount, 58u);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(Path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -265,7 +330,7 @@ TEST_F(LocalConfigTest, BuildersReportSizesAndCounts) {
     ASSERT_TRUE(BuildDefaultBlocks0B(c, &out, &size, &count));
     EXPECT_EQ(count, 4);
     EXPECT_EQ(size, 48u);
-    EXPECT_EQ(U16(&out[36 + 4]), 0);  // 0x0B04 record size 0
+    EXPECT_EQ(U16(&out[36 + 4]), 0); // 0x0B04 record size 0
     // Bytes 457 and 458 of 200 each give 144 channels (8-bit sum).
     c.device.bytes[457] = 200;
     c.device.bytes[458] = 200;
@@ -289,7 +354,7 @@ TEST_F(LocalConfigTest, OverlongSettingIsRefusedNotCut) {
 
 TEST_F(LocalConfigTest, ReadBlocks) {
     ASSERT_TRUE(file->Open(LocalDeviceRecord::Standard()));
-    EXPECT_TRUE(file->Open(LocalDeviceRecord::Standard()));  // already open
+    EXPECT_TRUE(file->Open(LocalDeviceRecord::Standard())); // already open
     Bytes set = Read(file, {0x0F01});
     ASSERT_EQ(set.size(), 436u);
     EXPECT_EQ(U32(set, 0), 12u);
@@ -333,10 +398,9 @@ TEST_F(LocalConfigTest, WriteBlocksChangesOnlyTheirData) {
     ASSERT_TRUE(file->WriteBlocks(set.data(), set.size()));
     const Bytes after = ReadFile(Path());
     ASSERT_EQ(after.size(), before.size());
-    const size_t folderData = after.size() - 12 - 12 - 412;  // 0x0F01 data, then 0x0F02
+    const size_t folderData = after.size() - 12 - 12 - 412; // 0x0F01 data, then 0x0F02
     for (size_t k = 0; k < after.size(); ++k) {
-        const bool inData = (k >= folderData && k < folderData + 412) ||
-                            (k >= after.size() - 12);
+        const bool inData = (k >= folderData && k < folderData + 412) || (k >= after.size() - 12);
         if (!inData) {
             ASSERT_EQ(after[k], before[k]) << k;
         }
@@ -389,7 +453,7 @@ TEST_F(LocalConfigTest, FrameRatesAreScaled) {
     EXPECT_EQ(U16(&image[pos + 12 + 16 + 6]), 0);
     set = Read(file, {0x0403});
     EXPECT_EQ(U16(&set[24 + 6]), 25);
-    EXPECT_EQ(U16(&set[24 + 16 + 6]), 1);  // a stored 0 reads as 1
+    EXPECT_EQ(U16(&set[24 + 16 + 6]), 1); // a stored 0 reads as 1
 }
 
 TEST_F(LocalConfigTest, DamagedFilesAreRefusedAndKept) {
@@ -410,10 +474,10 @@ TEST_F(LocalConfigTest, DamagedFilesAreRefusedAndKept) {
              Put(b, 8, b.size(), 4);
          },
          LocalConfigResult::BadBlock},
-        {"block past the end",
-         [](Bytes& b) { Put(b, 520 + 8, 0x7FFFFFFF, 4); }, LocalConfigResult::BadBlock},
-        {"length not count x size",
-         [](Bytes& b) { Put(b, 520 + 2, 2, 2); }, LocalConfigResult::BadBlock},
+        {"block past the end", [](Bytes& b) { Put(b, 520 + 8, 0x7FFFFFFF, 4); },
+         LocalConfigResult::BadBlock},
+        {"length not count x size", [](Bytes& b) { Put(b, 520 + 2, 2, 2); },
+         LocalConfigResult::BadBlock},
         {"count too large", [](Bytes& b) { Put(b, 12, 59, 4); }, LocalConfigResult::BadBlockCount},
     };
     for (const Case& c : cases) {

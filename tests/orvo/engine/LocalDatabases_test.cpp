@@ -45,7 +45,9 @@ std::string Sqlite3(const std::filesystem::path& db, const std::string& sql) {
     return out;
 }
 
-bool HaveSqlite3Tool() { return std::system("sqlite3 -version >/dev/null 2>&1") == 0; }
+bool HaveSqlite3Tool() {
+    return std::system("sqlite3 -version >/dev/null 2>&1") == 0;
+}
 
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -97,7 +99,7 @@ private:
     bool m_hadTz = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PasswordHash, KnownVectors) {
     const std::string abc = "abc";
@@ -121,7 +123,7 @@ TEST(PasswordHash, StoredForm) {
     SetPasswordHashIterations(100);
     const std::string a = HashPassword("secret");
     const std::string b = HashPassword("secret");
-    EXPECT_NE(a, b);  // fresh salt each time
+    EXPECT_NE(a, b); // fresh salt each time
     EXPECT_TRUE(IsPasswordHash(a));
     EXPECT_EQ(a.rfind("$pbkdf2-sha256$100$", 0), 0u);
     EXPECT_EQ(a.size(), std::string("$pbkdf2-sha256$100$").size() + 32 + 1 + 64);
@@ -139,7 +141,7 @@ TEST(PasswordHash, StoredForm) {
 TEST_F(DatabaseTest, FirstStartCreatesBothDatabases) {
     ASSERT_TRUE(CADODB::EnsureLocalDatabases());
     for (const char* name : {"SysDB.db", "SysLog.db"}) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat((Config() / name).c_str(), &st), 0) << name;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
     }
@@ -151,15 +153,16 @@ TEST_F(DatabaseTest, FirstStartCreatesBothDatabases) {
     if (!HaveSqlite3Tool())
         GTEST_SKIP() << "sqlite3 tool not installed";
     const std::string schema = Sqlite3(Config() / "SysDB.db", ".schema C_USER_CONFIG_INFO");
-    for (const char* column : {"User_Name", "User_Password", "User_Level", "User_Right", "User_Login"})
+    for (const char* column :
+         {"User_Name", "User_Password", "User_Level", "User_Right", "User_Login"})
         EXPECT_NE(schema.find(column), std::string::npos) << column;
     EXPECT_EQ(Sqlite3(Config() / "SysDB.db",
                       "SELECT User_Name, User_Level, User_Login, substr(User_Password, 1, 15)"
                       " FROM C_USER_CONFIG_INFO"),
               "admin|0|1|$pbkdf2-sha256$\n");
     const std::string logSchema = Sqlite3(Config() / "SysLog.db", ".schema C_LOG_INFO");
-    for (const char* column : {"Log_Time", "Log_Operate_User", "Log_Major_Type", "Log_Minor_Type",
-                               "Log_Content"})
+    for (const char* column :
+         {"Log_Time", "Log_Operate_User", "Log_Major_Type", "Log_Minor_Type", "Log_Content"})
         EXPECT_NE(logSchema.find(column), std::string::npos) << column;
 }
 
@@ -171,7 +174,7 @@ TEST_F(DatabaseTest, InitialPasswordComesFromTheSetting) {
 
 TEST_F(DatabaseTest, AccountsAndLoginNames) {
     ASSERT_TRUE(AddUserAccount("op1", "pw1", 2));
-    EXPECT_FALSE(AddUserAccount("op1", "other", 2));  // the name is unique
+    EXPECT_FALSE(AddUserAccount("op1", "other", 2)); // the name is unique
     const std::string tricky = "O'Brien\"; DROP TABLE C_USER_CONFIG_INFO; --";
     ASSERT_TRUE(AddUserAccount(tricky, "it's", 1));
     UserAccount a;
@@ -183,21 +186,21 @@ TEST_F(DatabaseTest, AccountsAndLoginNames) {
     EXPECT_TRUE(IsPasswordHash(a.storedPassword));
     std::vector<std::string> names;
     ASSERT_TRUE(ListLoginNames(&names));
-    EXPECT_TRUE(names.empty());  // nobody has logged in yet
+    EXPECT_TRUE(names.empty()); // nobody has logged in yet
 
     EXPECT_EQ(CheckUserLogin("nobody", "x", nullptr), LoginResult::UnknownUser);
     EXPECT_EQ(CheckUserLogin("op1", "pw2", nullptr), LoginResult::WrongPassword);
     ASSERT_EQ(CheckUserLogin("op1", "pw1", &a), LoginResult::Ok);
-    EXPECT_EQ(a.loginCount, 0u);  // as read before this log-in
+    EXPECT_EQ(a.loginCount, 0u); // as read before this log-in
     ASSERT_EQ(CheckUserLogin(tricky, "it's", nullptr), LoginResult::Ok);
     ASSERT_EQ(CheckUserLogin(tricky, "it's", nullptr), LoginResult::Ok);
     ASSERT_TRUE(ListLoginNames(&names));
-    EXPECT_EQ(names, (std::vector<std::string>{tricky, "op1"}));  // most logins first
+    EXPECT_EQ(names, (std::vector<std::string>{tricky, "op1"})); // most logins first
 
     std::vector<UserAccount> all;
     ASSERT_TRUE(ListUserAccounts(&all));
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].name, "admin");  // by level
+    EXPECT_EQ(all[0].name, "admin"); // by level
     EXPECT_EQ(all[1].name, tricky);
 
     ASSERT_TRUE(SetUserPassword("op1", "new"));
@@ -313,7 +316,7 @@ TEST_F(DatabaseTest, RetentionReadsTheLocalConfiguration) {
     WriteOperationLog(LOG_MAJOR_ALARM, 2, "old alarm");
     WriteOperationLog(LOG_MAJOR_OPERATE, 14, "old login");
     ASSERT_TRUE(FlushOperationLog());
-    SetClock(2010, 11, 20, 0, 0, 0);  // 19 days later; the defaults keep 15 days
+    SetClock(2010, 11, 20, 0, 0, 0); // 19 days later; the defaults keep 15 days
     ASSERT_TRUE(RunLogRetention());
     std::vector<LogRow> rows;
     ASSERT_TRUE(SearchOperationLog("0000", "9999", &rows));
