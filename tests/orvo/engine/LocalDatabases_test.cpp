@@ -345,3 +345,36 @@ TEST_F(DatabaseTest, BoundValuesThroughTheWrapper) {
     db.Close();
     EXPECT_EQ(db.Query("SELECT 1"), nullptr);
 }
+
+TEST_F(DatabaseTest, ConcurrentWritersLoseNoRows) {
+    SetClock(2011, 3, 2, 15, 7, 5);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 500; ++i)
+                WriteOperationLog(LOG_MAJOR_ALARM, 1 + t, "row " + std::to_string(i));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_TRUE(FlushOperationLog());
+    std::vector<LogRow> rows;
+    ASSERT_TRUE(SearchOperationLog("2011/03/02 15:07:05", "2011/03/02 15:07:05", &rows));
+    EXPECT_EQ(rows.size(), 2000u);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST(CurrentUser, RecordIsCopiedAndTerminated) {
+    CurrentUserRecord record;
+    record.level = 1;
+    record.rights = kNewAccountRights;
+    record.loginCount = 3;
+    std::memset(record.name, 'n', sizeof record.name);  // no terminator
+    CurrentUser::Instance()->SetRecord(record);
+    CurrentUserRecord out;
+    CurrentUser::Instance()->GetRecord(&out);
+    EXPECT_EQ(out.level, 1u);
+    EXPECT_EQ(out.rights, 17667u);
+    EXPECT_EQ(out.loginCount, 3u);
+    EXPECT_EQ(std::strlen(out.name), sizeof out.name - 1);
+    CurrentUser::Instance()->SetRecord(CurrentUserRecord{});
+}
