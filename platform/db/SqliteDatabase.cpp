@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::db {
@@ -220,8 +221,25 @@ bool Database::ExecuteScript(const std::string& sql, std::string* error) {
 }
 
 namespace {
+
+struct SharedEntry {
+    std::shared_ptr<Database> db;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 std::mutex g_sharedLock;
-std::map<std::string, std::shared_ptr<Database>> g_shared;
+std::map<std::string, SharedEntry> g_shared;
+
+bool FileIdentity(const std::filesystem::path& path, dev_t* device, ino_t* inode) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    *device = st.st_dev;
+    *inode = st.st_ino;
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<Database> SharedDatabase(const std::filesystem::path& path, bool create,
@@ -229,11 +247,23 @@ std::shared_ptr<Database> SharedDatabase(const std::filesystem::path& path, bool
     std::lock_guard<std::mutex> lock(g_sharedLock);
     const std::string key = path.lexically_normal().string();
     auto it = g_shared.find(key);
-    if (it != g_shared.end())
-        return it->second;
+    if (it != g_shared.end()) {
+        // A kept connection is used only while it still reaches the file of
+        // that name: a file removed or replaced meanwhile gets a new one.
+        dev_t device = 0;
+        ino_t inode = 0;
+        if (FileIdentity(path, &device, &inode) && device == it->second.device &&
+            inode == it->second.inode)
+            return it->second.db;
+        g_shared.erase(it);
+    }
     std::shared_ptr<Database> db = Database::Open(path, create, error);
-    if (db)
-        g_shared.emplace(key, db);
+    if (!db)
+        return nullptr;
+    SharedEntry entry;
+    entry.db = db;
+    FileIdentity(path, &entry.device, &entry.inode);
+    g_shared[key] = std::move(entry);
     return db;
 }
 

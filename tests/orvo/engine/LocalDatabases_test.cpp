@@ -368,7 +368,7 @@ TEST(CurrentUser, RecordIsCopiedAndTerminated) {
     record.level = 1;
     record.rights = kNewAccountRights;
     record.loginCount = 3;
-    std::memset(record.name, 'n', sizeof record.name);  // no terminator
+    std::memset(record.name, 'n', sizeof record.name); // no terminator
     CurrentUser::Instance()->SetRecord(record);
     CurrentUserRecord out;
     CurrentUser::Instance()->GetRecord(&out);
@@ -377,4 +377,18 @@ TEST(CurrentUser, RecordIsCopiedAndTerminated) {
     EXPECT_EQ(out.loginCount, 3u);
     EXPECT_EQ(std::strlen(out.name), sizeof out.name - 1);
     CurrentUser::Instance()->SetRecord(CurrentUserRecord{});
+}
+
+TEST_F(DatabaseTest, RemovedLogDatabaseIsCreatedAgain) {
+    SetClock(2011, 3, 2, 15, 7, 5);
+    WriteOperationLog(LOG_MAJOR_OPERATE, 14, "first");
+    ASSERT_TRUE(FlushOperationLog());
+    std::filesystem::remove(Config() / "SysLog.db");
+    WriteOperationLog(LOG_MAJOR_OPERATE, 14, "second");
+    ASSERT_TRUE(FlushOperationLog());
+    ASSERT_TRUE(std::filesystem::exists(Config() / "SysLog.db"));
+    std::vector<LogRow> rows;
+    ASSERT_TRUE(SearchOperationLog("0000", "9999", &rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].content, "second");
 }
