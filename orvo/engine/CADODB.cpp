@@ -1,5 +1,6 @@
 #include "CADODB.h"
 
+#include "CurrentUser.h"
 #include "EngineReport.h"
 #include "GlobalHelpers.h"
 #include "LocalDefaultSettings.h"
@@ -55,13 +56,20 @@ bool CreateDatabase(const std::filesystem::path& path, bool users, std::string* 
             ok = db->ExecuteScript(users ? kUserSchema : kLogSchema, error);
             if (ok && users) {
                 const auto settings = orvo::engine::LoadLocalDefaultSettings();
-                ok = db->Execute(
-                    "INSERT INTO C_USER_CONFIG_INFO (User_Name, User_Password, User_Level,"
-                    " User_Right, User_Login) VALUES (?, ?, ?, ?, 0)",
-                    {std::string("admin"),
-                     orvo::engine::HashPassword(settings.initialOperatorPassword), kAdminLevel,
-                     kAdminRights},
-                    error);
+                // A password that the log-in could never match is refused.
+                if (settings.initialOperatorPassword.size() >= CurrentUserRecord::kPasswordSize) {
+                    ok = false;
+                    if (error)
+                        *error = "the InitialAdminPassword setting is too long";
+                }
+                ok = ok &&
+                     db->Execute(
+                         "INSERT INTO C_USER_CONFIG_INFO (User_Name, User_Password, User_Level,"
+                         " User_Right, User_Login) VALUES (?, ?, ?, ?, 0)",
+                         {std::string("admin"),
+                          orvo::engine::HashPassword(settings.initialOperatorPassword), kAdminLevel,
+                          kAdminRights},
+                         error);
             }
         }
     }

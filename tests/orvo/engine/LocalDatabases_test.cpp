@@ -392,3 +392,12 @@ TEST_F(DatabaseTest, RemovedLogDatabaseIsCreatedAgain) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].content, "second");
 }
+
+TEST_F(DatabaseTest, OverlongInitialPasswordIsRefused) {
+    std::ofstream(home.path() / "Config.ini")
+        << "[DEFAULTS]\nInitialAdminPassword=" << std::string(64, 'p') << "\n";
+    EXPECT_FALSE(CADODB::EnsureLocalDatabases());
+    EXPECT_FALSE(std::filesystem::exists(Config() / "SysDB.db"));
+    ASSERT_FALSE(Reports().empty());
+    EXPECT_NE(Reports()[0].find("InitialAdminPassword"), std::string::npos);
+}
