@@ -46,9 +46,10 @@ public:
     bool Flush() {
         std::unique_lock<std::mutex> lock(m_lock);
         const uint64_t target = m_queued;
-        const uint64_t failedBefore = m_failed;
         m_done.wait(lock, [&] { return m_handled >= target || !m_thread.joinable(); });
-        return m_failed == failedBefore && m_handled >= target;
+        const bool ok = m_failed == 0 && m_handled >= target;
+        m_failed = 0;
+        return ok;
     }
 
     void Shutdown() {
@@ -117,7 +118,7 @@ private:
     bool m_stop = false;
     uint64_t m_queued = 0;
     uint64_t m_handled = 0;
-    uint64_t m_failed = 0;
+    uint64_t m_failed = 0;  // rows lost since the last Flush
     uint64_t m_dropped = 0;
 };
 

@@ -42,7 +42,7 @@ namespace orvo::engine {
 constexpr size_t kMaxQueuedLogRows = 100000;
 
 /** Waits until every row queued before the call has been written (or has
- *  failed). True when all were written. */
+ *  failed). True when no row was lost since the previous flush. */
 bool FlushOperationLog();
 /** Writes what is queued and ends the writer thread (program exit). A later
  *  WriteOperationLog starts it again. */
