@@ -15,14 +15,15 @@ namespace {
 std::vector<uint8_t> Speech(size_t samples) {
     std::vector<uint8_t> b(samples * 2);
     for (size_t i = 0; i < samples; ++i) {
-        const auto v = uint16_t(int16_t(6000 * std::sin(double(i) * 0.41) + 2000 * std::sin(double(i) * 1.3)));
+        const auto v =
+            uint16_t(int16_t(6000 * std::sin(double(i) * 0.41) + 2000 * std::sin(double(i) * 1.3)));
         b[2 * i] = uint8_t(v);
         b[2 * i + 1] = uint8_t(v >> 8);
     }
     return b;
 }
 
-constexpr int kFramesPerCall = 5;  // the 3200-byte talk block
+constexpr int kFramesPerCall = 5; // the 3200-byte talk block
 
 void BM_VoiceEncode(benchmark::State& state) {
     const auto mode = static_cast<uint16_t>(state.range(0));
@@ -84,4 +85,4 @@ void BM_G726Encode(benchmark::State& state) {
 }
 BENCHMARK(BM_G726Encode)->DenseRange(2, 5);
 
-}  // namespace
+} // namespace

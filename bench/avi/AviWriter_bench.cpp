@@ -23,7 +23,8 @@ std::vector<uint8_t> VideoFormat(uint32_t w, uint32_t h) {
     return f;
 }
 
-const std::vector<uint8_t> kPcm8k = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0, 0, 0};
+const std::vector<uint8_t> kPcm8k = {1,    0, 1, 0, 0x40, 0x1F, 0, 0, 0x80,
+                                     0x3E, 0, 0, 2, 0,    16,   0, 0, 0};
 
 // One file of `frames` video frames (key frame every 25) of `frameBytes`
 // each, with 40 ms of PCM audio per frame when withAudio is set.
@@ -39,8 +40,8 @@ void BM_AviWrite(benchmark::State& state) {
     uint64_t bytes = 0, calls = 0, videoFrames = 0;
     for (auto _ : state) {
         CAVIWriter w;
-        w.Open(path, format, withAudio ? std::span<const uint8_t>(kPcm8k) : std::span<const uint8_t>{},
-               true);
+        w.Open(path, format,
+               withAudio ? std::span<const uint8_t>(kPcm8k) : std::span<const uint8_t>{}, true);
         for (int i = 0; i < frames; ++i) {
             w.WriteFrame(video.data(), frameBytes, uint64_t(i), 1, i % 25 == 0);
             bytes += frameBytes;
@@ -59,7 +60,11 @@ void BM_AviWrite(benchmark::State& state) {
 }
 // 2 Mbit/s D1 (about 10 KB a frame), a 40 KB frame, and 100 KB key-frame sizes
 // that go straight to the file.
-BENCHMARK(BM_AviWrite)->Args({10000, 1})->Args({10000, 0})->Args({40000, 1})->Args({100000, 0})
+BENCHMARK(BM_AviWrite)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Args({40000, 1})
+    ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

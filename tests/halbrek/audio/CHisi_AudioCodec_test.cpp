@@ -59,7 +59,7 @@ TEST(CHisi_AudioCodec, TalkBlockOfFiveFramesRoundTrips) {
     CHisi_AudioCodec enc, dec;
     ASSERT_TRUE(enc.Init(3));
     ASSERT_TRUE(dec.Init(3));
-    const auto pcm = PcmBytes(1600);  // 3200 bytes
+    const auto pcm = PcmBytes(1600); // 3200 bytes
     std::vector<uint8_t> coded(2000);
     uint32_t codedLen = 0;
     ASSERT_TRUE(enc.Encode(pcm.data(), 3200, coded.data(), uint32_t(coded.size()), &codedLen));
@@ -82,7 +82,7 @@ TEST(CHisi_AudioCodec, DecodesEveryWholeFrameThatFitsTheOutput) {
         SCOPED_TRACE(mode);
         CHisi_AudioCodec enc;
         ASSERT_TRUE(enc.Init(mode));
-        const auto pcm = PcmBytes(320 * 8);  // eight frames
+        const auto pcm = PcmBytes(320 * 8); // eight frames
         std::vector<uint8_t> coded(8 * kVoiceMaxEncodedFrameBytes);
         uint32_t codedLen = 0;
         ASSERT_TRUE(enc.Encode(pcm.data(), uint32_t(pcm.size()), coded.data(),
@@ -94,16 +94,16 @@ TEST(CHisi_AudioCodec, DecodesEveryWholeFrameThatFitsTheOutput) {
             CHisi_AudioCodec dec;
             ASSERT_TRUE(dec.Init(mode));
             ASSERT_TRUE(dec.Decode(coded.data(), codedLen, out.data(), 640 * 8, &outLen));
-            EXPECT_EQ(outLen, 640u * 8);  // more than five frames
+            EXPECT_EQ(outLen, 640u * 8); // more than five frames
         }
         {
-            CHisi_AudioCodec dec;  // room for 5.5 frames: five whole ones
+            CHisi_AudioCodec dec; // room for 5.5 frames: five whole ones
             ASSERT_TRUE(dec.Init(mode));
             ASSERT_TRUE(dec.Decode(coded.data(), codedLen, out.data(), 640 * 5 + 320, &outLen));
             EXPECT_EQ(outLen, 640u * 5);
         }
         {
-            CHisi_AudioCodec dec;  // a frame cut off at the end is left
+            CHisi_AudioCodec dec; // a frame cut off at the end is left
             ASSERT_TRUE(dec.Init(mode));
             ASSERT_TRUE(dec.Decode(coded.data(), 2 * frame + 10, out.data(), 640 * 8, &outLen));
             EXPECT_EQ(outLen, 640u * 2);
@@ -139,4 +139,4 @@ TEST(CHisi_AudioCodec, InputsOfAnyLengthAndBadInputs) {
     EXPECT_FALSE(dec.Decode(coded.data(), 10, out.data(), 1000, nullptr));
 }
 
-}  // namespace
+} // namespace
