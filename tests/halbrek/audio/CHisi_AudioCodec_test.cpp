@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -137,6 +138,29 @@ TEST(CHisi_AudioCodec, InputsOfAnyLengthAndBadInputs) {
     EXPECT_TRUE(dec.Decode(coded.data(), 0, out.data(), 1000, &outLen));
     EXPECT_EQ(outLen, 0u);
     EXPECT_FALSE(dec.Decode(coded.data(), 10, out.data(), 1000, nullptr));
+}
+
+TEST(CHisi_AudioCodec, RandomInputNeverReadsOrWritesOutOfBounds) {
+    std::mt19937 rng(11);
+    for (uint16_t mode : {1, 3, 4, 7}) {
+        CHisi_AudioCodec dec;
+        ASSERT_TRUE(dec.Init(mode));
+        for (int round = 0; round < 500; ++round) {
+            std::vector<uint8_t> in(rng() % 700);
+            for (auto& b : in)
+                b = uint8_t(rng());
+            // Mostly frames of the right mode, with random headers otherwise.
+            for (size_t at = 0; at + 4 <= in.size() && round % 2 == 0; at += in[at + 2] * 2u + 4) {
+                in[at] = uint8_t(mode);
+                in[at + 1] = uint8_t(rng() % 4);
+            }
+            const uint32_t capacity = rng() % 3000;
+            std::vector<uint8_t> out(capacity);
+            uint32_t outLen = 0;
+            dec.Decode(in.data(), uint32_t(in.size()), out.data(), capacity, &outLen);
+            ASSERT_LE(outLen, capacity);
+        }
+    }
 }
 
 } // namespace

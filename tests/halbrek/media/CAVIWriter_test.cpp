@@ -399,20 +399,24 @@ TEST_F(CAVIWriterTest, FfprobeCountsFillFramesInTheDuration) {
     const auto es = testing_support::MakeH264(m_dir.path(), "gap", 176, 144, 10);
     const auto frames = testing_support::SplitFrames(es);
     ASSERT_EQ(frames.size(), 10u);
-    const auto path = File("gap.avi");
-    CAVIWriter w;
-    ASSERT_TRUE(w.Open(path, VideoFormat(176, 144), {}, true));
-    // Ten frames with a hole of 15 positions after the fifth.
-    for (size_t i = 0; i < frames.size(); ++i)
-        ASSERT_EQ(w.WriteFrame(frames[i].data.data(), uint32_t(frames[i].data.size()),
-                               i < 5 ? i : i + 15, 1, frames[i].key),
-                  0);
-    w.Close();
-    CheckedIndex(ReadFile(path));
-    const auto streams = Probe(path);
-    ASSERT_GE(streams.size(), 1u);
-    EXPECT_EQ(streams[0].at("nb_frames"), "25");
-    EXPECT_EQ(streams[0].at("duration"), "1.000000");
+    for (bool fps25 : {true, false}) {
+        SCOPED_TRACE(fps25);
+        const auto path = File("gap.avi");
+        CAVIWriter w;
+        ASSERT_TRUE(w.Open(path, VideoFormat(176, 144), {}, fps25));
+        // Ten frames with a hole of 15 positions after the fifth.
+        for (size_t i = 0; i < frames.size(); ++i)
+            ASSERT_EQ(w.WriteFrame(frames[i].data.data(), uint32_t(frames[i].data.size()),
+                                   i < 5 ? i : i + 15, 1, frames[i].key),
+                      0);
+        w.Close();
+        CheckedIndex(ReadFile(path));
+        const auto streams = Probe(path);
+        ASSERT_GE(streams.size(), 1u);
+        EXPECT_EQ(streams[0].at("nb_frames"), "25");
+        EXPECT_EQ(streams[0].at("r_frame_rate"), fps25 ? "25/1" : "30000/1001");
+        EXPECT_EQ(streams[0].at("duration"), fps25 ? "1.000000" : "0.834167");
+    }
 }
 
 } // namespace
