@@ -11,8 +11,8 @@ namespace platform::media {
 
 /** 16-bit linear sample to an A-law code. */
 constexpr uint8_t AlawFromLinear(int16_t sample) {
-    int v = sample >> 3;  // 13-bit magnitude range
-    uint8_t mask = 0xD5;  // even bits inverted, sign bit set for positive values
+    int v = sample >> 3; // 13-bit magnitude range
+    uint8_t mask = 0xD5; // even bits inverted, sign bit set for positive values
     if (v < 0) {
         mask = 0x55;
         v = -v - 1;
@@ -45,7 +45,7 @@ constexpr int kUlawClip = 8159;
 
 /** 16-bit linear sample to a mu-law code (bias 132). */
 constexpr uint8_t UlawFromLinear(int16_t sample) {
-    int v = sample >> 2;  // 14-bit range
+    int v = sample >> 2; // 14-bit range
     uint8_t mask = 0xFF;
     if (v < 0) {
         v = -v;
@@ -75,8 +75,7 @@ constexpr int UlawToLinear(uint8_t code) {
 namespace detail {
 // Law-to-law tables: each code maps to the code of the other law whose
 // value lies nearest to its own (ties towards the smaller magnitude).
-template <bool kFromAlaw>
-constexpr std::array<uint8_t, 256> MakeLawTable() {
+template <bool kFromAlaw> constexpr std::array<uint8_t, 256> MakeLawTable() {
     std::array<uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const int v = kFromAlaw ? AlawToLinear(static_cast<uint8_t>(c))
@@ -86,7 +85,7 @@ constexpr std::array<uint8_t, 256> MakeLawTable() {
         int bestMag = 1 << 30;
         for (int d = 0; d < 256; ++d) {
             if ((d & 0x80) != (c & 0x80))
-                continue;  // keep the sign (bit 7 set: positive, in both laws)
+                continue; // keep the sign (bit 7 set: positive, in both laws)
             const int w = kFromAlaw ? UlawToLinear(static_cast<uint8_t>(d))
                                     : AlawToLinear(static_cast<uint8_t>(d));
             const int dist = w > v ? w - v : v - w;
@@ -103,9 +102,13 @@ constexpr std::array<uint8_t, 256> MakeLawTable() {
 }
 inline constexpr std::array<uint8_t, 256> kAlawToUlaw = MakeLawTable<true>();
 inline constexpr std::array<uint8_t, 256> kUlawToAlaw = MakeLawTable<false>();
-}  // namespace detail
+} // namespace detail
 
-constexpr uint8_t AlawToUlaw(uint8_t code) { return detail::kAlawToUlaw[code]; }
-constexpr uint8_t UlawToAlaw(uint8_t code) { return detail::kUlawToAlaw[code]; }
+constexpr uint8_t AlawToUlaw(uint8_t code) {
+    return detail::kAlawToUlaw[code];
+}
+constexpr uint8_t UlawToAlaw(uint8_t code) {
+    return detail::kUlawToAlaw[code];
+}
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -11,12 +11,12 @@ namespace {
 // factor multipliers and speed-control values, per code size.
 struct RateTables {
     const int* qtab;
-    int qsize;  // number of decision levels
+    int qsize; // number of decision levels
     const int* dqln;
     const int* wi;
     const int* fi;
     int signBit;
-    bool hasZeroCode;  // the all-zero code is a level (16 kbit/s only)
+    bool hasZeroCode; // the all-zero code is a level (16 kbit/s only)
 };
 
 constexpr int kQ16[] = {261};
@@ -38,13 +38,12 @@ constexpr int kFi32[] = {0,     0,     0,     0x200, 0x200, 0x200, 0x600, 0xE00,
                          0xE00, 0x600, 0x200, 0x200, 0x200, 0,     0,     0};
 
 constexpr int kQ40[] = {-122, -16, 68, 139, 198, 250, 298, 339, 378, 413, 445, 475, 502, 528, 553};
-constexpr int kDqln40[] = {-2048, -66, 28,  104, 169, 224, 274, 318, 358, 395, 429,
-                           459,   488, 514, 539, 566, 566, 539, 514, 488, 459, 429,
+constexpr int kDqln40[] = {-2048, -66, 28,  104, 169, 224, 274, 318, 358, 395,  429,
+                           459,   488, 514, 539, 566, 566, 539, 514, 488, 459,  429,
                            395,   358, 318, 274, 224, 169, 104, 28,  -66, -2048};
-constexpr int kWi40[] = {448,   448,   768,   1248,  1280,  1312,  1856,  3200,
-                         4512,  5728,  7008,  8960,  11456, 14080, 16928, 22272,
-                         22272, 16928, 14080, 11456, 8960,  7008,  5728,  4512,
-                         3200,  1856,  1312,  1280,  1248,  768,   448,   448};
+constexpr int kWi40[] = {448,  448,   768,   1248,  1280,  1312,  1856,  3200,  4512,  5728, 7008,
+                         8960, 11456, 14080, 16928, 22272, 22272, 16928, 14080, 11456, 8960, 7008,
+                         5728, 4512,  3200,  1856,  1312,  1280,  1248,  768,   448,   448};
 constexpr int kFi40[] = {0,     0,     0,     0,     0,     0x200, 0x200, 0x200,
                          0x200, 0x200, 0x400, 0x600, 0x800, 0xA00, 0xC00, 0xC00,
                          0xC00, 0xC00, 0xA00, 0x800, 0x600, 0x400, 0x200, 0x200,
@@ -78,7 +77,9 @@ int Quan(int val, const int* table, int size) {
 constexpr int kPower2[15] = {1,     2,     4,     8,     0x10,   0x20,   0x40,  0x80,
                              0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000};
 
-int QuanPow2(int val) { return Quan(val, kPower2, 15); }
+int QuanPow2(int val) {
+    return Quan(val, kPower2, 15);
+}
 
 // Multiplies a predictor coefficient by a signal in floating format.
 int Fmult(int an, int srn) {
@@ -125,7 +126,7 @@ int Quantize(int d, int y, const RateTables& t) {
     if (d < 0)
         return (t.qsize << 1) + 1 - i;
     if (i == 0 && !t.hasZeroCode)
-        return (t.qsize << 1) + 1;  // no all-zero code: the smallest negative level
+        return (t.qsize << 1) + 1; // no all-zero code: the smallest negative level
     return i;
 }
 
@@ -226,7 +227,7 @@ void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int d
     else if (sr > -32768)
         s.sr[0] = ToFloat(-sr, true);
     else
-        s.sr[0] = -992;  // 0xFC20 as a signed 16-bit value
+        s.sr[0] = -992; // 0xFC20 as a signed 16-bit value
 
     s.pk[1] = s.pk[0];
     s.pk[0] = pk0;
@@ -248,7 +249,9 @@ void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int d
         s.ap += (-s.ap) >> 4;
 }
 
-int Clamp16(int v) { return v > 32767 ? 32767 : v < -32768 ? -32768 : v; }
+int Clamp16(int v) {
+    return v > 32767 ? 32767 : v < -32768 ? -32768 : v;
+}
 
 // Synchronous coding adjustment: nudges the G.711 output by one step when
 // re-encoding it would not give the same ADPCM code.
@@ -262,7 +265,7 @@ uint8_t TandemAlaw(int sr, int se, int y, int i, const RateTables& t) {
         return sp;
     const int im = i ^ t.signBit;
     const int imx = id ^ t.signBit;
-    if (imx > im) {  // next lower value
+    if (imx > im) { // next lower value
         if (sp & 0x80)
             return sp == 0xD5 ? 0x55 : static_cast<uint8_t>(((sp ^ 0x55) - 1) ^ 0x55);
         return sp == 0x2A ? 0x2A : static_cast<uint8_t>(((sp ^ 0x55) + 1) ^ 0x55);
@@ -293,7 +296,7 @@ uint8_t TandemUlaw(int sr, int se, int y, int i, const RateTables& t) {
     return sp == 0x7F ? 0xFE : static_cast<uint8_t>(sp + 1);
 }
 
-}  // namespace
+} // namespace
 
 void G726Reset(G726State& s) {
     s.yl = 34816;
@@ -359,4 +362,4 @@ uint32_t G726Decode(G726State& s, int bits, G726Law law, uint32_t code) {
     }
 }
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -16,24 +16,26 @@ namespace platform::media {
 enum class G726Law : int { Ulaw = 0, Alaw = 1, Linear = 2 };
 
 struct G726State {
-    int32_t yl;     // locked quantizer scale factor
-    int32_t yu;     // unlocked quantizer scale factor
-    int32_t dms;    // short-term average of F[I]
-    int32_t dml;    // long-term average of F[I]
-    int32_t ap;     // speed control
-    int32_t a[2];   // pole coefficients
-    int32_t b[6];   // zero coefficients
-    int32_t pk[2];  // signs of the last two partial reconstructions
-    int32_t dq[6];  // last six quantized differences, floating format
-    int32_t sr[2];  // last two reconstructed signals, floating format
-    int32_t td;     // tone detected
+    int32_t yl;    // locked quantizer scale factor
+    int32_t yu;    // unlocked quantizer scale factor
+    int32_t dms;   // short-term average of F[I]
+    int32_t dml;   // long-term average of F[I]
+    int32_t ap;    // speed control
+    int32_t a[2];  // pole coefficients
+    int32_t b[6];  // zero coefficients
+    int32_t pk[2]; // signs of the last two partial reconstructions
+    int32_t dq[6]; // last six quantized differences, floating format
+    int32_t sr[2]; // last two reconstructed signals, floating format
+    int32_t td;    // tone detected
 };
 
 /** Sets the initial values of the standard. */
 void G726Reset(G726State& s);
 
 /** True for 2, 3, 4 and 5 bits per code. */
-constexpr bool G726ValidRate(int bits) { return bits >= 2 && bits <= 5; }
+constexpr bool G726ValidRate(int bits) {
+    return bits >= 2 && bits <= 5;
+}
 
 /**
  * Encodes one sample: a G.711 code (Ulaw/Alaw) or a 16-bit sample in the
@@ -47,4 +49,4 @@ uint32_t G726Encode(G726State& s, int bits, G726Law law, uint32_t sample);
  */
 uint32_t G726Decode(G726State& s, int bits, G726Law law, uint32_t code);
 
-}  // namespace platform::media
+} // namespace platform::media

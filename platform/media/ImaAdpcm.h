@@ -8,8 +8,8 @@
 namespace platform::media {
 
 struct ImaState {
-    int32_t predictor = 0;  // last reconstructed sample
-    int32_t index = 0;      // step table index, 0..88
+    int32_t predictor = 0; // last reconstructed sample
+    int32_t index = 0;     // step table index, 0..88
 };
 
 constexpr int kImaStepCount = 89;
@@ -20,4 +20,4 @@ uint8_t ImaEncode(ImaState& s, int16_t sample);
 /** Decodes one 4-bit code (low nibble) and advances the state. */
 int16_t ImaDecode(ImaState& s, uint8_t code);
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -10,8 +10,8 @@ using namespace platform::media;
 
 namespace {
 
-constexpr uint32_t kEncoderMagic = 0x56454E43;  // "VENC"
-constexpr uint32_t kDecoderMagic = 0x56444543;  // "VDEC"
+constexpr uint32_t kEncoderMagic = 0x56454E43; // "VENC"
+constexpr uint32_t kDecoderMagic = 0x56444543; // "VDEC"
 
 // What the engine keeps in a caller's state block (copied in and out, so
 // the block needs no alignment).
@@ -25,7 +25,9 @@ static_assert(sizeof(EngineState) <= kVoiceStateSize);
 
 enum Mode : int { kAlaw = 1, kUlaw = 2, kIma = 3, kG726First = 4, kG726Last = 7 };
 
-int G726Bits(int mode) { return mode - kG726First + 2; }
+int G726Bits(int mode) {
+    return mode - kG726First + 2;
+}
 
 bool Load(const void* block, uint32_t magic, EngineState& s) {
     if (block == nullptr)
@@ -34,7 +36,9 @@ bool Load(const void* block, uint32_t magic, EngineState& s) {
     return s.magic == magic && VoiceModeSupported(s.mode);
 }
 
-void Store(void* block, const EngineState& s) { std::memcpy(block, &s, sizeof s); }
+void Store(void* block, const EngineState& s) {
+    std::memcpy(block, &s, sizeof s);
+}
 
 int Reset(void* block, int mode, uint32_t magic) {
     if (block == nullptr)
@@ -68,9 +72,11 @@ void PayloadOf(int mode, int n, size_t& bytes, int& pad) {
     }
 }
 
-}  // namespace
+} // namespace
 
-bool VoiceModeSupported(int mode) { return mode >= kAlaw && mode <= kG726Last; }
+bool VoiceModeSupported(int mode) {
+    return mode >= kAlaw && mode <= kG726Last;
+}
 
 size_t VoiceFrameBytes(int mode, int samples) {
     if (!VoiceModeSupported(mode) || samples < 1 || samples > kVoiceFrameSamples)
@@ -103,9 +109,13 @@ int VoiceFrameSamples(const uint8_t* frame, size_t size) {
     return static_cast<int>(codes - static_cast<size_t>(pad));
 }
 
-int HI_VOICE_EncReset(void* state, int mode) { return Reset(state, mode, kEncoderMagic); }
+int HI_VOICE_EncReset(void* state, int mode) {
+    return Reset(state, mode, kEncoderMagic);
+}
 
-int HI_VOICE_DecReset(void* state, int mode) { return Reset(state, mode, kDecoderMagic); }
+int HI_VOICE_DecReset(void* state, int mode) {
+    return Reset(state, mode, kDecoderMagic);
+}
 
 int HI_VOICE_EncodeFrame(void* state, const int16_t* in, uint8_t* out, int sampleCount) {
     EngineState s;
@@ -125,7 +135,7 @@ int HI_VOICE_EncodeFrame(void* state, const int16_t* in, uint8_t* out, int sampl
     if (s.mode == kAlaw || s.mode == kUlaw) {
         for (int i = 0; i < sampleCount; ++i)
             p[i] = s.mode == kAlaw ? AlawFromLinear(in[i]) : UlawFromLinear(in[i]);
-        if (pad)  // padding: the code of silence
+        if (pad) // padding: the code of silence
             p[sampleCount] = s.mode == kAlaw ? AlawFromLinear(0) : UlawFromLinear(0);
     } else if (s.mode == kIma) {
         const uint16_t predictor = static_cast<uint16_t>(static_cast<int16_t>(s.ima.predictor));
@@ -171,7 +181,8 @@ int HI_VOICE_DecodeFrame(void* state, const uint8_t* in, size_t inBytes, int16_t
     const uint8_t* p = in + kVoiceHeaderSize;
     if (s.mode == kAlaw || s.mode == kUlaw) {
         for (int i = 0; i < n; ++i)
-            out[i] = static_cast<int16_t>(s.mode == kAlaw ? AlawToLinear(p[i]) : UlawToLinear(p[i]));
+            out[i] =
+                static_cast<int16_t>(s.mode == kAlaw ? AlawToLinear(p[i]) : UlawToLinear(p[i]));
     } else if (s.mode == kIma) {
         // Each frame carries the state it starts from.
         ImaState ima;

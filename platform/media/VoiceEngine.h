@@ -39,10 +39,10 @@ constexpr size_t kVoiceMaxFrameBytes = kVoiceHeaderSize + 255 * 2;
 /** Largest frame the encoder writes (a full A-law or mu-law frame). */
 constexpr size_t kVoiceMaxEncodedFrameBytes = kVoiceHeaderSize + kVoiceFrameSamples;
 
-constexpr int kVoiceErrState = 1;     ///< state block not reset for this direction
-constexpr int kVoiceErrFrame = 2;     ///< malformed frame or frame of another mode
-constexpr int kVoiceErrBuffer = 3;    ///< output too small, or bad sample count
-constexpr int kVoiceErrFormat = 45;   ///< mode not supported
+constexpr int kVoiceErrState = 1;   ///< state block not reset for this direction
+constexpr int kVoiceErrFrame = 2;   ///< malformed frame or frame of another mode
+constexpr int kVoiceErrBuffer = 3;  ///< output too small, or bad sample count
+constexpr int kVoiceErrFormat = 45; ///< mode not supported
 
 /** True for the modes this engine codes. */
 bool VoiceModeSupported(int mode);

@@ -20,7 +20,7 @@ constexpr uint32_t kMainHeaderSize = 56;
 constexpr uint32_t kStreamHeaderSize = 56;
 constexpr uint32_t kChunkHeadSize = 8;
 constexpr uint32_t kVideoKeyFlag = 0x10;
-constexpr uint32_t kMainHeaderFlags = 0x110;  // has index, interleaved
+constexpr uint32_t kMainHeaderFlags = 0x110; // has index, interleaved
 constexpr uint32_t kMarkerValue = 0x00020000;
 
 // Fixed offsets of the header area.
@@ -37,24 +37,31 @@ static_assert(kVideoStrfOffset + CAVIWriter::kVideoFormatSize == kAudioListOffse
 static_assert(kAudioStrhOffset + kStreamHeaderSize == kAudioStrfHeadOffset);
 static_assert(CAVIWriter::kMoviListOffset + 12 == CAVIWriter::kHeaderAreaSize);
 
-void PutCode(uint8_t* p, const char* code) { std::memcpy(p, code, 4); }
+void PutCode(uint8_t* p, const char* code) {
+    std::memcpy(p, code, 4);
+}
 
 // 16-bit value of a 32-bit format field, sign-extended (as the picture
 // rectangle and the main header carry it).
-int32_t Low16Signed(uint32_t v) { return static_cast<int16_t>(v & 0xFFFF); }
+int32_t Low16Signed(uint32_t v) {
+    return static_cast<int16_t>(v & 0xFFFF);
+}
 
 // Even padding of a chunk of `size` bytes (RIFF chunks start on even offsets).
-uint32_t PadOf(uint64_t size) { return static_cast<uint32_t>(size & 1); }
+uint32_t PadOf(uint64_t size) {
+    return static_cast<uint32_t>(size & 1);
+}
 
-}  // namespace
+} // namespace
 
 CAVIWriter::CAVIWriter() = default;
 
-CAVIWriter::~CAVIWriter() { Close(); }
+CAVIWriter::~CAVIWriter() {
+    Close();
+}
 
 bool CAVIWriter::Open(const std::string& path, std::span<const uint8_t> videoFormat,
-                      std::span<const uint8_t> audioFormat, bool fps25, int layout1,
-                      int layout2) {
+                      std::span<const uint8_t> audioFormat, bool fps25, int layout1, int layout2) {
     Close();
     if (layout1 != 0 || layout2 != 0)
         return false;
@@ -163,8 +170,8 @@ void CAVIWriter::FillMainHeader(uint8_t* p) const {
     std::memset(p, 0, kMainHeaderSize);
     PutU32(p + 0, m_fps25 ? 40000 : 33367);
     PutU32(p + 12, kMainHeaderFlags);
-    PutU32(p + 16, m_videoChunks);  // total frames
-    PutU32(p + 24, 2);              // streams
+    PutU32(p + 16, m_videoChunks); // total frames
+    PutU32(p + 24, 2);             // streams
     PutU32(p + 32, static_cast<uint32_t>(Low16Signed(width)));
     PutU32(p + 36, static_cast<uint32_t>(Low16Signed(height)));
 }
@@ -172,7 +179,7 @@ void CAVIWriter::FillMainHeader(uint8_t* p) const {
 void CAVIWriter::FillVideoStreamHeader(uint8_t* p) const {
     std::memset(p, 0, kStreamHeaderSize);
     PutCode(p + 0, "vids");
-    std::memcpy(p + 4, m_videoFormat + 16, 4);  // biCompression
+    std::memcpy(p + 4, m_videoFormat + 16, 4); // biCompression
     PutU32(p + 20, m_fps25 ? 1 : 1001);
     PutU32(p + 24, m_fps25 ? 25 : 30000);
     PutU32(p + 32, m_videoChunks);
@@ -214,7 +221,7 @@ int CAVIWriter::WriteFrame(const uint8_t* data, uint32_t length, uint64_t positi
     if (length > 0 && data == nullptr)
         return -1;
     if (stream != 1) {
-        if (!AppendChunk("01wb", data, length, 0))
+        if (!AppendChunk("01wb", data, length, 0, false))
             return -1;
         m_audioBytes += length;
         return 0;
@@ -232,18 +239,15 @@ int CAVIWriter::WriteFrame(const uint8_t* data, uint32_t length, uint64_t positi
         m_originShift += pos - (next + maxFill);
         pos = next + maxFill;
     }
-    for (int64_t p = next; p < pos; ++p) {
-        ++m_videoChunks;
-        if (!AppendChunk("00dc", nullptr, 0, 0))
+    for (int64_t p = next; p < pos; ++p)
+        if (!AppendChunk("00dc", nullptr, 0, 0, true))
             return -1;
-    }
     m_lastVideoPos = pos > next ? pos : next;
 
-    ++m_videoChunks;
-    m_largestVideo = std::max(m_largestVideo, length);
     ++m_bufferedFrames;
-    if (!AppendChunk(key ? "00db" : "00dc", data, length, key ? kVideoKeyFlag : 0))
+    if (!AppendChunk(key ? "00db" : "00dc", data, length, key ? kVideoKeyFlag : 0, true))
         return -1;
+    m_largestVideo = std::max(m_largestVideo, length);
     return 0;
 }
 
@@ -256,7 +260,7 @@ int CAVIWriter::WriteSilence(uint64_t bytes) {
     static const std::vector<uint8_t> zeros(kSilenceBlock, 0);
     while (bytes > 0) {
         const uint32_t block = static_cast<uint32_t>(std::min<uint64_t>(bytes, kSilenceBlock));
-        if (!AppendChunk("01wb", zeros.data(), block, 0))
+        if (!AppendChunk("01wb", zeros.data(), block, 0, false))
             return -1;
         m_audioBytes += block;
         bytes -= block;
@@ -265,8 +269,14 @@ int CAVIWriter::WriteSilence(uint64_t bytes) {
 }
 
 bool CAVIWriter::AppendChunk(const char code[4], const uint8_t* data, uint32_t length,
-                             uint32_t flags) {
+                             uint32_t flags, bool video) {
     const uint64_t chunkSize = kChunkHeadSize + static_cast<uint64_t>(length) + PadOf(length);
+    // Size of the completed file with this chunk: movi data, its alignment
+    // (at most 4), the idx1 head and one more index entry.
+    const uint64_t completed = kMoviListOffset + 8 + m_moviPos + m_fill + chunkSize + 4 + 8 +
+                               (static_cast<uint64_t>(m_indexCount) + 1) * kIndexEntrySize;
+    if (completed > m_maxFileBytes)
+        return false;
     if (m_fill + chunkSize >= kBufferSize || m_bufferedFrames >= kMaxBufferedFrames) {
         if (!FlushBuffer())
             return false;
@@ -294,7 +304,7 @@ bool CAVIWriter::AppendChunk(const char code[4], const uint8_t* data, uint32_t l
             return false;
         m_moviPos += chunkSize;
         m_indexAtFlush = m_indexCount + 1;
-        m_videoAtFlush = m_videoChunks;
+        m_videoAtFlush = m_videoChunks + (video ? 1 : 0);
     } else {
         uint8_t* out = m_buffer.data() + m_fill;
         std::memcpy(out, head, sizeof head);
@@ -311,6 +321,8 @@ bool CAVIWriter::AppendChunk(const char code[4], const uint8_t* data, uint32_t l
     PutU32(e + 8, static_cast<uint32_t>(offset));
     PutU32(e + 12, length);
     ++m_indexCount;
+    if (video)
+        ++m_videoChunks;
     return true;
 }
 

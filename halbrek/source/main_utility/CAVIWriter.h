@@ -36,6 +36,8 @@ public:
     static constexpr uint32_t kClosedFlagOffset = 2020;
     static constexpr uint32_t kMoviListOffset = 2036;
     static constexpr uint32_t kMaxFillSeconds = 10;
+    /** RIFF sizes are 32-bit: a file never grows beyond this. */
+    static constexpr uint64_t kMaxFileBytes = 0xFFFFFFFFull;
 
     CAVIWriter();
     virtual ~CAVIWriter();
@@ -51,8 +53,7 @@ public:
      * closed (completed) first.
      */
     bool Open(const std::string& path, std::span<const uint8_t> videoFormat,
-              std::span<const uint8_t> audioFormat, bool fps25, int layout1 = 0,
-              int layout2 = 0);
+              std::span<const uint8_t> audioFormat, bool fps25, int layout1 = 0, int layout2 = 0);
 
     /**
      * Writes one frame. stream 1: video at frame position `position` (read
@@ -70,6 +71,15 @@ public:
      */
     int WriteSilence(uint64_t bytes);
 
+    /**
+     * Largest completed file (header, chunks, index) the writer lets grow;
+     * a chunk that would pass it is refused as a write error, so the file
+     * stays a valid AVI. Default and upper bound: kMaxFileBytes.
+     */
+    void SetMaxFileBytes(uint64_t bytes) {
+        m_maxFileBytes = bytes < kMaxFileBytes ? bytes : kMaxFileBytes;
+    }
+
     /** Completes and closes the file if open; frees the buffer and the index. */
     void Close();
 
@@ -83,7 +93,10 @@ public:
     uint64_t WriteCalls() const { return m_writeCalls; }
 
 private:
-    bool AppendChunk(const char code[4], const uint8_t* data, uint32_t length, uint32_t flags);
+    // Appends one chunk (buffered or straight to the file) and its index
+    // entry; video chunks are counted. False on a write error or the size limit.
+    bool AppendChunk(const char code[4], const uint8_t* data, uint32_t length, uint32_t flags,
+                     bool video);
     bool FlushBuffer();
     bool WriteAt(uint64_t offset, const void* data, size_t size);
     bool WriteAt2(uint64_t offset, const void* a, size_t aSize, const void* b, size_t bSize);
@@ -105,17 +118,18 @@ private:
     size_t m_indexAtFlush = 0;
     uint32_t m_videoAtFlush = 0;
 
-    std::vector<uint8_t> m_index;  // 16-byte entries
+    std::vector<uint8_t> m_index; // 16-byte entries
     size_t m_indexCount = 0;
 
-    uint64_t m_moviPos = 4;  // bytes from the movi code to the end of the written chunks
+    uint64_t m_moviPos = 4; // bytes from the movi code to the end of the written chunks
     int64_t m_lastVideoPos = -1;
-    int64_t m_originShift = 0;  // frame positions skipped by capped jumps
+    int64_t m_originShift = 0; // frame positions skipped by capped jumps
 
     uint8_t m_videoFormat[kVideoFormatSize] = {};
-    std::vector<uint8_t> m_audioFormat;  // empty: no audio
+    std::vector<uint8_t> m_audioFormat; // empty: no audio
     uint32_t m_videoChunks = 0;
     uint32_t m_largestVideo = 0;
     uint64_t m_audioBytes = 0;
     uint64_t m_writeCalls = 0;
+    uint64_t m_maxFileBytes = kMaxFileBytes;
 };

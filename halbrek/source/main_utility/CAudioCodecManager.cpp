@@ -14,7 +14,7 @@ uint16_t TagOf(const void* format) {
     return format ? platform::os::GetU16(static_cast<const uint8_t*>(format)) : 0;
 }
 
-}  // namespace
+} // namespace
 
 int32_t CAudioCodecManager::CreateEncoder(const void* format) {
     if (TagOf(format) != kTagDeviceAdpcm) {
@@ -48,13 +48,13 @@ int32_t CAudioCodecManager::Create(uint16_t mode) {
     return handle;
 }
 
-int32_t CAudioCodecManager::Encode(int32_t handle, const uint8_t* in, int32_t inLen,
-                                   uint8_t* out, int32_t* outLen) {
+int32_t CAudioCodecManager::Encode(int32_t handle, const uint8_t* in, int32_t inLen, uint8_t* out,
+                                   int32_t* outLen) {
     return Run(true, handle, in, inLen, out, outLen);
 }
 
-int32_t CAudioCodecManager::Decode(int32_t handle, const uint8_t* in, int32_t inLen,
-                                   uint8_t* out, int32_t* outLen) {
+int32_t CAudioCodecManager::Decode(int32_t handle, const uint8_t* in, int32_t inLen, uint8_t* out,
+                                   int32_t* outLen) {
     return Run(false, handle, in, inLen, out, outLen);
 }
 
@@ -70,8 +70,9 @@ int32_t CAudioCodecManager::Run(bool encode, int32_t handle, const uint8_t* in, 
         return 0;
     const uint32_t capacity = static_cast<uint32_t>(*outLen);
     uint32_t written = 0;
-    const bool ok = encode ? codec->Encode(in, static_cast<uint32_t>(inLen), out, capacity, &written)
-                           : codec->Decode(in, static_cast<uint32_t>(inLen), out, capacity, &written);
+    const bool ok = encode
+                        ? codec->Encode(in, static_cast<uint32_t>(inLen), out, capacity, &written)
+                        : codec->Decode(in, static_cast<uint32_t>(inLen), out, capacity, &written);
     *outLen = ok ? static_cast<int32_t>(written) : 0;
     return ok ? 1 : 0;
 }

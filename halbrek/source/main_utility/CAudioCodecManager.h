@@ -35,10 +35,8 @@ public:
      * 1 when the codec coded, 0 otherwise; 0 with last error 20 for a handle
      * that names no codec.
      */
-    int32_t Encode(int32_t handle, const uint8_t* in, int32_t inLen, uint8_t* out,
-                   int32_t* outLen);
-    int32_t Decode(int32_t handle, const uint8_t* in, int32_t inLen, uint8_t* out,
-                   int32_t* outLen);
+    int32_t Encode(int32_t handle, const uint8_t* in, int32_t inLen, uint8_t* out, int32_t* outLen);
+    int32_t Decode(int32_t handle, const uint8_t* in, int32_t inLen, uint8_t* out, int32_t* outLen);
 
     /** Destroys the codec and forgets the handle; nothing for an unknown handle. */
     void Release(int32_t handle);
@@ -50,7 +48,7 @@ private:
     int32_t Run(bool encode, int32_t handle, const uint8_t* in, int32_t inLen, uint8_t* out,
                 int32_t* outLen);
 
-    std::mutex m_lock;  // held across every codec call
+    std::mutex m_lock; // held across every codec call
     platform::os::HandleTable<CAudioCodec> m_codecs;
 };
 

@@ -53,8 +53,8 @@ bool CHisi_AudioCodec::Init(uint16_t mode) {
 
 void CHisi_AudioCodec::Close() {}
 
-bool CHisi_AudioCodec::Decode(const uint8_t* in, uint32_t inLen, uint8_t* out,
-                              uint32_t outCapacity, uint32_t* outLen) {
+bool CHisi_AudioCodec::Decode(const uint8_t* in, uint32_t inLen, uint8_t* out, uint32_t outCapacity,
+                              uint32_t* outLen) {
     if (outLen == nullptr)
         return false;
     *outLen = 0;
@@ -66,12 +66,12 @@ bool CHisi_AudioCodec::Decode(const uint8_t* in, uint32_t inLen, uint8_t* out,
     while (inLen - pos >= kVoiceHeaderSize) {
         const uint32_t frameBytes = in[pos + 2] * 2u + kVoiceHeaderSize;
         if (frameBytes > inLen - pos)
-            break;  // cut off at the end of the input
+            break; // cut off at the end of the input
         const int count = VoiceFrameSamples(in + pos, frameBytes);
         if (count < 0)
             return false;
         if (static_cast<uint64_t>(written) + static_cast<uint64_t>(count) * 2 > outCapacity)
-            break;  // only whole frames go out
+            break; // only whole frames go out
         int decoded = 0;
         if (HI_VOICE_DecodeFrame(m_decState, in + pos, frameBytes, samples,
                                  sizeof samples / sizeof samples[0], &decoded) != 0)
@@ -85,8 +85,8 @@ bool CHisi_AudioCodec::Decode(const uint8_t* in, uint32_t inLen, uint8_t* out,
     return true;
 }
 
-bool CHisi_AudioCodec::Encode(const uint8_t* in, uint32_t inLen, uint8_t* out,
-                              uint32_t outCapacity, uint32_t* outLen) {
+bool CHisi_AudioCodec::Encode(const uint8_t* in, uint32_t inLen, uint8_t* out, uint32_t outCapacity,
+                              uint32_t* outLen) {
     if (outLen == nullptr)
         return false;
     *outLen = 0;
@@ -98,9 +98,9 @@ bool CHisi_AudioCodec::Encode(const uint8_t* in, uint32_t inLen, uint8_t* out,
     uint32_t done = 0;
     uint32_t written = 0;
     while (done < total) {
-        const int count = static_cast<int>(
-            total - done < static_cast<uint32_t>(kVoiceFrameSamples) ? total - done
-                                                                     : kVoiceFrameSamples);
+        const int count = static_cast<int>(total - done < static_cast<uint32_t>(kVoiceFrameSamples)
+                                               ? total - done
+                                               : kVoiceFrameSamples);
         for (int i = 0; i < count; ++i)
             samples[i] = static_cast<int16_t>(platform::os::GetU16(in + 2 * (done + i)));
         if (HI_VOICE_EncodeFrame(m_encState, samples, frame, count) != 0)

@@ -4,12 +4,24 @@
 
 using namespace platform::media;
 
-uint8_t G711::ALawEncode(int16_t sample) { return AlawFromLinear(sample); }
-int32_t G711::ALawDecode(uint8_t code) { return AlawToLinear(code); }
-uint8_t G711::ULawEncode(int16_t sample) { return UlawFromLinear(sample); }
-int32_t G711::ULawDecode(uint8_t code) { return UlawToLinear(code); }
-uint8_t G711::ALawToULaw(uint8_t code) { return AlawToUlaw(code); }
-uint8_t G711::ULawToALaw(uint8_t code) { return UlawToAlaw(code); }
+uint8_t G711::ALawEncode(int16_t sample) {
+    return AlawFromLinear(sample);
+}
+int32_t G711::ALawDecode(uint8_t code) {
+    return AlawToLinear(code);
+}
+uint8_t G711::ULawEncode(int16_t sample) {
+    return UlawFromLinear(sample);
+}
+int32_t G711::ULawDecode(uint8_t code) {
+    return UlawToLinear(code);
+}
+uint8_t G711::ALawToULaw(uint8_t code) {
+    return AlawToUlaw(code);
+}
+uint8_t G711::ULawToALaw(uint8_t code) {
+    return UlawToAlaw(code);
+}
 
 uint32_t G711::ALawEncode(uint8_t* dst, const int16_t* src, uint32_t srcBytes) {
     const uint32_t n = srcBytes / 2;

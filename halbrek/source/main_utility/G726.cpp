@@ -7,7 +7,9 @@
 using platform::media::G726Law;
 using platform::media::G726State;
 
-G726::G726() : m_state(std::make_unique<G726State>()) { Reset(); }
+G726::G726() : m_state(std::make_unique<G726State>()) {
+    Reset();
+}
 
 G726::~G726() = default;
 
@@ -21,7 +23,9 @@ void G726::SetRate(Rate rate) {
         m_rate = rate;
 }
 
-void G726::Reset() { platform::media::G726Reset(*m_state); }
+void G726::Reset() {
+    platform::media::G726Reset(*m_state);
+}
 
 uint32_t G726::Encode(uint32_t sample) {
     return platform::media::G726Encode(*m_state, m_rate, static_cast<G726Law>(m_law), sample);
@@ -54,7 +58,7 @@ uint32_t G726::Encode(void* dst, int32_t dstBitOffset, const void* src, uint32_t
             fill -= 8;
         }
     }
-    if (fill > 0)  // the last partial byte: its upper bits are cleared
+    if (fill > 0) // the last partial byte: its upper bits are cleared
         *out = static_cast<uint8_t>(acc & ((1u << fill) - 1));
     return static_cast<uint32_t>(bits) * samples;
 }

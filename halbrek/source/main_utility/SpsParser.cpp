@@ -4,7 +4,7 @@ namespace {
 
 constexpr int kMaxUeZeros = 31;
 
-}  // namespace
+} // namespace
 
 uint32_t BitMask(int n) {
     if (n <= 0)
@@ -62,8 +62,7 @@ int ReadSe(const uint8_t* data, size_t size, int& byteIndex, int& bitIndex, int3
     return 0;
 }
 
-int SkipScalingList(const uint8_t* data, size_t size, int& byteIndex, int& bitIndex,
-                    int listSize) {
+int SkipScalingList(const uint8_t* data, size_t size, int& byteIndex, int& bitIndex, int listSize) {
     int last = 8;
     int next = 8;
     for (int j = 0; j < listSize; ++j) {
@@ -90,7 +89,7 @@ bool ReadSpsSize(const uint8_t* d, size_t size, int profile, int start, uint32_t
     auto ue = [&](uint32_t& out) { return ReadUe(d, size, by, bi, out) == 0; };
     auto bits = [&](int n, uint32_t& out) { return ReadBits(d, size, n, by, bi, out) == 0; };
 
-    if (!ue(v))  // seq_parameter_set_id
+    if (!ue(v)) // seq_parameter_set_id
         return false;
     if (profile == 100 || profile == 110 || profile == 122 || profile == 144) {
         uint32_t chroma = 0;
@@ -112,7 +111,7 @@ bool ReadSpsSize(const uint8_t* d, size_t size, int profile, int start, uint32_t
         }
     }
     uint32_t pocType = 0;
-    if (!ue(v) || !ue(pocType))  // log2_max_frame_num_minus4, pic_order_cnt_type
+    if (!ue(v) || !ue(pocType)) // log2_max_frame_num_minus4, pic_order_cnt_type
         return false;
     if (pocType == 0) {
         if (!ue(v))
@@ -128,12 +127,12 @@ bool ReadSpsSize(const uint8_t* d, size_t size, int profile, int start, uint32_t
             if (ReadSe(d, size, by, bi, s) != 0)
                 return false;
     }
-    if (!ue(v) || !bits(1, v))  // max_num_ref_frames, gaps allowed
+    if (!ue(v) || !bits(1, v)) // max_num_ref_frames, gaps allowed
         return false;
     return ue(widthMbs) && ue(heightUnits);
 }
 
-}  // namespace
+} // namespace
 
 int ParseSpsSize(const uint8_t* buffer, int length, int* width, int* height) {
     if (buffer == nullptr || length <= 0)

@@ -32,8 +32,7 @@ int ReadUe(const uint8_t* data, size_t size, int& byteIndex, int& bitIndex, uint
 int ReadSe(const uint8_t* data, size_t size, int& byteIndex, int& bitIndex, int32_t& value);
 
 /** Skips a scaling list of listSize (16 or 64) entries; -1 on a failed read. */
-int SkipScalingList(const uint8_t* data, size_t size, int& byteIndex, int& bitIndex,
-                    int listSize);
+int SkipScalingList(const uint8_t* data, size_t size, int& byteIndex, int& bitIndex, int listSize);
 
 /**
  * Finds the first SPS in buffer and writes its width and height in pixels.

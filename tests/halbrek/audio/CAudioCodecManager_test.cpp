@@ -15,7 +15,9 @@ std::vector<uint8_t> Format(uint16_t tag) {
     return f;
 }
 
-int32_t LastError() { return GetLastErrorTable().GetLastError(); }
+int32_t LastError() {
+    return GetLastErrorTable().GetLastError();
+}
 
 TEST(CAudioCodecManager, DecodersForBothTagsAreDistinctAndReleasedApart) {
     CAudioCodecManager m;
@@ -44,7 +46,7 @@ TEST(CAudioCodecManager, DecodersForBothTagsAreDistinctAndReleasedApart) {
     outLen = int32_t(out.size());
     EXPECT_EQ(m.Decode(alaw, frame, sizeof frame, out.data(), &outLen), 0);
     EXPECT_EQ(LastError(), 20);
-    m.Release(alaw);  // nothing happens a second time
+    m.Release(alaw); // nothing happens a second time
     m.Release(adpcm);
     EXPECT_EQ(m.Count(), 0u);
 }
@@ -104,4 +106,4 @@ TEST(CAudioCodecManager, LibraryManagerIsOneObject) {
     EXPECT_EQ(&GetAudioCodecManager(), &GetAudioCodecManager());
 }
 
-}  // namespace
+} // namespace

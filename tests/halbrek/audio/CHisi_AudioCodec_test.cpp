@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -59,7 +60,7 @@ TEST(CHisi_AudioCodec, TalkBlockOfFiveFramesRoundTrips) {
     CHisi_AudioCodec enc, dec;
     ASSERT_TRUE(enc.Init(3));
     ASSERT_TRUE(dec.Init(3));
-    const auto pcm = PcmBytes(1600);  // 3200 bytes
+    const auto pcm = PcmBytes(1600); // 3200 bytes
     std::vector<uint8_t> coded(2000);
     uint32_t codedLen = 0;
     ASSERT_TRUE(enc.Encode(pcm.data(), 3200, coded.data(), uint32_t(coded.size()), &codedLen));
@@ -82,7 +83,7 @@ TEST(CHisi_AudioCodec, DecodesEveryWholeFrameThatFitsTheOutput) {
         SCOPED_TRACE(mode);
         CHisi_AudioCodec enc;
         ASSERT_TRUE(enc.Init(mode));
-        const auto pcm = PcmBytes(320 * 8);  // eight frames
+        const auto pcm = PcmBytes(320 * 8); // eight frames
         std::vector<uint8_t> coded(8 * kVoiceMaxEncodedFrameBytes);
         uint32_t codedLen = 0;
         ASSERT_TRUE(enc.Encode(pcm.data(), uint32_t(pcm.size()), coded.data(),
@@ -94,16 +95,16 @@ TEST(CHisi_AudioCodec, DecodesEveryWholeFrameThatFitsTheOutput) {
             CHisi_AudioCodec dec;
             ASSERT_TRUE(dec.Init(mode));
             ASSERT_TRUE(dec.Decode(coded.data(), codedLen, out.data(), 640 * 8, &outLen));
-            EXPECT_EQ(outLen, 640u * 8);  // more than five frames
+            EXPECT_EQ(outLen, 640u * 8); // more than five frames
         }
         {
-            CHisi_AudioCodec dec;  // room for 5.5 frames: five whole ones
+            CHisi_AudioCodec dec; // room for 5.5 frames: five whole ones
             ASSERT_TRUE(dec.Init(mode));
             ASSERT_TRUE(dec.Decode(coded.data(), codedLen, out.data(), 640 * 5 + 320, &outLen));
             EXPECT_EQ(outLen, 640u * 5);
         }
         {
-            CHisi_AudioCodec dec;  // a frame cut off at the end is left
+            CHisi_AudioCodec dec; // a frame cut off at the end is left
             ASSERT_TRUE(dec.Init(mode));
             ASSERT_TRUE(dec.Decode(coded.data(), 2 * frame + 10, out.data(), 640 * 8, &outLen));
             EXPECT_EQ(outLen, 640u * 2);
@@ -139,4 +140,27 @@ TEST(CHisi_AudioCodec, InputsOfAnyLengthAndBadInputs) {
     EXPECT_FALSE(dec.Decode(coded.data(), 10, out.data(), 1000, nullptr));
 }
 
-}  // namespace
+TEST(CHisi_AudioCodec, RandomInputNeverReadsOrWritesOutOfBounds) {
+    std::mt19937 rng(11);
+    for (uint16_t mode : {1, 3, 4, 7}) {
+        CHisi_AudioCodec dec;
+        ASSERT_TRUE(dec.Init(mode));
+        for (int round = 0; round < 500; ++round) {
+            std::vector<uint8_t> in(rng() % 700);
+            for (auto& b : in)
+                b = uint8_t(rng());
+            // Mostly frames of the right mode, with random headers otherwise.
+            for (size_t at = 0; at + 4 <= in.size() && round % 2 == 0; at += in[at + 2] * 2u + 4) {
+                in[at] = uint8_t(mode);
+                in[at + 1] = uint8_t(rng() % 4);
+            }
+            const uint32_t capacity = rng() % 3000;
+            std::vector<uint8_t> out(capacity);
+            uint32_t outLen = 0;
+            dec.Decode(in.data(), uint32_t(in.size()), out.data(), capacity, &outLen);
+            ASSERT_LE(outLen, capacity);
+        }
+    }
+}
+
+} // namespace

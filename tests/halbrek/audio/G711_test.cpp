@@ -22,7 +22,7 @@ TEST(G711, KnownCodeValues) {
     EXPECT_EQ(G711::ULawEncode(int16_t(0)), 0xFF);
     EXPECT_EQ(G711::ULawEncode(int16_t(32767)), 0x80);
     EXPECT_EQ(G711::ULawEncode(int16_t(-32768)), 0x00);
-    EXPECT_EQ(G711::ALawToULaw(0xD5), 0xFE);  // +8 in both laws
+    EXPECT_EQ(G711::ALawToULaw(0xD5), 0xFE); // +8 in both laws
     EXPECT_EQ(G711::ULawToALaw(0xFE), 0xD5);
 }
 
@@ -44,10 +44,12 @@ TEST(G711, EveryValueDecodesIntoItsOwnInterval) {
             ASSERT_EQ(law.encode(int16_t(y)), code) << x;
             ASSERT_GE(y, previous) << x;
             ASSERT_LE(std::abs(y - x), law.maxError) << x;
-            if (x > 8)
+            if (x > 8) {
                 ASSERT_GT(y, 0) << x;
-            if (x < -8)
+            }
+            if (x < -8) {
                 ASSERT_LT(y, 0) << x;
+            }
             previous = y;
         }
     }
@@ -68,7 +70,7 @@ TEST(G711, LawConversionKeepsTheNearestValue) {
 TEST(G711, BufferFormsCodeEachElementAndReturnByteCounts) {
     const std::vector<int16_t> pcm = {0, 100, -100, 32767, -32768, 5};
     std::vector<uint8_t> a(6), u(6), conv(6);
-    EXPECT_EQ(G711::ALawEncode(a.data(), pcm.data(), 13), 6u);  // odd byte ignored
+    EXPECT_EQ(G711::ALawEncode(a.data(), pcm.data(), 13), 6u); // odd byte ignored
     EXPECT_EQ(G711::ULawEncode(u.data(), pcm.data(), 12), 6u);
     std::vector<int16_t> back(6);
     EXPECT_EQ(G711::ALawDecode(back.data(), a.data(), 6), 12u);
@@ -85,4 +87,4 @@ TEST(G711, BufferFormsCodeEachElementAndReturnByteCounts) {
     EXPECT_EQ(conv[2], G711::ULawToALaw(u[2]));
 }
 
-}  // namespace
+} // namespace

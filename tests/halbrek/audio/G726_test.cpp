@@ -15,8 +15,8 @@ std::vector<int16_t> TestSignal(size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const double t = double(i) / 8000.0;
         const double env = 0.6 + 0.4 * std::sin(2 * M_PI * 3 * t);
-        s[i] = int16_t(env * (7000 * std::sin(2 * M_PI * 440 * t) +
-                              3000 * std::sin(2 * M_PI * 1270 * t)));
+        s[i] = int16_t(
+            env * (7000 * std::sin(2 * M_PI * 440 * t) + 3000 * std::sin(2 * M_PI * 1270 * t)));
     }
     return s;
 }
@@ -83,8 +83,10 @@ TEST(G726, G711LawsRoundTripThroughTheCodec) {
         dec.SetLaw(law);
         std::vector<int16_t> back(pcm.size()), direct(pcm.size());
         for (size_t i = 0; i < pcm.size(); ++i) {
-            const uint8_t code = law == G726::ALaw ? G711::ALawEncode(pcm[i]) : G711::ULawEncode(pcm[i]);
-            direct[i] = int16_t(law == G726::ALaw ? G711::ALawDecode(code) : G711::ULawDecode(code));
+            const uint8_t code =
+                law == G726::ALaw ? G711::ALawEncode(pcm[i]) : G711::ULawEncode(pcm[i]);
+            direct[i] =
+                int16_t(law == G726::ALaw ? G711::ALawDecode(code) : G711::ULawDecode(code));
             const uint32_t adpcm = enc.Encode(code);
             ASSERT_LT(adpcm, 16u);
             const uint32_t out = dec.Decode(adpcm);
@@ -105,13 +107,13 @@ TEST(G726, BitPackingIsLeastSignificantFirstFromTheOffset) {
     enc.SetRate(G726::Rate32kBits);
     enc.Reset();
     std::vector<uint8_t> packed(8, 0);
-    EXPECT_EQ(enc.Encode(packed.data(), 0, bytes.data(), 11), 20u);  // odd byte ignored
+    EXPECT_EQ(enc.Encode(packed.data(), 0, bytes.data(), 11), 20u); // odd byte ignored
     G726 dec;
     dec.SetLaw(G726::PCM16);
     dec.Reset();
     std::vector<uint8_t> out(16);
     EXPECT_EQ(dec.Decode(out.data(), packed.data(), 0, 20), 10u);
-    EXPECT_EQ(dec.Decode(out.data(), packed.data(), 0, 3), 0u);  // fewer bits than a code
+    EXPECT_EQ(dec.Decode(out.data(), packed.data(), 0, 3), 0u); // fewer bits than a code
 
     // The same codes one by one, packed by hand.
     G726 single;
@@ -171,7 +173,7 @@ TEST(G726, ObjectsResetAlikeAgreeAndRateChangesKeepTheState) {
     }
     a.SetRate(G726::Rate24kBits);
     b.SetRate(G726::Rate24kBits);
-    b.Reset();  // b starts over, a continues
+    b.Reset(); // b starts over, a continues
     c.SetRate(G726::Rate24kBits);
     int differ = 0;
     for (size_t i = 300; i < 600; ++i) {
@@ -183,4 +185,4 @@ TEST(G726, ObjectsResetAlikeAgreeAndRateChangesKeepTheState) {
     EXPECT_GT(differ, 0);
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,7 @@ struct Block {
 
 struct ModeCase {
     int mode;
-    size_t frameBytes;  // full frame of 320 samples, header included
+    size_t frameBytes; // full frame of 320 samples, header included
     double minSnr;
 };
 
@@ -41,7 +41,7 @@ TEST_P(VoiceEngineModes, FramesOfEachModeRoundTrip) {
     Block enc, dec;
     ASSERT_EQ(HI_VOICE_EncReset(enc.bytes, c.mode), 0);
     ASSERT_EQ(HI_VOICE_DecReset(dec.bytes, c.mode), 0);
-    const auto pcm = Tone(320 * 10 + 37);  // ten full frames and a short one
+    const auto pcm = Tone(320 * 10 + 37); // ten full frames and a short one
     std::vector<int16_t> back;
     size_t at = 0;
     while (at < pcm.size()) {
@@ -50,8 +50,9 @@ TEST_P(VoiceEngineModes, FramesOfEachModeRoundTrip) {
         ASSERT_EQ(HI_VOICE_EncodeFrame(enc.bytes, &pcm[at], frame, n), 0);
         const size_t size = frame[2] * 2u + 4;
         EXPECT_EQ(size, VoiceFrameBytes(c.mode, n));
-        if (n == 320)
+        if (n == 320) {
             EXPECT_EQ(size, c.frameBytes);
+        }
         EXPECT_EQ(frame[0], c.mode);
         EXPECT_EQ(VoiceFrameSamples(frame, size), n);
         std::vector<int16_t> out(2040);
@@ -122,16 +123,16 @@ TEST(VoiceEngine, BadFramesStatesAndBuffersAreRefused) {
     EXPECT_EQ(HI_VOICE_DecodeFrame(dec.bytes, frame, 168, out, 319, &got), kVoiceErrBuffer);
     uint8_t other[168];
     std::copy(frame, frame + 168, other);
-    other[0] = 1;  // a frame of another mode
+    other[0] = 1; // a frame of another mode
     EXPECT_EQ(HI_VOICE_DecodeFrame(dec.bytes, other, 168, out, 320, &got), kVoiceErrFrame);
     other[0] = 3;
-    other[4 + 2] = 89;  // step index beyond the table
+    other[4 + 2] = 89; // step index beyond the table
     EXPECT_EQ(HI_VOICE_DecodeFrame(dec.bytes, other, 168, out, 320, &got), kVoiceErrFrame);
     other[4 + 2] = frame[4 + 2];
-    other[1] = 200;  // more padding than codes
+    other[1] = 200; // more padding than codes
     EXPECT_EQ(HI_VOICE_DecodeFrame(dec.bytes, other, 168, out, 320, &got), kVoiceErrFrame);
     EXPECT_EQ(HI_VOICE_DecodeFrame(dec.bytes, frame, 168, out, 320, &got), 0);
     EXPECT_EQ(got, 320);
 }
 
-}  // namespace
+} // namespace

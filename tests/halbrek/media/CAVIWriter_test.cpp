@@ -37,8 +37,24 @@ std::vector<uint8_t> VideoFormat(int32_t width, int32_t height) {
 
 // 8000 Hz mono 16-bit PCM, optional extra bytes.
 std::vector<uint8_t> PcmFormat(uint16_t extra = 0) {
-    std::vector<uint8_t> w = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0,
-                              uint8_t(extra), uint8_t(extra >> 8)};
+    std::vector<uint8_t> w = {1,
+                              0,
+                              1,
+                              0,
+                              0x40,
+                              0x1F,
+                              0,
+                              0,
+                              0x80,
+                              0x3E,
+                              0,
+                              0,
+                              2,
+                              0,
+                              16,
+                              0,
+                              uint8_t(extra),
+                              uint8_t(extra >> 8)};
     w.resize(18 + extra, 0xAB);
     return w;
 }
@@ -74,7 +90,8 @@ std::vector<IndexEntry> CheckedIndex(const std::vector<uint8_t>& f) {
     EXPECT_EQ(idx.code, "idx1");
     std::vector<IndexEntry> entries;
     for (uint64_t at = idx.offset + 8; at < idx.offset + 8 + idx.size; at += 16)
-        entries.push_back({Code(f, at), RiffU32(f, at + 4), RiffU32(f, at + 8), RiffU32(f, at + 12)});
+        entries.push_back(
+            {Code(f, at), RiffU32(f, at + 4), RiffU32(f, at + 8), RiffU32(f, at + 12)});
     EXPECT_EQ(entries.size(), movi.children.size());
     for (size_t i = 0; i < entries.size() && i < movi.children.size(); ++i) {
         EXPECT_EQ(entries[i].code, movi.children[i].code) << i;
@@ -101,8 +118,8 @@ std::string Run(const std::string& cmd) {
 
 // ffprobe's stream sections as key=value maps.
 std::vector<std::map<std::string, std::string>> Probe(const std::filesystem::path& file) {
-    const std::string text = Run("ffprobe -v error -count_frames -show_streams '" +
-                                 file.string() + "' 2>&1");
+    const std::string text =
+        Run("ffprobe -v error -count_frames -show_streams '" + file.string() + "' 2>&1");
     std::vector<std::map<std::string, std::string>> streams;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -141,7 +158,7 @@ TEST_F(CAVIWriterTest, HeaderAreaHasTheFixedLayoutAndAStrictRiffStructure) {
         EXPECT_EQ(RiffU32(f, 2040), 4u);
         EXPECT_EQ(RiffU32(f, 2020), 0xFFFFFFFFu);
 
-        const uint8_t frame[3] = {1, 2, 3};  // odd: padded in the file
+        const uint8_t frame[3] = {1, 2, 3}; // odd: padded in the file
         ASSERT_EQ(w.WriteFrame(frame, 3, 0, 1, 1), 0);
         w.Close();
         f = ReadFile(path);
@@ -151,7 +168,7 @@ TEST_F(CAVIWriterTest, HeaderAreaHasTheFixedLayoutAndAStrictRiffStructure) {
         EXPECT_EQ(Code(f, 24), "avih");
         EXPECT_EQ(RiffU32(f, 32), 40000u);
         EXPECT_EQ(RiffU32(f, 44), 0x110u);
-        EXPECT_EQ(RiffU32(f, 48), 1u);  // total frames
+        EXPECT_EQ(RiffU32(f, 48), 1u); // total frames
         EXPECT_EQ(RiffU32(f, 56), 2u);
         EXPECT_EQ(RiffU32(f, 64), 704u);
         EXPECT_EQ(int32_t(RiffU32(f, 68)), -576);
@@ -161,26 +178,26 @@ TEST_F(CAVIWriterTest, HeaderAreaHasTheFixedLayoutAndAStrictRiffStructure) {
         EXPECT_EQ(Code(f, 112), "H264");
         EXPECT_EQ(RiffU32(f, 128), 1u);
         EXPECT_EQ(RiffU32(f, 132), 25u);
-        EXPECT_EQ(RiffU32(f, 140), 1u);  // length
-        EXPECT_EQ(RiffU32(f, 144), 3u);  // largest chunk
+        EXPECT_EQ(RiffU32(f, 140), 1u); // length
+        EXPECT_EQ(RiffU32(f, 144), 3u); // largest chunk
         EXPECT_EQ(RiffU32(f, 148), 0xFFFFFFFFu);
         EXPECT_EQ(Code(f, 164), "strf");
         EXPECT_EQ(RiffU32(f, 216), 94 + padded);
         EXPECT_EQ(Code(f, 232), "auds");
-        EXPECT_EQ(RiffU32(f, 252), 2u);      // scale = block alignment
-        EXPECT_EQ(RiffU32(f, 256), 16000u);  // rate = bytes per second
-        EXPECT_EQ(RiffU32(f, 276), 2u);      // sample size
+        EXPECT_EQ(RiffU32(f, 252), 2u);     // scale = block alignment
+        EXPECT_EQ(RiffU32(f, 256), 16000u); // rate = bytes per second
+        EXPECT_EQ(RiffU32(f, 276), 2u);     // sample size
         EXPECT_EQ(RiffU32(f, 292), 18u + extra);
         EXPECT_EQ(0, std::memcmp(&f[296], audio.data(), audio.size()));
         const uint32_t junk = 314 + padded;
         EXPECT_EQ(Code(f, junk), "JUNK");
         EXPECT_EQ(junk + 8 + RiffU32(f, junk + 4), 2036u);
         EXPECT_EQ(RiffU32(f, 2016), 0x00020000u);
-        EXPECT_EQ(RiffU32(f, 2020), 0u);  // closed
+        EXPECT_EQ(RiffU32(f, 2020), 0u); // closed
         EXPECT_EQ(Code(f, 2036), "LIST");
         EXPECT_EQ(Code(f, 2044), "movi");
         EXPECT_EQ(Code(f, 2048), "00db");
-        EXPECT_EQ(f[2048 + 8 + 3], 0);  // pad byte
+        EXPECT_EQ(f[2048 + 8 + 3], 0); // pad byte
         const auto index = CheckedIndex(f);
         ASSERT_EQ(index.size(), 1u);
         EXPECT_EQ(index[0].offset, 4u);
@@ -249,9 +266,9 @@ TEST_F(CAVIWriterTest, ALongJumpForwardIsCappedAtTenSecondsAndTheOriginMoves) {
         const uint8_t d[2] = {1, 2};
         const uint32_t cap = fps25 ? 250 : 300;
         ASSERT_EQ(w.WriteFrame(d, 2, 0, 1, 1), 0);
-        ASSERT_EQ(w.WriteFrame(d, 2, 2'000'000'000, 1, 0), 0);  // weeks of missing frames
+        ASSERT_EQ(w.WriteFrame(d, 2, 2'000'000'000, 1, 0), 0); // weeks of missing frames
         ASSERT_EQ(w.WriteFrame(d, 2, 2'000'000'001, 1, 0), 0);
-        ASSERT_EQ(w.WriteFrame(d, 2, 2'000'000'003, 1, 0), 0);  // a short gap is kept
+        ASSERT_EQ(w.WriteFrame(d, 2, 2'000'000'003, 1, 0), 0); // a short gap is kept
         EXPECT_EQ(w.VideoChunkCount(), 1 + cap + 1 + 1 + 2);
         // A small jump is filled in full.
         ASSERT_EQ(w.WriteFrame(d, 2, 2'000'000'003 + cap, 1, 0), 0);
@@ -290,7 +307,7 @@ TEST_F(CAVIWriterTest, AudioLengthIsCountedInBlocksAndSilenceIsWrittenInBlocks) 
     const auto path = File("audio.avi");
     CAVIWriter w;
     ASSERT_TRUE(w.Open(path, VideoFormat(352, 288), PcmFormat(), true));
-    EXPECT_EQ(w.WriteSilence(100), 0);  // before the first key frame: dropped
+    EXPECT_EQ(w.WriteSilence(100), 0); // before the first key frame: dropped
     const uint8_t key[8] = {};
     ASSERT_EQ(w.WriteFrame(key, 8, 0, 1, 1), 0);
     std::vector<uint8_t> pcm(640, 1);
@@ -314,11 +331,30 @@ TEST_F(CAVIWriterTest, OpenRefusesWhatCannotBeWrittenOrIsMalformed) {
     EXPECT_FALSE(w.IsOpen());
     EXPECT_FALSE(w.Open(File("a.avi"), std::vector<uint8_t>(39, 0), {}, true));
     auto audio = PcmFormat(4);
-    audio.resize(20);  // cbSize says 4 extra bytes, only 2 follow
+    audio.resize(20); // cbSize says 4 extra bytes, only 2 follow
     EXPECT_FALSE(w.Open(File("a.avi"), VideoFormat(1, 1), audio, true));
     EXPECT_FALSE(w.Open(File("a.avi"), VideoFormat(1, 1), std::vector<uint8_t>(10, 0), true));
     // Writing while closed drops the frame.
     EXPECT_EQ(w.WriteFrame(nullptr, 0, 0, 1, 1), 0);
+}
+
+TEST_F(CAVIWriterTest, ChunksBeyondTheSizeLimitAreRefusedAndTheFileStaysValid) {
+    const auto path = File("limit.avi");
+    CAVIWriter w;
+    ASSERT_TRUE(w.Open(path, VideoFormat(352, 288), {}, true));
+    w.SetMaxFileBytes(2048 + 3 * 1008 + 4 + 8 + 3 * 16); // room for three chunks
+    std::vector<uint8_t> frame(1000, 1);
+    EXPECT_EQ(w.WriteFrame(frame.data(), 1000, 0, 1, 1), 0);
+    EXPECT_EQ(w.WriteFrame(frame.data(), 1000, 1, 1, 0), 0);
+    EXPECT_EQ(w.WriteFrame(frame.data(), 1000, 2, 1, 0), 0);
+    EXPECT_NE(w.WriteFrame(frame.data(), 1000, 3, 1, 0), 0);
+    EXPECT_EQ(w.VideoChunkCount(), 3u);
+    w.Close();
+    const auto f = ReadFile(path);
+    EXPECT_EQ(RiffU32(f, 48), 3u);
+    EXPECT_EQ(RiffU32(f, 140), 3u);
+    EXPECT_LE(f.size(), 2048u + 3 * 1008 + 4 + 8 + 3 * 16);
+    EXPECT_EQ(CheckedIndex(f).size(), 3u);
 }
 
 TEST_F(CAVIWriterTest, RealH264AndPcmOpenInFfprobeWithTheRightCountsAndDuration) {
@@ -331,7 +367,7 @@ TEST_F(CAVIWriterTest, RealH264AndPcmOpenInFfprobeWithTheRightCountsAndDuration)
     const auto path = File("real.avi");
     CAVIWriter w;
     ASSERT_TRUE(w.Open(path, VideoFormat(352, 288), PcmFormat(), true));
-    std::vector<uint8_t> pcm(640);  // 40 ms of a square wave
+    std::vector<uint8_t> pcm(640); // 40 ms of a square wave
     for (size_t i = 0; i < pcm.size(); i += 2)
         pcm[i + 1] = (i / 32) % 2 ? 0x10 : 0xF0;
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -363,20 +399,24 @@ TEST_F(CAVIWriterTest, FfprobeCountsFillFramesInTheDuration) {
     const auto es = testing_support::MakeH264(m_dir.path(), "gap", 176, 144, 10);
     const auto frames = testing_support::SplitFrames(es);
     ASSERT_EQ(frames.size(), 10u);
-    const auto path = File("gap.avi");
-    CAVIWriter w;
-    ASSERT_TRUE(w.Open(path, VideoFormat(176, 144), {}, true));
-    // Ten frames with a hole of 15 positions after the fifth.
-    for (size_t i = 0; i < frames.size(); ++i)
-        ASSERT_EQ(w.WriteFrame(frames[i].data.data(), uint32_t(frames[i].data.size()),
-                               i < 5 ? i : i + 15, 1, frames[i].key),
-                  0);
-    w.Close();
-    CheckedIndex(ReadFile(path));
-    const auto streams = Probe(path);
-    ASSERT_GE(streams.size(), 1u);
-    EXPECT_EQ(streams[0].at("nb_frames"), "25");
-    EXPECT_EQ(streams[0].at("duration"), "1.000000");
+    for (bool fps25 : {true, false}) {
+        SCOPED_TRACE(fps25);
+        const auto path = File("gap.avi");
+        CAVIWriter w;
+        ASSERT_TRUE(w.Open(path, VideoFormat(176, 144), {}, fps25));
+        // Ten frames with a hole of 15 positions after the fifth.
+        for (size_t i = 0; i < frames.size(); ++i)
+            ASSERT_EQ(w.WriteFrame(frames[i].data.data(), uint32_t(frames[i].data.size()),
+                                   i < 5 ? i : i + 15, 1, frames[i].key),
+                      0);
+        w.Close();
+        CheckedIndex(ReadFile(path));
+        const auto streams = Probe(path);
+        ASSERT_GE(streams.size(), 1u);
+        EXPECT_EQ(streams[0].at("nb_frames"), "25");
+        EXPECT_EQ(streams[0].at("r_frame_rate"), fps25 ? "25/1" : "30000/1001");
+        EXPECT_EQ(streams[0].at("duration"), fps25 ? "1.000000" : "0.834167");
+    }
 }
 
-}  // namespace
+} // namespace

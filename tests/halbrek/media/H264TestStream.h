@@ -22,11 +22,10 @@ inline std::vector<uint8_t> MakeH264(const std::filesystem::path& dir, const std
                                      int width, int height, int frames,
                                      const std::string& extra = "-profile:v main") {
     const auto out = dir / (name + ".h264");
-    const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" +
-                            std::to_string(width) + "x" + std::to_string(height) +
-                            ":rate=25 -frames:v " + std::to_string(frames) +
-                            " -c:v libx264 -pix_fmt yuv420p -bf 0 -g 25 " + extra + " -f h264 '" +
-                            out.string() + "'";
+    const std::string cmd =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::to_string(width) + "x" +
+        std::to_string(height) + ":rate=25 -frames:v " + std::to_string(frames) +
+        " -c:v libx264 -pix_fmt yuv420p -bf 0 -g 25 " + extra + " -f h264 '" + out.string() + "'";
     if (std::system(cmd.c_str()) != 0)
         return {};
     std::ifstream in(out, std::ios::binary);
@@ -36,7 +35,7 @@ inline std::vector<uint8_t> MakeH264(const std::filesystem::path& dir, const std
 /** Cuts an Annex B stream into frames: a frame ends after each slice NAL
  *  (the encoder writes one slice per picture). */
 inline std::vector<H264Frame> SplitFrames(const std::vector<uint8_t>& es) {
-    std::vector<size_t> starts;  // offsets of start codes
+    std::vector<size_t> starts; // offsets of start codes
     for (size_t i = 0; i + 3 <= es.size(); ++i)
         if (es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1) {
             starts.push_back(i > 0 && es[i - 1] == 0 ? i - 1 : i);
@@ -62,4 +61,4 @@ inline std::vector<H264Frame> SplitFrames(const std::vector<uint8_t>& es) {
     return frames;
 }
 
-}  // namespace testing_support
+} // namespace testing_support

@@ -11,10 +11,10 @@
 namespace testing_support {
 
 struct RiffChunk {
-    std::string code;     // four-character code (list type for LIST/RIFF)
-    bool list = false;    // LIST or RIFF
-    uint64_t offset = 0;  // offset of the chunk head in the file
-    uint32_t size = 0;    // size field
+    std::string code;    // four-character code (list type for LIST/RIFF)
+    bool list = false;   // LIST or RIFF
+    uint64_t offset = 0; // offset of the chunk head in the file
+    uint32_t size = 0;   // size field
     std::vector<RiffChunk> children;
 };
 
@@ -50,8 +50,7 @@ inline std::string WalkChunks(const std::vector<uint8_t>& f, uint64_t begin, uin
                 return "short LIST at " + std::to_string(at);
             c.list = true;
             c.code.assign(reinterpret_cast<const char*>(&f[at + 8]), 4);
-            const std::string err =
-                WalkChunks(f, at + 12, dataEnd, c.code == "movi", c.children);
+            const std::string err = WalkChunks(f, at + 12, dataEnd, c.code == "movi", c.children);
             if (!err.empty())
                 return err;
         }
@@ -78,4 +77,4 @@ inline std::string WalkAvi(const std::vector<uint8_t>& f, RiffChunk& root) {
     return WalkChunks(f, 12, f.size(), false, root.children);
 }
 
-}  // namespace testing_support
+} // namespace testing_support

@@ -26,13 +26,13 @@ TEST(SpsParser, BitReaderReadsMsbFirstAndStopsAtTheEnd) {
     int by = 0, bi = 0;
     uint32_t v = 0;
     ASSERT_EQ(ReadBits(d, 2, 3, by, bi, v), 0);
-    EXPECT_EQ(v, 5u);  // 101
+    EXPECT_EQ(v, 5u); // 101
     ASSERT_EQ(ReadBits(d, 2, 9, by, bi, v), 0);
-    EXPECT_EQ(v, 0x50u);  // 0 0101 0000 -> across the byte border
+    EXPECT_EQ(v, 0x50u); // 0 0101 0000 -> across the byte border
     EXPECT_EQ(by, 1);
     EXPECT_EQ(bi, 4);
     v = 77;
-    EXPECT_EQ(ReadBits(d, 2, 5, by, bi, v), -1);  // only 4 bits left
+    EXPECT_EQ(ReadBits(d, 2, 5, by, bi, v), -1); // only 4 bits left
     EXPECT_EQ(v, 77u);
     EXPECT_EQ(by, 1);
     EXPECT_EQ(bi, 4);
@@ -81,9 +81,9 @@ TEST(SpsParser, LibX264SequenceParameterSetsGiveTheCodedSize) {
         {704, 576, "-profile:v main", 704, 576},
         {352, 288, "-profile:v baseline", 352, 288},
         {1920, 1088, "-profile:v high -x264-params cqm=jvt", 1920, 1088},
-        {1920, 1080, "-profile:v high", 1920, 1088},  // cropping is not applied
+        {1920, 1080, "-profile:v high", 1920, 1088}, // cropping is not applied
         {1280, 720, "-profile:v high -x264-params cqm=jvt:8x8dct=1", 1280, 720},
-        {354, 290, "-profile:v main", 368, 304},     // sizes round up to macroblocks
+        {354, 290, "-profile:v main", 368, 304}, // sizes round up to macroblocks
         {722, 482, "-profile:v high", 736, 496},
     };
     for (const Case& c : cases) {
@@ -129,7 +129,7 @@ public:
     }
     void Se(int32_t v) { Ue(v > 0 ? uint32_t(2 * v - 1) : uint32_t(-2 * v)); }
     std::vector<uint8_t> Finish() {
-        Bits(1, 1);  // rbsp stop bit
+        Bits(1, 1); // rbsp stop bit
         return m_out;
     }
 
@@ -143,12 +143,12 @@ private:
 // short by a delta that ends it (next = 0).
 std::vector<uint8_t> HighSpsWithScalingLists(uint32_t widthMbsMinus1, uint32_t heightMinus1) {
     BitWriter b;
-    b.Ue(0);     // seq_parameter_set_id
-    b.Ue(1);     // chroma_format_idc
-    b.Ue(0);     // bit_depth_luma_minus8
-    b.Ue(0);     // bit_depth_chroma_minus8
-    b.Bits(0, 1);  // transform bypass
-    b.Bits(1, 1);  // seq_scaling_matrix_present_flag
+    b.Ue(0);      // seq_parameter_set_id
+    b.Ue(1);      // chroma_format_idc
+    b.Ue(0);      // bit_depth_luma_minus8
+    b.Ue(0);      // bit_depth_chroma_minus8
+    b.Bits(0, 1); // transform bypass
+    b.Bits(1, 1); // seq_scaling_matrix_present_flag
     for (int j = 0; j < 8; ++j) {
         const bool present = j == 0 || j == 2 || j == 6 || j == 7;
         b.Bits(present, 1);
@@ -156,7 +156,7 @@ std::vector<uint8_t> HighSpsWithScalingLists(uint32_t widthMbsMinus1, uint32_t h
             continue;
         const int size = j < 6 ? 16 : 64;
         if (j == 7) {
-            b.Se(-8);  // next = 0: the list stops reading here
+            b.Se(-8); // next = 0: the list stops reading here
             continue;
         }
         int last = 8;
@@ -171,17 +171,17 @@ std::vector<uint8_t> HighSpsWithScalingLists(uint32_t widthMbsMinus1, uint32_t h
             last = want;
         }
     }
-    b.Ue(0);  // log2_max_frame_num_minus4
-    b.Ue(0);  // pic_order_cnt_type
-    b.Ue(2);  // log2_max_pic_order_cnt_lsb_minus4
-    b.Ue(1);  // max_num_ref_frames
+    b.Ue(0); // log2_max_frame_num_minus4
+    b.Ue(0); // pic_order_cnt_type
+    b.Ue(2); // log2_max_pic_order_cnt_lsb_minus4
+    b.Ue(1); // max_num_ref_frames
     b.Bits(0, 1);
     b.Ue(widthMbsMinus1);
     b.Ue(heightMinus1);
-    b.Bits(1, 1);  // frame_mbs_only_flag
-    b.Bits(1, 1);  // direct_8x8_inference_flag
-    b.Bits(0, 1);  // frame_cropping_flag
-    b.Bits(0, 1);  // vui_parameters_present_flag
+    b.Bits(1, 1); // frame_mbs_only_flag
+    b.Bits(1, 1); // direct_8x8_inference_flag
+    b.Bits(0, 1); // frame_cropping_flag
+    b.Bits(0, 1); // vui_parameters_present_flag
     std::vector<uint8_t> nal = {0, 0, 0, 1, 0x67, 100, 0, 40};
     const auto rbsp = b.Finish();
     // Emulation prevention: no 00 00 0x sequences may appear in the payload.
@@ -244,15 +244,15 @@ TEST(SpsParser, OnlyAnSpsNalHeaderAfterAThreeByteStartCodeCounts) {
     // Main profile, pic_width_in_mbs_minus1 = 43, pic_height_in_map_units_minus1 = 35:
     // id 0 (1), log2 frame num 0 (1), poc type 0 (1), lsb 0 (1), ref frames 1 (010),
     // gaps 0, width 43 (00000101100), height 35 (00000100100), then a stop bit.
-    const std::vector<uint8_t> sps = {0x00, 0x00, 0x01, 0x67, 77, 0x40, 30,
-                                      0b11110100, 0b00000101, 0b10000000, 0b10010010};
+    const std::vector<uint8_t> sps = {0x00, 0x00,       0x01,       0x67,       77,        0x40,
+                                      30,   0b11110100, 0b00000101, 0b10000000, 0b10010010};
     int w = 0, h = 0;
     ParseSpsSize(sps.data(), int(sps.size()), &w, &h);
     EXPECT_EQ(w, 704);
     EXPECT_EQ(h, 576);
 
     auto other = sps;
-    other[3] = 0x27;  // other reference priority: not recognised
+    other[3] = 0x27; // other reference priority: not recognised
     w = h = 5;
     EXPECT_EQ(ParseSpsSize(other.data(), int(other.size()), &w, &h), 0);
     EXPECT_EQ(w, 5);
@@ -279,4 +279,4 @@ TEST(SpsParser, RandomBytesAfterAStartCodeNeverReadOutOfBounds) {
     }
 }
 
-}  // namespace
+} // namespace
