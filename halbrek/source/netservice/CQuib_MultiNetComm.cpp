@@ -1,0 +1,403 @@
+#include "CQuib_MultiNetComm.h"
+
+#include "SdkLog.h"
+#include "net/Socket.h"
+#include "os/ByteIo.h"
+#include "os/Clock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::os::MonoMillis;
+
+/** Bytes read from one connection in one pass, so that one busy device cannot
+ *  starve the others. */
+constexpr size_t kMaxReadPerPass = 256 * 1024;
+/** Parts at least this large are received straight into the message buffer;
+ *  smaller ones go through the staging buffer, many frames per recv. */
+constexpr size_t kDirectReadMin = 8192;
+constexpr size_t kStageSize = 64 * 1024;
+
+void LogSocketError(int line) { WriteSdkLog("%s %d Errno = %d\n", "Quib_MultiNetComm", line, errno); }
+
+}  // namespace
+
+CQuib_MultiNetComm::CQuib_MultiNetComm() : m_readStage(kStageSize) {}
+
+CQuib_MultiNetComm::~CQuib_MultiNetComm() { Stop(); }
+
+bool CQuib_MultiNetComm::Start(size_t ringSize) {
+    if (m_thread)
+        return false;
+    m_ringSize = ringSize ? ringSize : kDefaultRingSize;
+    if (m_wakeFd < 0)
+        m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd < 0)
+        return false;
+    m_thread = StartThread(&CQuib_MultiNetComm::SelectThreadEntry, this, &m_running);
+    return m_thread != nullptr;
+}
+
+void CQuib_MultiNetComm::Stop() {
+    m_running.store(0);
+    Wake();
+    NotifyRoom();
+    StopThread(&m_thread, &m_running);
+    std::lock_guard<std::mutex> list(m_listLock);
+    std::lock_guard<std::mutex> send(m_sendLock);
+    for (auto& conn : m_connections)
+        QuibClose(conn->socket);
+    m_connections.clear();
+    m_queuedCount = 0;
+    if (m_wakeFd >= 0) {
+        ::close(m_wakeFd);
+        m_wakeFd = -1;
+    }
+}
+
+int CQuib_MultiNetComm::AddConnection(uint32_t key, Quib_socket_t socket) {
+    if (socket < 0)
+        return -1;
+    std::unique_ptr<QuibConnection> conn(new (std::nothrow) QuibConnection);
+    if (!conn)
+        return -1;
+    conn->socket = socket;
+    conn->key = key;
+    conn->ring.reset(new (std::nothrow) CBufferPool(m_ringSize));
+    if (!conn->ring || conn->ring->Capacity() == 0)
+        return -1;
+    platform::net::SetNonBlocking(socket, true);
+    platform::net::EnsureBufferSizes(socket, kMinSocketBuffer);
+    conn->lastReceiveMs = conn->lastSendMs = MonoMillis();
+    {
+        std::lock_guard<std::mutex> list(m_listLock);
+        std::lock_guard<std::mutex> send(m_sendLock);
+        m_connections.push_back(std::move(conn));
+    }
+    Wake();
+    return 0;
+}
+
+int CQuib_MultiNetComm::RemoveConnection(uint32_t key) {
+    std::lock_guard<std::mutex> list(m_listLock);
+    std::lock_guard<std::mutex> send(m_sendLock);
+    for (auto& conn : m_connections) {
+        if (conn->key == key && !conn->queuedForRemoval) {
+            conn->queuedForRemoval = true;
+            ++m_queuedCount;
+            break;
+        }
+    }
+    return 0;
+}
+
+QuibConnection* CQuib_MultiNetComm::Find(uint32_t key) const {
+    // Dead and queued connections are skipped: during a relogin the old
+    // connection may still wait for removal while the new one is in use.
+    for (const auto& conn : m_connections)
+        if (conn->key == key && !conn->dead && !conn->queuedForRemoval)
+            return conn.get();
+    return nullptr;
+}
+
+int CQuib_MultiNetComm::SetReceiver(uint32_t key, QuibReceiver receiver, void* user) {
+    std::lock_guard<std::mutex> list(m_listLock);
+    QuibConnection* conn = Find(key);
+    if (!conn)
+        return -1;
+    conn->receiver = receiver;
+    conn->user = user;
+    return 0;
+}
+
+int CQuib_MultiNetComm::EnableReceive(uint32_t key, bool enable) {
+    {
+        std::lock_guard<std::mutex> list(m_listLock);
+        QuibConnection* conn = Find(key);
+        if (!conn)
+            return -1;
+        conn->receiveEnabled = enable;
+    }
+    Wake();
+    return 0;
+}
+
+size_t CQuib_MultiNetComm::ConnectionCount() const {
+    std::lock_guard<std::mutex> list(m_listLock);
+    return m_connections.size();
+}
+
+bool CQuib_MultiNetComm::ConnectionTimes(uint32_t key, int64_t* lastReceiveMs,
+                                         int64_t* lastSendMs) const {
+    std::lock_guard<std::mutex> list(m_listLock);
+    const QuibConnection* conn = Find(key);
+    if (!conn)
+        return false;
+    if (lastReceiveMs)
+        *lastReceiveMs = conn->lastReceiveMs;
+    if (lastSendMs)
+        *lastSendMs = conn->lastSendMs;
+    return true;
+}
+
+int CQuib_MultiNetComm::Send(uint32_t key, const void* data, int32_t length, bool wait, bool raw) {
+    if (length < 0 || (length > 0 && !data))
+        return -1;
+    const size_t frame = static_cast<size_t>(length) + (raw ? 0 : 8);
+    uint8_t header[8];
+    std::memcpy(header, "AAAA", 4);
+    platform::os::PutU32(header + 4, static_cast<uint32_t>(length));
+    const int64_t deadline = MonoMillis() + kSendWaitMs;
+
+    std::unique_lock<std::mutex> lock(m_sendLock);
+    for (;;) {
+        QuibConnection* conn = Find(key);
+        if (!conn)
+            return -1;
+        // A frame larger than the ring grows the ring: it goes out whole, and a
+        // header is never queued without its body.
+        if (conn->ring->Capacity() < frame && !conn->ring->Grow(frame))
+            return -1;
+        const bool queued = raw ? conn->ring->Put(data, static_cast<size_t>(length))
+                                : conn->ring->Put2(header, 8, data, static_cast<size_t>(length));
+        if (queued) {
+            lock.unlock();
+            Wake();
+            return 0;
+        }
+        if (!wait || !m_running.load() || MonoMillis() >= deadline)
+            return -1;
+        // Wait for the select thread to drain some of the ring (it notifies),
+        // in short slices so a moved clock and a stop are seen.
+        m_sendWaiters.fetch_add(1);
+        m_roomCond.wait_for(lock, std::chrono::milliseconds(platform::os::kWaitSliceMs));
+        m_sendWaiters.fetch_sub(1);
+    }
+}
+
+void CQuib_MultiNetComm::Wake() {
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+void CQuib_MultiNetComm::NotifyRoom() {
+    if (m_sendWaiters.load() > 0) {
+        // Taking the lock orders the notification after a waiter's check.
+        { std::lock_guard<std::mutex> send(m_sendLock); }
+        m_roomCond.notify_all();
+    }
+}
+
+void CQuib_MultiNetComm::SelectThreadEntry(void* self) {
+    static_cast<CQuib_MultiNetComm*>(self)->SelectThread();
+}
+
+void CQuib_MultiNetComm::PurgeRemoved() {
+    std::lock_guard<std::mutex> list(m_listLock);
+    if (m_queuedCount == 0)
+        return;
+    std::lock_guard<std::mutex> send(m_sendLock);
+    size_t kept = 0;
+    for (size_t i = 0; i < m_connections.size(); ++i) {
+        if (m_connections[i]->queuedForRemoval) {
+            QuibClose(m_connections[i]->socket);
+            m_connections[i].reset();
+        } else {
+            if (kept != i)
+                m_connections[kept] = std::move(m_connections[i]);
+            ++kept;
+        }
+    }
+    m_connections.resize(kept);
+    m_queuedCount = 0;
+}
+
+void CQuib_MultiNetComm::SelectThread() {
+    std::vector<pollfd> fds;
+    while (m_running.load()) {
+        PurgeRemoved();
+        int64_t now = MonoMillis();
+        fds.clear();
+        fds.push_back({m_wakeFd, POLLIN, 0});
+        size_t count = 0;
+        {
+            std::lock_guard<std::mutex> list(m_listLock);
+            count = m_connections.size();
+            for (auto& conn : m_connections) {
+                if (conn->dead || conn->queuedForRemoval) {
+                    fds.push_back({-1, 0, 0});
+                    continue;
+                }
+                short events = conn->receiveEnabled ? POLLIN : 0;
+                // Keep-alive after 7500 ms without sending (at once when the
+                // clock reads earlier than the last send). It goes through the
+                // ring so that it never cuts into a frame being written.
+                const int64_t idle = now - conn->lastSendMs;
+                if (conn->keepAlive && conn->ring->Used() == 0 &&
+                    (idle > kKeepAliveAfterMs || idle < 0)) {
+                    static const uint8_t keepAlive[8] = {'A', 'A', 'A', 'A', 0, 0, 0, 0};
+                    conn->ring->Put(keepAlive, sizeof keepAlive);
+                }
+                if (conn->ring->Used() > 0)
+                    events |= POLLOUT;
+                fds.push_back({conn->socket, events, 0});
+            }
+        }
+        int ready;
+        do {
+            ready = ::poll(fds.data(), fds.size(), kPollWaitMs);
+        } while (ready < 0 && errno == EINTR);
+        bool traffic = false;
+        if (ready > 0 && fds[0].revents) {
+            uint64_t value;
+            [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &value, sizeof value);
+            traffic = true;
+        }
+        std::unique_lock<std::mutex> list(m_listLock);
+        now = MonoMillis();
+        for (size_t i = 0; i < count && m_running.load(); ++i) {
+            QuibConnection* conn = m_connections[i].get();
+            if (conn->queuedForRemoval)
+                continue;
+            if (ready > 0 && fds[i + 1].fd >= 0 && fds[i + 1].revents)
+                traffic |= ServeConnection(list, i, fds[i + 1].revents);
+            if (!conn->queuedForRemoval)
+                CheckSilence(list, conn, MonoMillis());
+        }
+        list.unlock();
+        if (!traffic)
+            SleepMs(kIdleSleepMs);
+    }
+}
+
+bool CQuib_MultiNetComm::ServeConnection(std::unique_lock<std::mutex>& listLock, size_t index,
+                                         short revents) {
+    QuibConnection* conn = m_connections[index].get();
+    bool traffic = false;
+    bool failed = false;
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) && conn->receiveEnabled) {
+        traffic = true;
+        failed = ReadAvailable(listLock, conn) < 0;
+    }
+    if (!failed && !conn->dead && (revents & POLLOUT)) {
+        const int n = WriteAvailable(conn);
+        traffic |= n > 0;
+        failed = n < 0;
+    }
+    if (!failed && !conn->dead && (revents & (POLLERR | POLLNVAL | POLLHUP)) &&
+        !conn->receiveEnabled) {
+        // Nothing reads this socket, so the error cannot show there.
+        failed = true;
+    }
+    if (failed && !conn->queuedForRemoval)
+        ReportDead(listLock, conn);
+    return traffic;
+}
+
+void CQuib_MultiNetComm::Deliver(std::unique_lock<std::mutex>& listLock, QuibConnection* conn,
+                                 const uint8_t* data, int32_t length) {
+    const QuibReceiver receiver = conn->receiver;
+    void* user = conn->user;
+    const uint32_t key = conn->key;
+    if (!receiver)
+        return;
+    listLock.unlock();
+    receiver(key, user, data, length);
+    listLock.lock();
+}
+
+int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
+                                      QuibConnection* conn) {
+    if (conn->dead)
+        return -1;
+    size_t total = 0;
+    bool broken = false;
+    const auto onEvent = [&](CQuibFrameReader::Event event) {
+        if (event == CQuibFrameReader::Event::Message) {
+            std::vector<uint8_t> message = conn->reader.TakeMessage();
+            Deliver(listLock, conn, message.data(), static_cast<int32_t>(message.size()));
+        } else if (event == CQuibFrameReader::Event::Oversize) {
+            WriteSdkLog("transport: key %u sent a frame beyond the length bound\n", conn->key);
+            broken = true;
+            return false;
+        }
+        // A bad magic drops the 8 bytes; a keep-alive only restarts the silence timer.
+        return true;
+    };
+    while (total < kMaxReadPerPass && !broken) {
+        const std::span<uint8_t> space = conn->reader.Space();
+        const bool direct = space.size() >= kDirectReadMin;
+        uint8_t* target = direct ? space.data() : m_readStage.data();
+        const size_t want = direct ? space.size() : m_readStage.size();
+        const ssize_t n = QuibRecv(conn->socket, target, want);
+        if (n == 0)
+            return -1;
+        if (n < 0) {
+            if (QuibWouldBlock())
+                break;
+            LogSocketError(__LINE__);
+            return -1;
+        }
+        conn->lastReceiveMs = MonoMillis();
+        total += static_cast<size_t>(n);
+        if (direct) {
+            const CQuibFrameReader::Event event = conn->reader.Commit(static_cast<size_t>(n));
+            if (event != CQuibFrameReader::Event::None)
+                onEvent(event);
+        } else {
+            conn->reader.Feed(m_readStage.data(), static_cast<size_t>(n), onEvent);
+        }
+        if (static_cast<size_t>(n) < want || conn->queuedForRemoval || !conn->receiveEnabled)
+            break;
+    }
+    return broken ? -1 : static_cast<int>(total);
+}
+
+int CQuib_MultiNetComm::WriteAvailable(QuibConnection* conn) {
+    if (conn->dead)
+        return -1;
+    bool failed = false;
+    const long n = conn->ring->Drain([&](const uint8_t* p, size_t length) -> long {
+        const ssize_t sent = QuibSend(conn->socket, p, length);
+        if (sent < 0) {
+            if (QuibWouldBlock())
+                return 0;
+            LogSocketError(__LINE__);
+            failed = true;
+            return -1;
+        }
+        return static_cast<long>(sent);
+    });
+    conn->lastSendMs = MonoMillis();
+    if (n > 0)
+        NotifyRoom();
+    if (failed)
+        return -1;
+    return static_cast<int>(n > 0 ? n : 0);
+}
+
+void CQuib_MultiNetComm::CheckSilence(std::unique_lock<std::mutex>& listLock,
+                                      QuibConnection* conn, int64_t now) {
+    const int64_t elapsed = now - conn->lastReceiveMs;
+    if (elapsed > kSilenceResetMs)
+        conn->lastReceiveMs = now;
+    else if (elapsed > kDeadAfterMs)
+        ReportDead(listLock, conn);
+}
+
+void CQuib_MultiNetComm::ReportDead(std::unique_lock<std::mutex>& listLock,
+                                    QuibConnection* conn) {
+    conn->reader.Reset();
+    conn->reader.Message().clear();
+    conn->reader.Message().shrink_to_fit();
+    conn->dead = true;
+    Deliver(listLock, conn, nullptr, -1);
+}

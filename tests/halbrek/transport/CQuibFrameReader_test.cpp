@@ -1,0 +1,148 @@
+#include "CQuibFrameReader.h"
+#include "SimFraming.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using dvrsim::Bytes;
+using Event = CQuibFrameReader::Event;
+
+struct Outcome {
+    std::vector<Bytes> messages;
+    int keepAlives = 0;
+    int badMagic = 0;
+    int oversize = 0;
+};
+
+Outcome FeedInParts(const Bytes& stream, const std::vector<size_t>& cuts) {
+    CQuibFrameReader reader;
+    Outcome out;
+    size_t at = 0;
+    auto feed = [&](size_t end) {
+        reader.Feed(stream.data() + at, end - at, [&](Event e) {
+            if (e == Event::Message)
+                out.messages.push_back(reader.TakeMessage());
+            else if (e == Event::KeepAlive)
+                ++out.keepAlives;
+            else if (e == Event::BadMagic)
+                ++out.badMagic;
+            else if (e == Event::Oversize)
+                ++out.oversize;
+            return e != Event::Oversize;
+        });
+        at = end;
+    };
+    for (size_t cut : cuts)
+        feed(cut);
+    feed(stream.size());
+    return out;
+}
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>(seed + i * 7);
+    return b;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes PackOf(const Bytes& header24, const Bytes& data) {
+    Bytes expect = {'P', 'A', 'C', 'K'};
+    Bytes piece = dvrsim::EncodePiece(header24, data);
+    expect.insert(expect.end(), piece.begin() + 8, piece.end());
+    return expect;
+}
+
+struct Case {
+    const char* name;
+    Bytes stream;
+    std::vector<Bytes> messages;
+    int keepAlives;
+    int badMagic;
+};
+
+std::vector<Case> Cases() {
+    const Bytes body16 = Pattern(16, 1);
+    const Bytes header = Pattern(24, 9);
+    const Bytes data1000 = Pattern(1000, 3);
+    return {
+        {"body of 16", dvrsim::EncodeFrame(body16), {body16}, 0, 0},
+        {"keep-alive only", dvrsim::EncodeKeepAlive(), {}, 1, 0},
+        {"two frames", Cat({dvrsim::EncodeFrame(body16), dvrsim::EncodeFrame(Pattern(3, 5))}),
+         {body16, Pattern(3, 5)}, 0, 0},
+        {"piece of 1000", dvrsim::EncodePiece(header, data1000), {PackOf(header, data1000)}, 0, 0},
+        {"empty piece", dvrsim::EncodePiece(header, {}), {PackOf(header, {})}, 0, 0},
+        {"bad magic skips 8 bytes",
+         Cat({dvrsim::EncodeBadMagic(), dvrsim::EncodeKeepAlive(), dvrsim::EncodeFrame(body16)}),
+         {body16}, 1, 1},
+        {"mixed", Cat({dvrsim::EncodeKeepAlive(), dvrsim::EncodePiece(header, Pattern(5, 2)),
+                       dvrsim::EncodeFrame(body16)}),
+         {PackOf(header, Pattern(5, 2)), body16}, 1, 0},
+    };
+}
+
+TEST(CQuibFrameReader, EveryCaseGivesTheSameMessagesWhereverTheStreamIsCut) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        // Whole, at every single cut, and byte by byte.
+        std::vector<std::vector<size_t>> splits = {{}};
+        for (size_t k = 1; k < c.stream.size(); ++k)
+            splits.push_back({k});
+        std::vector<size_t> bytewise;
+        for (size_t k = 1; k < c.stream.size(); ++k)
+            bytewise.push_back(k);
+        splits.push_back(bytewise);
+        for (const auto& cuts : splits) {
+            const Outcome out = FeedInParts(c.stream, cuts);
+            ASSERT_EQ(out.messages, c.messages) << "cuts " << cuts.size();
+            ASSERT_EQ(out.keepAlives, c.keepAlives);
+            ASSERT_EQ(out.badMagic, c.badMagic);
+            ASSERT_EQ(out.oversize, 0);
+        }
+    }
+}
+
+TEST(CQuibFrameReader, PieceOf1000IsDelivered1028BytesStartingPack) {
+    const Bytes header = Pattern(24, 9);
+    const Outcome out = FeedInParts(dvrsim::EncodePiece(header, Pattern(1000, 3)), {});
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0].size(), 1028u);
+    EXPECT_EQ(std::string(out.messages[0].begin(), out.messages[0].begin() + 4), "PACK");
+}
+
+TEST(CQuibFrameReader, LengthsBeyondTheBoundAreRefusedBeforeAllocation) {
+    struct Bound {
+        const char* name;
+        Bytes stream;
+        int oversize;
+    };
+    Bytes hugeL = dvrsim::EncodeKeepAlive();
+    dvrsim::PutLe32(hugeL.data() + 4, CQuibFrameReader::kMaxBody + 1);
+    Bytes maxL = dvrsim::EncodeKeepAlive();
+    dvrsim::PutLe32(maxL.data() + 4, CQuibFrameReader::kMaxBody);
+    Bytes hugeD = dvrsim::EncodePiece({}, {});
+    dvrsim::PutLe32(hugeD.data() + 8 + 16, 0xFFFFFFF0u);
+    Bytes maxPositive = dvrsim::EncodeKeepAlive();
+    dvrsim::PutLe32(maxPositive.data() + 4, 0x7FFFFFFFu);
+    const std::vector<Bound> cases = {
+        {"L one past the bound", hugeL, 1},
+        {"L at the bound", maxL, 0},
+        {"L of 2^31-1", maxPositive, 1},
+        {"D near 4 GiB", hugeD, 1},
+    };
+    for (const Bound& b : cases) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(FeedInParts(b.stream, {}).oversize, b.oversize);
+    }
+}
+
+}  // namespace
