@@ -175,8 +175,9 @@ TEST(CH264Decode, DamagedInputRecoversAtKeyFrame) {
         for (int repeat = 0; repeat < 3; ++repeat) {
             const int result =
                 decoder.Decode(damaged[d].data(), damaged[d].size(), &picture, &pixels, nullptr);
-            if (!flippedCase[d])
+            if (!flippedCase[d]) {
                 EXPECT_NE(result, CH264Decode::kPicture) << "case " << d;
+            }
         }
         ASSERT_EQ(decoder.Decode(key.data(), key.size(), &picture, &pixels, nullptr), 0)
             << "case " << run;
