@@ -99,12 +99,18 @@ double WallSeconds() {
         .count();
 }
 
-// CPU seconds (user + system) of one ffmpeg run.
-double FfmpegCpuSeconds(const std::string& file) {
+// CPU seconds (user + system) of one ffmpeg run; with convert false the
+// pictures stay yuv420p (decode only).
+double FfmpegCpuSeconds(const std::string& file, bool convert = true) {
     const pid_t pid = fork();
     if (pid == 0) {
-        execlp("ffmpeg", "ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", file.c_str(),
-               "-pix_fmt", "yuyv422", "-f", "null", "-", static_cast<char*>(nullptr));
+        if (convert)
+            execlp("ffmpeg", "ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i",
+                   file.c_str(), "-pix_fmt", "yuyv422", "-f", "null", "-",
+                   static_cast<char*>(nullptr));
+        else
+            execlp("ffmpeg", "ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i",
+                   file.c_str(), "-f", "null", "-", static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -143,7 +149,9 @@ int32_t Submit(DecodeManager& m, const StreamKey& key, const Unit& u, uint32_t w
         const int32_t r = m.DecodeOneFrame(key, frame);
         if (r != DECODE_NO_FREE_SLOT)
             return r;
-        std::this_thread::yield();
+        // Slots full: wait as the program does (it sleeps 5 ms), more briefly,
+        // so that the feeder does not spin on the CPU being measured.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }
 
@@ -152,11 +160,19 @@ void WaitIdle(DecodeManager& m) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-// Best of three runs of CPU seconds per frame, ours and ffmpeg's.
+// Best of five runs of CPU seconds per frame, ours and ffmpeg's. ffmpeg's
+// figure is given twice: its whole run divided by the frames, and per frame
+// beyond its start-up (the run on the stream's first frame alone subtracted).
 void SingleStream(const char* name, const std::string& file, uint32_t w, uint32_t h) {
     const std::vector<Unit> units = Split(ReadFile(file));
-    double best = 1e9, bestFfmpeg = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    const std::string first = file + ".first.h264";
+    {
+        std::ofstream out(first, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(units[0].data.data()),
+                  static_cast<std::streamsize>(units[0].data.size()));
+    }
+    double best = 1e9, bestFfmpeg = 1e9, bestStartup = 1e9, bestDecodeOnly = 1e9;
+    for (int run = 0; run < 5; ++run) {
         DecodeManager manager;
         Counter counter;
         manager.Initial(1);
@@ -175,11 +191,17 @@ void SingleStream(const char* name, const std::string& file, uint32_t w, uint32_
             std::fprintf(stderr, "%s: %llu pictures of %zu frames\n", name,
                          static_cast<unsigned long long>(counter.pictures.load()), units.size());
         best = std::min(best, cpu / units.size());
-        bestFfmpeg = std::min(bestFfmpeg, FfmpegCpuSeconds(file) / units.size());
+        bestFfmpeg = std::min(bestFfmpeg, FfmpegCpuSeconds(file));
+        bestStartup = std::min(bestStartup, FfmpegCpuSeconds(first));
+        bestDecodeOnly = std::min(bestDecodeOnly, FfmpegCpuSeconds(file, false));
     }
-    std::printf("| %s single stream | %zu frames | Brenlow %.3f ms/frame | ffmpeg %.3f ms/frame "
-                "| ratio %.3f (goal <= 1.15) |\n",
-                name, units.size(), best * 1e3, bestFfmpeg * 1e3, best / bestFfmpeg);
+    const double ffmpegWhole = bestFfmpeg / units.size();
+    const double ffmpegMarginal = (bestFfmpeg - bestStartup) / (units.size() - 1);
+    std::printf("| %s | %zu frames | Brenlow %.3f ms/frame | ffmpeg %.3f ms/frame whole run, "
+                "%.3f ms/frame beyond start-up | ratio %.3f / %.3f (goal <= 1.15) "
+                "| ffmpeg decode only %.3f ms/frame |\n",
+                name, units.size(), best * 1e3, ffmpegWhole * 1e3, ffmpegMarginal * 1e3,
+                best / ffmpegWhole, best / ffmpegMarginal, bestDecodeOnly / units.size() * 1e3);
 }
 
 void Aggregate(const std::string& file, int streams) {

@@ -1,6 +1,7 @@
 #include "PictureConvert.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "os/ByteIo.h"
@@ -39,6 +40,8 @@ inline void ConvertPixel(int32_t l, int32_t b, int32_t g, int32_t r, uint8_t* ou
 
 } // namespace
 
+static_assert(std::endian::native == std::endian::little, "YUY2 words are stored little-endian");
+
 void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uint8_t* out) {
     const uint32_t pairs = width / 2;
     for (uint32_t row = 0; row < height; ++row) {
@@ -46,11 +49,13 @@ void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uin
         const uint8_t* u = picture.u + static_cast<size_t>(row / 2) * picture.uStride;
         const uint8_t* v = picture.v + static_cast<size_t>(row / 2) * picture.vStride;
         uint8_t* dst = out + static_cast<size_t>(row) * width * 2;
+        // One 32-bit word per pixel pair, stored little-endian: Y0 U Y1 V.
+        // (The compiler turns this loop into vector shuffles.)
         for (uint32_t i = 0; i < pairs; ++i) {
-            dst[4 * i] = y[2 * i];
-            dst[4 * i + 1] = u[i];
-            dst[4 * i + 2] = y[2 * i + 1];
-            dst[4 * i + 3] = v[i];
+            const uint32_t word =
+                static_cast<uint32_t>(y[2 * i]) | static_cast<uint32_t>(u[i]) << 8 |
+                static_cast<uint32_t>(y[2 * i + 1]) << 16 | static_cast<uint32_t>(v[i]) << 24;
+            std::memcpy(dst + 4 * i, &word, sizeof(word));
         }
     }
 }

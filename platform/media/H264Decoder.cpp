@@ -57,35 +57,36 @@ void H264Decoder::Reopen() {
 }
 
 // Records copies of the sequence and picture parameter sets found before the
-// first slice of the access unit. True when it carries a sequence set.
-bool H264Decoder::NoteParameterSets(const uint8_t* data, size_t length) {
-    bool sequence = false;
-    size_t i = 0;
+// first slice of the access unit, and tells what the unit starts with.
+H264Decoder::UnitStart H264Decoder::NoteParameterSets(const uint8_t* data, size_t length) {
+    UnitStart start;
     auto nextStart = [&](size_t from) {
         for (size_t k = from; k + 3 <= length; ++k)
             if (data[k] == 0 && data[k + 1] == 0 && data[k + 2] == 1)
                 return k;
         return length;
     };
-    i = nextStart(0);
+    size_t i = nextStart(0);
     while (i < length) {
         const size_t header = i + 3;
         if (header >= length)
             break;
         const int type = data[header] & 0x1F;
-        if (type == 1 || type == 5)
+        if (type == 1 || type == 5) {
+            start.idr = type == 5;
             break; // parameter sets come before the slices
+        }
         const size_t end = nextStart(header);
         if (type == 7 || type == 8) {
             static constexpr uint8_t kStart[4] = {0, 0, 0, 1};
             std::vector<uint8_t>& set = type == 7 ? m_sequenceSet : m_pictureSet;
             set.assign(kStart, kStart + 4);
             set.insert(set.end(), data + header, data + end);
-            sequence = sequence || type == 7;
+            start.sequenceSet = start.sequenceSet || type == 7;
         }
         i = end;
     }
-    return sequence;
+    return start;
 }
 
 void H264Decoder::Destroy() {
@@ -133,9 +134,15 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
     m_input.resize(length + AV_INPUT_BUFFER_PADDING_SIZE);
     std::memcpy(m_input.data(), data, length);
     std::memset(m_input.data() + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
-    const bool hasSequenceSet = NoteParameterSets(data, length);
+    const UnitStart start = NoteParameterSets(data, length);
+    // After a reopen only a unit that can start a picture from nothing (an
+    // IDR slice, or parameter sets in front of an intra picture) goes in: a
+    // fresh context fed a predicted frame keeps a half-made picture that
+    // would come out in place of the next key frame.
+    if (m_reopened && !start.idr && !start.sequenceSet)
+        return H264Result::NoPicture;
     size_t prefix = 0;
-    if (m_reopened && !hasSequenceSet && !m_sequenceSet.empty()) {
+    if (m_reopened && !start.sequenceSet && !m_sequenceSet.empty()) {
         // After a reopen the context has no parameter sets; put the last ones
         // seen in front of a key frame that does not carry its own.
         prefix = m_sequenceSet.size() + m_pictureSet.size();
@@ -178,7 +185,7 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
         return H264Result::Damaged;
     }
     if (got)
-        m_reopened = false;  // the new context has its parameter sets now
+        m_reopened = false; // the new context has its parameter sets now
     return got ? H264Result::Picture : H264Result::NoPicture;
 }
 

@@ -6,8 +6,9 @@
  * contexts on its own worker threads gets the parallelism it wants.
  *
  * A damaged access unit reopens the context, so that the next key frame
- * decodes from a clean state; the last parameter sets seen are handed to the
- * new context in front of the next access unit that lacks them.
+ * decodes from a clean state: until it comes, units that cannot start a
+ * picture are not decoded, and the last parameter sets seen are handed to
+ * the new context in front of a key frame that lacks them.
  *
  * Not thread-safe: the owner serialises every call on one context.
  */
@@ -66,7 +67,11 @@ public:
 private:
     bool TakeFrame();
     void Reopen();
-    bool NoteParameterSets(const uint8_t* data, size_t length);
+    struct UnitStart {
+        bool sequenceSet = false; // carries a sequence parameter set
+        bool idr = false;         // its first slice is an IDR slice
+    };
+    UnitStart NoteParameterSets(const uint8_t* data, size_t length);
 
     AVCodecContext* m_context = nullptr;
     AVPacket* m_packet = nullptr;

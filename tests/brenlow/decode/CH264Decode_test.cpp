@@ -137,14 +137,21 @@ TEST(CH264Decode, DamagedInputRecoversAtKeyFrame) {
     for (size_t i = 0; i + 4 < startCoded.size(); i += 500) {
         startCoded[i] = 0, startCoded[i + 1] = 0, startCoded[i + 2] = 1;
     }
-    const std::vector<std::vector<uint8_t>> damaged = {
-        randomBytes(1),
-        randomBytes(5000),
-        startCoded,
-        std::vector<uint8_t>(stream.units[0].data.begin(),
-                             stream.units[0].data.begin() + stream.units[0].data.size() / 2),
-        std::vector<uint8_t>(stream.units[0].data.begin(), stream.units[0].data.begin() + 12),
-    };
+    std::vector<std::vector<uint8_t>> damaged = {randomBytes(1), randomBytes(5000), startCoded};
+    std::vector<bool> flippedCase(damaged.size(), false); // may still decode to a picture
+    // Key and P frames cut at several points, and with bytes flipped.
+    for (size_t unit : {0, 1})
+        for (size_t eighth = 1; eighth < 8; eighth += 2) {
+            const auto& d = stream.units[unit].data;
+            damaged.emplace_back(d.begin(), d.begin() + d.size() * eighth / 8);
+            std::vector<uint8_t> flipped = d;
+            for (size_t i = flipped.size() * eighth / 8; i < flipped.size(); i += 97)
+                flipped[i] ^= 0x5A;
+            damaged.push_back(std::move(flipped));
+            flippedCase.insert(flippedCase.end(), {false, true});
+        }
+    damaged.emplace_back(stream.units[0].data.begin(), stream.units[0].data.begin() + 12);
+    flippedCase.push_back(false);
     // The second key frame as sent, and without its parameter sets (a sender
     // that puts them in the first key frame only).
     const std::vector<uint8_t>& fullKey = stream.units[3].data;
@@ -165,11 +172,13 @@ TEST(CH264Decode, DamagedInputRecoversAtKeyFrame) {
         uint32_t pixels = 0;
         const auto& first = stream.units[0].data;
         ASSERT_EQ(decoder.Decode(first.data(), first.size(), &picture, &pixels, nullptr), 0);
-        for (int repeat = 0; repeat < 3; ++repeat)
-            EXPECT_NE(
-                decoder.Decode(damaged[d].data(), damaged[d].size(), &picture, &pixels, nullptr),
-                CH264Decode::kPicture)
-                << "case " << d;
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            const int result =
+                decoder.Decode(damaged[d].data(), damaged[d].size(), &picture, &pixels, nullptr);
+            if (!flippedCase[d]) {
+                EXPECT_NE(result, CH264Decode::kPicture) << "case " << d;
+            }
+        }
         ASSERT_EQ(decoder.Decode(key.data(), key.size(), &picture, &pixels, nullptr), 0)
             << "case " << run;
         const auto expected = brenlow_test::ReferenceYuy2(stream, 3, 352, 288);

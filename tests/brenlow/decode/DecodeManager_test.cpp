@@ -286,6 +286,61 @@ TEST_F(DecodeManagerRun, DamagedFramesResumeAtNextKeyFrame) {
     }
 }
 
+// Four streams at once, each with frames cut or flipped at random: no worker
+// fails, and every stream is exact again from its next clean key frame.
+TEST_F(DecodeManagerRun, RandomDamageOnParallelStreams) {
+    const auto& s = GetStream(352, 288, 12, 6);
+    ASSERT_TRUE(s.units[6].key);
+    for (int f = 0; f < 4; ++f) {
+        m_manager.StartStream(StreamKey{f, 0, 1});
+        m_manager.SetVideoFormat(StreamKey{f, 0, 1}, H264Format(352, 288));
+    }
+    std::vector<std::thread> feeders;
+    for (int f = 0; f < 4; ++f)
+        feeders.emplace_back([&, f] {
+            std::mt19937 random(100 + f);
+            for (int round = 0; round < 3; ++round)
+                for (size_t i = 0; i < 6; ++i) {
+                    std::vector<uint8_t> data = s.units[i].data;
+                    switch (random() % 3) {
+                    case 0:
+                        data.resize(random() % data.size());
+                        break;
+                    case 1:
+                        for (size_t k = random() % data.size(); k < data.size();
+                             k += 1 + random() % 200)
+                            data[k] = static_cast<uint8_t>(random());
+                        break;
+                    default:
+                        break;
+                    }
+                    SubmitWithRetry([&] {
+                        return m_manager.DecodeOneFrame(
+                            StreamKey{f, 0, 1}, Frame(data, s.units[i].key, 352, 288, 1000));
+                    });
+                }
+            for (size_t i = 6; i < 12; ++i) // clean from the key frame on
+                SubmitWithRetry([&] {
+                    return m_manager.DecodeOneFrame(
+                        StreamKey{f, 0, 1}, Frame(s.units[i].data, s.units[i].key, 352, 288, i));
+                });
+        });
+    for (auto& t : feeders)
+        t.join();
+    WaitIdle(m_manager);
+    std::vector<std::vector<uint32_t>> clean(4);
+    for (const auto& d : m_collector.Take()) {
+        ASSERT_EQ(d.info.size, 352u * 288u * 2u);
+        if (d.info.time == 1000)
+            continue; // a damaged round may still give pictures
+        clean[d.deviceId].push_back(d.info.time);
+        EXPECT_TRUE(d.bytes == brenlow_test::ReferenceYuy2(s, d.info.time, 352, 288))
+            << "stream " << d.deviceId << " frame " << d.info.time;
+    }
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(clean[f], (std::vector<uint32_t>{6, 7, 8, 9, 10, 11})) << "stream " << f;
+}
+
 // Feeds frames one at a time until the capture running in the background ends.
 int32_t CaptureWhileFeeding(DecodeManager& manager, const brenlow_test::TestStream& s,
                             std::vector<uint8_t>& buffer, uint32_t& size, size_t& firstFed) {
