@@ -1,5 +1,6 @@
 #include "CConfigParser_V3.h"
 
+#include <bitset>
 #include <climits>
 #include <cstring>
 
@@ -50,13 +51,20 @@ int32_t CConfigParser_V3::ParseItems(const void* block, int32_t length, void* ou
 
     const ConfigDeviceCounts device = Counts();
     ConfigRecordList records;
+    // Every entry of an id converts the data of the id's first entry, so a
+    // repeated id would only fill the same fields again: each id's conversion
+    // runs once, which also bounds the work a reply of many entries can cause.
+    std::bitset<65536> converted;
     for (const ConfigItemTableEntry& entry : table.Entries()) {
         std::span<const uint8_t> data;
         if (!table.Find(entry.id, data))
             continue;
         ItemReadContext ctx{table, entry, data, device, records};
-        if (const ItemConversion* c = FindItemConversion(entry.id))
-            c->read(ctx);
+        if (!converted.test(entry.id)) {
+            converted.set(entry.id);
+            if (const ItemConversion* c = FindItemConversion(entry.id))
+                c->read(ctx);
+        }
         for (const ItemConversion& post : PostItemConversions())
             if (post.id == 0 || post.id == entry.id)
                 post.read(ctx);
