@@ -754,6 +754,7 @@ static_assert(DvrStreamCaps::kCapsBOffset + 2 == DvrStreamCaps::kSize);
 /** 0x403, 0x404, 0x405: stream settings, one 16-byte record per channel. */
 struct DvrStreamSettings {
     static constexpr uint32_t kSize = 16;
+    static constexpr uint32_t kRecordSizeOffset = 0;  ///< u32; bytes 0-3 carried unchanged
     static constexpr uint32_t kResolutionOffset = 4;  ///< u16, one bit of the capability mask
     static constexpr uint32_t kFrameRateOffset = 6;   ///< u16, frames per second
     static constexpr uint32_t kEncodeModeOffset = 8;  ///< u16: 1 VBR, 2 CBR
@@ -794,6 +795,9 @@ static_assert(DvrStreamSettings::kMaxBitrateOffset + 2 == DvrStreamSettings::kSi
 /** 0x501: recording capabilities, one 20-byte record; read only. */
 struct DvrRecordCaps {
     static constexpr uint32_t kSize = 20;
+    static constexpr uint32_t kRecordSizeOffset = 0;   ///< u32
+    static constexpr uint32_t kBytesOffset = 4;        ///< 4 x u8
+    static constexpr uint32_t kWordsOffset = 8;        ///< six u16 at 8..18
     static constexpr uint32_t kMaxPreAlarmOffset = 10; ///< u16, device item 0xFC1A
     uint16_t maxPreAlarmSeconds = 0;
 
@@ -962,3 +966,279 @@ static_assert(DvrConfigRecordSize(DVRCFG_RECORD_SETTINGS) == DvrRecordSettings::
 static_assert(DvrConfigRecordSize(DVRCFG_SCHEDULE_RECORD_PLAN) == DvrSchedule::kSize);
 static_assert(DvrConfigRecordSize(DVRCFG_SNAPSHOT_CAPS) == DvrSnapshotCaps::kSize);
 static_assert(DvrConfigRecordSize(DVRCFG_SNAPSHOT) == DvrSnapshotSettings::kSize);
+
+// ---- Layouts of the other public records -------------------------------------
+// Offsets of the fields that callers and the local defaults rely on; the
+// conversions of these ids define the rest.
+
+/** 0x302, 44 bytes per channel. */
+struct DvrChannelExtra {
+    static constexpr uint32_t kSize = 44;
+    static constexpr uint32_t kRecordSizeOffset = 0; ///< u32
+    static constexpr uint32_t kWord4Offset = 4;      ///< u32
+    static constexpr uint32_t kBytesOffset = 12;     ///< 4 x u8 at 12..15
+};
+
+/** 0x601 network address, 300 bytes. Addresses in network byte order. */
+struct DvrNetworkAddress {
+    static constexpr uint32_t kSize = 300;
+    static constexpr uint32_t kRecordSizeOffset = 0;
+    static constexpr uint32_t kDhcpOffset = 4;            ///< u32 0/1
+    static constexpr uint32_t kAddressOffset = 8;         ///< u32
+    static constexpr uint32_t kMaskOffset = 12;           ///< u32
+    static constexpr uint32_t kGatewayOffset = 16;        ///< u32
+    static constexpr uint32_t kDns1Offset = 20;           ///< u32
+    static constexpr uint32_t kDns2Offset = 24;           ///< u32
+    static constexpr uint32_t kPppoeOffset = 28;          ///< u32 0/1
+    static constexpr uint32_t kPppoeUserOffset = 32;      ///< text
+    static constexpr uint32_t kPppoePasswordOffset = 164; ///< text
+    static constexpr uint32_t kTextSize = 132;
+    static constexpr uint32_t kHttpPortOffset = 296;   ///< u16
+    static constexpr uint32_t kServerPortOffset = 298; ///< u16
+};
+static_assert(DvrNetworkAddress::kPppoePasswordOffset + DvrNetworkAddress::kTextSize ==
+              DvrNetworkAddress::kHttpPortOffset);
+
+/** 0x602 network ports in use, 28 bytes. */
+struct DvrNetworkPorts {
+    static constexpr uint32_t kSize = 28;
+    static constexpr uint32_t kRecordSizeOffset = 0;
+    static constexpr uint32_t kBytesOffset = 4;       ///< 4 x u8
+    static constexpr uint32_t kHttpPortOffset = 8;    ///< u16
+    static constexpr uint32_t kServerPortOffset = 10; ///< u16
+    static constexpr uint32_t kPort12Offset = 12;     ///< u16
+    static constexpr uint32_t kPort14Offset = 14;     ///< u16
+    static constexpr uint32_t kWord16Offset = 16;     ///< u16
+    static constexpr uint32_t kWord18Offset = 18;     ///< u16
+    static constexpr uint32_t kAddressOffset = 20;    ///< u32
+    static constexpr uint32_t kMtuOffset = 24;        ///< u32
+};
+
+/** 0x603 DDNS settings, 540 bytes. */
+struct DvrDdns {
+    static constexpr uint32_t kSize = 540;
+    static constexpr uint32_t kRecordSizeOffset = 0;
+    static constexpr uint32_t kEnableOffset = 4;          ///< u16 0/1
+    static constexpr uint32_t kPeriodOffset = 6;          ///< u16 minutes
+    static constexpr uint32_t kProviderOffset = 8;        ///< u32, a 0x604 provider id
+    static constexpr uint32_t kHostDomainFlagOffset = 12; ///< u32
+    static constexpr uint32_t kUserOffset = 16;           ///< text, 132 bytes
+    static constexpr uint32_t kPasswordOffset = 148;      ///< text, 132 bytes
+    static constexpr uint32_t kTextSize = 132;
+    static constexpr uint32_t kHostOffset = 280; ///< text, 260 bytes
+    static constexpr uint32_t kHostSize = 260;
+};
+static_assert(DvrDdns::kHostOffset + DvrDdns::kHostSize == DvrDdns::kSize);
+
+/** 0x604 DDNS provider, 68 bytes per provider; read only. */
+struct DvrDdnsProvider {
+    static constexpr uint32_t kSize = 68;
+    static constexpr uint32_t kIdOffset = 0;   ///< u8
+    static constexpr uint32_t kHostOffset = 4; ///< text, 64 bytes
+    static constexpr uint32_t kHostSize = 64;
+};
+
+/** 0x605 e-mail settings, 1444 bytes. */
+struct DvrEmail {
+    static constexpr uint32_t kSize = 1444;
+    static constexpr uint32_t kRecordSizeOffset = 0;
+    static constexpr uint32_t kPortOffset = 4;     ///< u16
+    static constexpr uint32_t kSslOffset = 6;      ///< u16 0/1
+    static constexpr uint32_t kServerOffset = 8;   ///< text, 260 bytes
+    static constexpr uint32_t kSenderOffset = 268; ///< text, 260 bytes
+    static constexpr uint32_t kAddressSize = 260;
+    static constexpr uint32_t kPasswordOffset = 528; ///< text, 132 bytes
+    static constexpr uint32_t kPasswordSize = 132;
+    static constexpr uint32_t kReceiverCountOffset = 660; ///< u32
+    static constexpr uint32_t kReceiversOffset = 664;     ///< 3 texts of 260 bytes
+    static constexpr uint32_t kReceivers = 3;
+};
+static_assert(DvrEmail::kReceiversOffset + DvrEmail::kReceivers * DvrEmail::kAddressSize ==
+              DvrEmail::kSize);
+
+/** 0x701 device users: 64 records of 472 bytes. */
+struct DvrUserRecord {
+    static constexpr uint32_t kSize = 472;
+    static constexpr uint32_t kUsers = 64;
+    static constexpr uint32_t kRecordSizeOffset = 0; ///< u32
+    static constexpr uint32_t kEnabledOffset = 4;    ///< u32 0/1
+    static constexpr uint32_t kBindMacOffset = 8;    ///< u32 0/1
+    static constexpr uint32_t kLevelOffset = 12;     ///< u32: 1, 2 or 4
+    static constexpr uint32_t kMacOffset = 16;       ///< 6 bytes
+    static constexpr uint32_t kNameOffset = 24;      ///< text, 132 bytes
+    static constexpr uint32_t kPasswordOffset = 156; ///< text, 132 bytes
+    static constexpr uint32_t kTextSize = 132;
+    static constexpr uint32_t kRightsOffset = 288; ///< 11 x u8 (0/1), 288..298
+    static constexpr uint32_t kRights = 11;
+    static constexpr uint32_t kChannelRightsOffset = 300; ///< 6 x u8 (0/1), 300..305
+    static constexpr uint32_t kChannelRights = 6;
+    static constexpr uint32_t kChannelMasksOffset = 312; ///< 10 masks of 16 bytes
+    static constexpr uint32_t kChannelMasks = 10;
+    static constexpr uint32_t kChannelMaskSize = 16;
+};
+static_assert(DvrUserRecord::kPasswordOffset + DvrUserRecord::kTextSize ==
+              DvrUserRecord::kRightsOffset);
+static_assert(DvrUserRecord::kChannelMasksOffset +
+                  DvrUserRecord::kChannelMasks * DvrUserRecord::kChannelMaskSize ==
+              DvrUserRecord::kSize);
+
+/** Password-change record sent with SORVANE_ModifyPassword: 72 bytes. */
+struct DvrPasswordChange {
+    static constexpr uint32_t kSize = 72;
+    static constexpr uint32_t kOldPasswordOffset = 0;  ///< text, 36 bytes
+    static constexpr uint32_t kNewPasswordOffset = 36; ///< text, 36 bytes
+    static constexpr uint32_t kPasswordSize = 36;
+};
+
+/** 0x801 alarm input, 140 bytes per input. */
+struct DvrAlarmInput {
+    static constexpr uint32_t kSize = 140;
+    static constexpr uint32_t kRecordSizeOffset = 0; ///< u32 (140)
+    static constexpr uint32_t kEnableOffset = 4;     ///< u8 0/1
+    static constexpr uint32_t kTypeOffset = 5;       ///< u8: 0 normally open, 1 closed
+    static constexpr uint32_t kDelayOffset = 6;      ///< u16 seconds
+    static constexpr uint32_t kNameOffset = 8;       ///< text, 36 bytes
+    static constexpr uint32_t kNameSize = 36;
+};
+
+/** 0x803, 0x903, 0xA03, 0xB02: alarm handling (linkage) record, 12 bytes. */
+struct DvrAlarmHandling {
+    static constexpr uint32_t kSize = 12;
+    static constexpr uint32_t kBuzzerOffset = 0;     ///< u8 0/1
+    static constexpr uint32_t kFullScreenOffset = 1; ///< u8 channel, 255 none
+    static constexpr uint32_t kMailOffset = 2;       ///< u8 0/1
+    static constexpr uint32_t kUploadOffset = 3;     ///< u8 0/1
+    static constexpr uint32_t kOutputMaskOffset = 4; ///< u64, bit k = alarm output k + 1
+};
+
+/** 0x804, 0x904, 0xA04, 0xB03: snapshot and record channel masks, 32 bytes. */
+struct DvrAlarmTriggers {
+    static constexpr uint32_t kSize = 32;
+    static constexpr uint32_t kSnapMaskOffset =
+        0; ///< 16 bytes, channel c = bit c % 8 of byte c / 8
+    static constexpr uint32_t kRecordMaskOffset = 16; ///< 16 bytes
+    static constexpr uint32_t kMaskSize = 16;
+};
+
+/** 0x805, 0x905, 0xB04: PTZ linkage, one 4-byte entry per video channel per source. */
+struct DvrPtzLinkageEntry {
+    static constexpr uint32_t kSize = 4;
+    static constexpr uint32_t kTypeOffset = 0;   ///< u8: 0 none, 1 preset, 2 patrol, 3 pattern
+    static constexpr uint32_t kNumberOffset = 1; ///< u8
+};
+
+/** 0x901 and 0xA01 motion detection, 2056 bytes per video input. */
+struct DvrMotion {
+    static constexpr uint32_t kSize = 2056;
+    static constexpr uint32_t kRecordSizeOffset = 0;  ///< u32 (2056)
+    static constexpr uint32_t kEnableOffset = 4;      ///< u8 0/1
+    static constexpr uint32_t kByte5Offset = 5;       ///< u8
+    static constexpr uint32_t kDelayOffset = 6;       ///< u16 seconds
+    static constexpr uint32_t kSensitivityOffset = 8; ///< u32 0..7
+    static constexpr uint32_t kColumnsOffset = 12;    ///< u16 (22)
+    static constexpr uint32_t kRowsOffset = 14;       ///< u16 (15)
+    static constexpr uint32_t kAreaOffset = 16;       ///< 2040 bytes of area cells
+    static constexpr uint32_t kAreaSize = 2040;
+};
+static_assert(DvrMotion::kAreaOffset + DvrMotion::kAreaSize == DvrMotion::kSize);
+
+/** 0xC01 alarm output, 136 bytes per output. */
+struct DvrAlarmOutput {
+    static constexpr uint32_t kSize = 136;
+    static constexpr uint32_t kByte0Offset = 0; ///< u8
+    static constexpr uint32_t kByte1Offset = 1; ///< u8
+    static constexpr uint32_t kWord2Offset = 2; ///< u16, device item 0x704
+    static constexpr uint32_t kNameOffset = 4;  ///< text, 36 bytes
+    static constexpr uint32_t kNameSize = 36;
+};
+
+/** 0xC03 alarm output settings, 4 bytes. */
+struct DvrAlarmOutputSettings {
+    static constexpr uint32_t kSize = 4;
+    static constexpr uint32_t kByte0Offset = 0; ///< u8, device item 0x701
+    static constexpr uint32_t kWord2Offset = 2; ///< u16, device item 0x702
+};
+
+/** 0xD01 PTZ serial settings, 32 bytes per video input. */
+struct DvrPtzSerial {
+    static constexpr uint32_t kSize = 32;
+    static constexpr uint32_t kRecordSizeOffset = 0;
+    static constexpr uint32_t kEnableOffset = 4;    ///< u8 0/1
+    static constexpr uint32_t kAddressOffset = 5;   ///< u8 bus address
+    static constexpr uint32_t kProtocolOffset = 8;  ///< u32, a 0xD04 protocol id
+    static constexpr uint32_t kBaudRateOffset = 12; ///< u32 baud-rate index
+};
+
+/** 0xD02 presets (10256 bytes) and 0xD03 cruises (6928 bytes) of one channel. */
+struct DvrPtzPresets {
+    static constexpr uint32_t kSize = 10256;
+    static constexpr uint32_t kRecordSizeOffset = 0;
+    static constexpr uint32_t kChannelOffset = 8; ///< u32 channel index
+};
+struct DvrPtzCruises {
+    static constexpr uint32_t kSize = 6928;
+    static constexpr uint32_t kRecordSizeOffset = 0;
+    static constexpr uint32_t kChannelOffset = 8; ///< u32 channel index
+};
+
+/** 0xD04 PTZ protocol, 72 bytes per protocol; read only. */
+struct DvrPtzProtocol {
+    static constexpr uint32_t kSize = 72;
+    static constexpr uint32_t kIdOffset = 0;   ///< u32
+    static constexpr uint32_t kNameOffset = 8; ///< text, 64 bytes
+    static constexpr uint32_t kNameSize = 64;
+};
+
+/** 0xE01 decoder settings, 276 bytes. */
+struct DvrDecoderSettings {
+    static constexpr uint32_t kSize = 276;
+    static constexpr uint32_t kRecordSizeOffset = 0;
+    static constexpr uint32_t kWord68Offset = 68; ///< u32
+};
+
+/** 0xE02 decoder network settings, 36 bytes. */
+struct DvrDecoderNetwork {
+    static constexpr uint32_t kSize = 36;
+    static constexpr uint32_t kWord0Offset = 0;     ///< u32
+    static constexpr uint32_t kAddressOffset = 4;   ///< u32
+    static constexpr uint32_t kMaskOffset = 8;      ///< u32
+    static constexpr uint32_t kGatewayOffset = 12;  ///< u32
+    static constexpr uint32_t kPortOffset = 16;     ///< u16
+    static constexpr uint32_t kWord18Offset = 18;   ///< u16
+    static constexpr uint32_t kPasswordOffset = 20; ///< text, 8 bytes
+    static constexpr uint32_t kPasswordSize = 8;
+    static constexpr uint32_t kAddress28Offset = 28; ///< u32
+    static constexpr uint32_t kWord32Offset = 32;    ///< u32
+};
+static_assert(DvrDecoderNetwork::kWord32Offset + 4 == DvrDecoderNetwork::kSize);
+
+/** 0x1100, 0x1101, 0x1102 exception alarms, 20 bytes each. */
+struct DvrExceptionAlarm {
+    static constexpr uint32_t kSize = 20;
+    static constexpr uint32_t kDiskSizeOffset = 0;   ///< s32 MB, -1 none
+    static constexpr uint32_t kVoiceOffset = 4;      ///< u32 0/1
+    static constexpr uint32_t kOutputMaskOffset = 8; ///< u64
+    static constexpr uint32_t kMailOffset = 16;      ///< u32 0/1
+};
+static_assert(DvrExceptionAlarm::kMailOffset + 4 == DvrExceptionAlarm::kSize);
+
+static_assert(DvrConfigRecordSize(DVRCFG_CHANNEL_EXTRA) == DvrChannelExtra::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_NETWORK_ADDRESS) == DvrNetworkAddress::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_NETWORK_PORTS) == DvrNetworkPorts::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_DDNS) == DvrDdns::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_DDNS_PROVIDERS) == DvrDdnsProvider::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_EMAIL) == DvrEmail::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_USERS) == DvrUserRecord::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_ALARM_INPUT) == DvrAlarmInput::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_ALARM_INPUT_HANDLING) == DvrAlarmHandling::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_ALARM_INPUT_TRIGGERS) == DvrAlarmTriggers::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_MOTION) == DvrMotion::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_ALARM_OUTPUT) == DvrAlarmOutput::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_ALARM_OUTPUT_SETTINGS) == DvrAlarmOutputSettings::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_PTZ_SERIAL) == DvrPtzSerial::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_PTZ_PRESETS) == DvrPtzPresets::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_PTZ_CRUISES) == DvrPtzCruises::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_PTZ_PROTOCOLS) == DvrPtzProtocol::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_DECODER_SETTINGS) == DvrDecoderSettings::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_DECODER_NETWORK) == DvrDecoderNetwork::kSize);
+static_assert(DvrConfigRecordSize(DVRCFG_DISK_FULL_ALARM) == DvrExceptionAlarm::kSize);
