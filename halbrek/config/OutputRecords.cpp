@@ -78,7 +78,9 @@ template <bool Spot> void ReadMode(ItemReadContext& ctx) {
     const uint32_t cfg = Spot ? DVRCFG_SPOT_OUTPUT : DVRCFG_MAIN_OUTPUT;
     const uint32_t mode = ItemU32(ctx.data, 0);
     const SplitLayout* layout = FindLayout(mode);
-    if (!layout)
+    // As for every per-row item: records are made only into an empty list or
+    // next to records of the same id, so one block never mixes record sizes.
+    if (!layout || (!ctx.records.Empty() && ctx.records.CountOf(cfg) == 0))
         return;
     std::span<const uint8_t> item;
     ctx.table.Find(Spot ? layout->spotItem : layout->mainItem, item);

@@ -35,6 +35,12 @@ TEST(ConfigFuzz, RandomRepliesStayInBounds) {
                 std::vector<uint8_t> data(pick(6) == 0 ? pick(4000) : pick(300));
                 for (uint8_t& b : data)
                     b = static_cast<uint8_t>(pick(3) == 0 ? 0xFF : rng());
+                // Output modes that the layout table knows, so pages get built.
+                if ((list.ids[i] == 0x204 || list.ids[i] == 0x20D) && pick(2) == 0) {
+                    const uint32_t modes[] = {0x10000,  0x20000,  0x40001, 0x80001,
+                                              0x100002, 0x400004, 0x800003};
+                    data = U32s({modes[pick(7)]});
+                }
                 items.push_back({list.ids[i], static_cast<uint16_t>(pick(200)), data, 0});
             }
         }

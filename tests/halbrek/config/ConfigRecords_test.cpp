@@ -342,3 +342,15 @@ TEST(EncodingRecords, CapabilityItemsAfterOtherRecords) {
     EXPECT_EQ(v.Record(0)[6], 0);
     EXPECT_EQ(GetU16(&v.Record(0)[8]), 3);
 }
+
+TEST(OutputRecords, ModeItemAfterOtherRecordsIsDropped) {
+    Codec codec(DeviceInfo(2));
+    // Channel names first, then a main-output mode: one block, one record size.
+    const auto block = codec.Parse(RawItemBlock({{0x201, 2, std::vector<uint8_t>(72, 'a')},
+                                                 {0x204, 1, U32s({0x20000})},
+                                                 {0x207, 1, U32s({8, 1, 0, 1})}}));
+    const ConfigBlockView v = View(block);
+    EXPECT_EQ(v.header.id, 0x301);
+    EXPECT_EQ(v.header.recordCount, 2);
+    EXPECT_EQ(v.header.dataLength, 2u * 140);
+}
