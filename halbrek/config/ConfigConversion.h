@@ -142,6 +142,10 @@ inline const uint8_t* BlockRecord(std::span<const uint8_t> data, size_t recordSi
 inline bool BlockHasRecords(std::span<const uint8_t> data, size_t recordSize, size_t n) {
     return recordSize != 0 && data.size() / recordSize >= n;
 }
+/** Record n of a block already checked with BlockHasRecords to hold it. */
+inline const uint8_t* RecordAt(std::span<const uint8_t> data, size_t recordSize, size_t n) {
+    return data.data() + n * recordSize;
+}
 /** Completes a build: the writer's length, or kBuildFailed. */
 inline size_t FinishBuild(ConfigItemBlockWriter& w) {
     const size_t n = w.Finish();

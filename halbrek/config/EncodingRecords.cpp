@@ -198,7 +198,7 @@ template <DvrItemId Item> size_t BuildStreamRows(BlockBuildContext& ctx) {
     ConfigItemBlockWriter w(ctx.out, 1);
     if (uint8_t* d = w.AddItem(Item, 1, channels * kStreamRowSize, kStreamRowSize))
         for (uint32_t n = 0; n < channels; ++n)
-            RowFromStream(d + n * kStreamRowSize, BlockRecord(ctx.data, Stream::kSize, n));
+            RowFromStream(d + n * kStreamRowSize, RecordAt(ctx.data, Stream::kSize, n));
     return FinishBuild(w);
 }
 
@@ -208,7 +208,7 @@ size_t BuildRecordSettings(BlockBuildContext& ctx) {
     const uint32_t needed = channels > audio ? channels : audio;
     if (!BlockHasRecords(ctx.data, Rec::kSize, needed > 0 ? needed : 1))
         return kBuildFailed;
-    auto rec = [&](uint32_t n) { return BlockRecord(ctx.data, Rec::kSize, n); };
+    auto rec = [&](uint32_t n) { return RecordAt(ctx.data, Rec::kSize, n); };
     ConfigItemBlockWriter w(ctx.out, 6);
     const uint16_t ch = static_cast<uint16_t>(channels);
     if (uint8_t* d = w.AddItem(0x301, ch, channels * 4, 4))

@@ -320,7 +320,7 @@ size_t BuildChannelNames(BlockBuildContext& ctx) {
     ConfigItemBlockWriter w(ctx.out, 2);
     if (uint8_t* d = w.AddItem(0x201, count, channels * Chan::kNameSize, Chan::kNameSize))
         for (uint32_t n = 0; n < channels; ++n) {
-            const uint8_t* rec = BlockRecord(ctx.data, Chan::kSize, n);
+            const uint8_t* rec = RecordAt(ctx.data, Chan::kSize, n);
             const auto name = platform::os::FieldText(
                 reinterpret_cast<const char*>(rec + Chan::kNameOffset), Chan::kNameSize);
             platform::os::SetFieldCut(reinterpret_cast<char*>(d + n * Chan::kNameSize),
@@ -328,8 +328,7 @@ size_t BuildChannelNames(BlockBuildContext& ctx) {
         }
     if (uint8_t* d = w.AddItem(0x202, count, channels * 4, 4))
         for (uint32_t n = 0; n < channels; ++n)
-            PutU32(d + 4 * n,
-                   GetU32(BlockRecord(ctx.data, Chan::kSize, n) + Chan::kShowNameOffset));
+            PutU32(d + 4 * n, GetU32(RecordAt(ctx.data, Chan::kSize, n) + Chan::kShowNameOffset));
     return FinishBuild(w);
 }
 
@@ -360,7 +359,7 @@ size_t BuildPrivacyMasks(BlockBuildContext& ctx) {
                                kMaskRowSize))
         for (uint32_t n = 0; n < channels; ++n)
             std::memcpy(d + n * kMaskRowSize,
-                        BlockRecord(ctx.data, Mask::kSize, n) + Mask::kAreasOffset, kMaskRowSize);
+                        RecordAt(ctx.data, Mask::kSize, n) + Mask::kAreasOffset, kMaskRowSize);
     return FinishBuild(w);
 }
 
