@@ -234,3 +234,24 @@ TEST(ItemRequestList, WritesAndReadsVersion3AndDecoderLists) {
     EXPECT_EQ(GetU32(&out[4]), 0xE02u);
     EXPECT_EQ(WriteDecoderItemRequestList(dec, std::span(out).first(7)), -1);
 }
+
+TEST(ConfigItemBlockWriter, TrailerAfterTheItemsOnly) {
+    std::vector<uint8_t> out(40, 0xCC);
+    ConfigItemBlockWriter early(out, 1);
+    EXPECT_FALSE(early.AddTrailer(4)); // before the announced item
+    EXPECT_EQ(early.Finish(), 0u);
+
+    std::vector<uint8_t> other(40);
+    EXPECT_FALSE(ConfigItemBlockWriter(other, 0).AddTrailer(29)); // does not fit
+
+    ConfigItemBlockWriter w(out, 1);
+    ASSERT_NE(w.AddItem(0x117, 1, 4, 4), nullptr);
+    ASSERT_TRUE(w.AddTrailer(8));
+    ASSERT_EQ(w.Finish(), 32u);
+    for (size_t i = 24; i < 32; ++i)
+        EXPECT_EQ(out[i], 0);
+    EXPECT_EQ(out[32], 0xCC);
+    ConfigItemTable t;
+    ASSERT_TRUE(t.Load(std::span(out).first(32)));
+    EXPECT_EQ(t.TotalLength(), 24u);
+}
