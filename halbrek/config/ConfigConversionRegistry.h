@@ -12,7 +12,9 @@
 const ItemConversion* FindItemConversion(DvrItemId id);
 /** Building conversion of a DvrConfigId, or null when the id has none. */
 const BlockConversion* FindBlockConversion(uint32_t id);
-/** Conversions that run on every entry after the item's own (PTZ items). */
+/** Conversions that run after the item's own on every entry, repeated ids
+ *  included (the PTZ preset and cruise items): one with id 0 sees every
+ *  entry, any other only the entries of its id. None are registered yet. */
 std::span<const ItemConversion> PostItemConversions();
 
 // The groups.
