@@ -25,4 +25,4 @@ constexpr uint32_t kFormatWordDvr = 3;
 constexpr uint32_t kFormatWordLocalFile = 20101123;
 /** Block counts of 65536 or more are refused: entries are counted in 16 bits. */
 constexpr uint32_t kMaxEntries = 65535;
-}  // namespace config_set
+} // namespace config_set

@@ -23,7 +23,8 @@ size_t ConfigBlockSetWriter::Write(std::span<uint8_t> out) const {
         return 0;
     uint8_t* p = out.data();
     platform::os::PutU32(p + config_set::kFirstWordOffset, config_set::kFirstWord);
-    platform::os::PutU32(p + config_set::kBlockCountOffset, static_cast<uint32_t>(m_headers.size()));
+    platform::os::PutU32(p + config_set::kBlockCountOffset,
+                         static_cast<uint32_t>(m_headers.size()));
     platform::os::PutU32(p + config_set::kFormatWordOffset, m_formatWord);
     p += config_set::kHeaderSize;
     for (const ConfigBlockHeader& h : m_headers) {

@@ -17,11 +17,11 @@
 #include "ConfigBlockSet.h"
 
 struct ConfigBlockEntry {
-    uint16_t id = 0;           ///< low 16 bits of the header's first word
-    uint16_t recordCount = 0;  ///< the header's second u16 (read for the user table)
-    uint16_t recordSize = 0;   ///< the header's u16 record size (not relied upon)
-    uint32_t dataLength = 0;   ///< the header's u32 data length (the one length used)
-    size_t offset = 0;         ///< offset of the block's data in the table's copy
+    uint16_t id = 0;          ///< low 16 bits of the header's first word
+    uint16_t recordCount = 0; ///< the header's second u16 (read for the user table)
+    uint16_t recordSize = 0;  ///< the header's u16 record size (not relied upon)
+    uint32_t dataLength = 0;  ///< the header's u32 data length (the one length used)
+    size_t offset = 0;        ///< offset of the block's data in the table's copy
 };
 
 class ConfigBlockTable {

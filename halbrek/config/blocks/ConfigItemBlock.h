@@ -25,7 +25,7 @@ constexpr uint32_t kFormatWord = 3;
 constexpr uint32_t kMaxEntries = 65535;
 /** An item's data is at most this long (its length is a u16). */
 constexpr size_t kMaxItemLength = 65535;
-}  // namespace config_items
+} // namespace config_items
 
 /** One 8-byte entry: u16 item id, u16 record count, u16 data length,
  *  u16 record length (data length / record count). */

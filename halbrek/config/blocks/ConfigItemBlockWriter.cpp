@@ -42,6 +42,17 @@ uint8_t* ConfigItemBlockWriter::AddItem(DvrItemId id, uint16_t recordCount, size
     return data;
 }
 
+bool ConfigItemBlockWriter::AddTrailer(size_t n) {
+    if (m_failed || m_added != m_entryCount || n > m_out.size() - m_pos) {
+        m_failed = true;
+        return false;
+    }
+    if (n)
+        std::memset(m_out.data() + m_pos, 0, n);
+    m_pos += n;
+    return true;
+}
+
 size_t ConfigItemBlockWriter::Finish() {
     if (!m_failed && m_added == m_entryCount)
         return m_pos;

@@ -26,6 +26,11 @@ public:
      */
     uint8_t* AddItem(DvrItemId id, uint16_t recordCount, size_t dataLength, uint16_t recordLength);
 
+    /** Adds n zero bytes after the items' data (some device blocks carry such a
+     *  trailer). Allowed once every announced entry was added; false and the
+     *  writer fails otherwise or when they do not fit. */
+    bool AddTrailer(size_t n);
+
     bool ok() const { return !m_failed; }
     /** Length written so far. */
     size_t Length() const { return m_pos; }

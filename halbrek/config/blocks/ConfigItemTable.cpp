@@ -25,8 +25,8 @@ bool ConfigItemTable::Load(std::span<const uint8_t> bytes) {
     uint64_t dataTotal = 0;
     const uint64_t available = bytes.size() - entriesEnd;
     for (uint32_t i = 0; i < count; ++i) {
-        const ConfigItemEntry e = ConfigItemEntry::Decode(
-            bytes.data() + config_items::kHeaderSize + i * ConfigItemEntry::kSize);
+        const ConfigItemEntry e = ConfigItemEntry::Decode(bytes.data() + config_items::kHeaderSize +
+                                                          i * ConfigItemEntry::kSize);
         ConfigItemTableEntry t;
         t.id = e.id;
         t.recordCount = e.recordCount;

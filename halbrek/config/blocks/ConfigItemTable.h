@@ -20,7 +20,7 @@ struct ConfigItemTableEntry {
     uint16_t recordCount = 0;
     uint16_t dataLength = 0;
     uint16_t recordLength = 0;
-    size_t offset = 0;  ///< offset of the item's data in the table's copy
+    size_t offset = 0; ///< offset of the item's data in the table's copy
 };
 
 class ConfigItemTable {
@@ -44,6 +44,6 @@ private:
     void Clear();
 
     std::vector<ConfigItemTableEntry> m_entries;
-    std::vector<uint8_t> m_data;  // the data area plus one zero byte
+    std::vector<uint8_t> m_data; // the data area plus one zero byte
     size_t m_totalLength = 0;
 };

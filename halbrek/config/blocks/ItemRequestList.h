@@ -14,7 +14,7 @@
 namespace item_request {
 constexpr size_t kEntrySizeV3 = 8;
 constexpr size_t kEntrySizeDecoder = 4;
-}  // namespace item_request
+} // namespace item_request
 
 /** Writes the version-3 list of ids; returns its length (8 per id), or -1
  *  (nothing written) when out is smaller. */

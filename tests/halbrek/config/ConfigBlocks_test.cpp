@@ -8,6 +8,7 @@
 #include "ConfigBlockTable.h"
 #include "ConfigItemBlockWriter.h"
 #include "ConfigItemTable.h"
+#include "ConfigTestBlocks.h"
 #include "ItemRequestList.h"
 #include "os/ByteIo.h"
 
@@ -15,34 +16,6 @@ using platform::os::GetU16;
 using platform::os::GetU32;
 using platform::os::PutU16;
 using platform::os::PutU32;
-
-namespace {
-
-// Builds a ConfigItemBlock byte by byte from {id, count, data} items.
-struct RawItem {
-    uint16_t id;
-    uint16_t count;
-    std::vector<uint8_t> data;
-};
-
-std::vector<uint8_t> RawItemBlock(const std::vector<RawItem>& items, uint32_t claimedCount = ~0u) {
-    std::vector<uint8_t> b(12 + 8 * items.size());
-    PutU32(&b[0], 0);
-    PutU32(&b[4], claimedCount == ~0u ? static_cast<uint32_t>(items.size()) : claimedCount);
-    PutU32(&b[8], 3);
-    for (size_t i = 0; i < items.size(); ++i) {
-        uint8_t* e = &b[12 + 8 * i];
-        PutU16(e, items[i].id);
-        PutU16(e + 2, items[i].count);
-        PutU16(e + 4, static_cast<uint16_t>(items[i].data.size()));
-        PutU16(e + 6, static_cast<uint16_t>(items[i].data.size() / (items[i].count ? items[i].count : 1)));
-    }
-    for (const RawItem& it : items)
-        b.insert(b.end(), it.data.begin(), it.data.end());
-    return b;
-}
-
-}  // namespace
 
 TEST(ConfigBlockHeader, EncodesFieldByField) {
     ConfigBlockHeader h{0x0701, 64, 472, 0, 64 * 472};
@@ -85,7 +58,7 @@ TEST(ConfigBlockHeader, RecordRefusesCountsBeyondData) {
     ConfigBlockView v;
     ASSERT_TRUE(ReadConfigBlock(b, v));
     EXPECT_EQ(v.Record(0).size(), 4u);
-    EXPECT_TRUE(v.Record(1).empty());  // claimed, but past the data
+    EXPECT_TRUE(v.Record(1).empty()); // claimed, but past the data
 }
 
 TEST(ConfigBlockSet, WriterAndTableRoundTrip) {
@@ -150,7 +123,7 @@ TEST(ConfigBlockSet, MalformedSetsAreRejectedWhole) {
     PutU32(&bad[4], 65536);
     EXPECT_FALSE(t.Load(bad));
     bad = good;
-    PutU32(&bad[12 + 12 + 8], 0xFFFFFFFFu);  // second block's length
+    PutU32(&bad[12 + 12 + 8], 0xFFFFFFFFu); // second block's length
     EXPECT_FALSE(t.Load(bad));
     EXPECT_EQ(t.Count(), 0u);
     EXPECT_EQ(t.TotalLength(), 0u);
@@ -158,7 +131,8 @@ TEST(ConfigBlockSet, MalformedSetsAreRejectedWhole) {
 
 TEST(ConfigItemTable, LoadsFindsAndTerminates) {
     std::vector<uint8_t> text(36, 'x');
-    auto block = RawItemBlock({{0x102, 1, {1, 0, 0, 0}}, {0x102, 1, {2, 0, 0, 0}}, {0x103, 1, text}});
+    auto block =
+        RawItemBlock({{0x102, 1, {1, 0, 0, 0}}, {0x102, 1, {2, 0, 0, 0}}, {0x103, 1, text}});
     ConfigItemTable t;
     ASSERT_TRUE(t.Load(block));
     EXPECT_EQ(t.Count(), 3u);
@@ -170,7 +144,7 @@ TEST(ConfigItemTable, LoadsFindsAndTerminates) {
     EXPECT_EQ(t.Data(t.Entries()[1])[0], 2);
     ASSERT_TRUE(t.Find(0x103, d, len));
     EXPECT_EQ(len, 36);
-    EXPECT_EQ(d[36], 0);  // the extra terminator after the last item
+    EXPECT_EQ(d[36], 0); // the extra terminator after the last item
     EXPECT_FALSE(t.Find(0x104, d, len));
 
     ASSERT_TRUE(t.Load(RawItemBlock({})));
@@ -179,7 +153,8 @@ TEST(ConfigItemTable, LoadsFindsAndTerminates) {
 }
 
 TEST(ConfigItemTable, MalformedBlocksAreRejectedWhole) {
-    const auto good = RawItemBlock({{0x102, 1, {1, 0, 0, 0}}, {0x103, 2, std::vector<uint8_t>(8, 5)}});
+    const auto good =
+        RawItemBlock({{0x102, 1, {1, 0, 0, 0}}, {0x103, 2, std::vector<uint8_t>(8, 5)}});
     ConfigItemTable t;
     for (size_t cut = 0; cut < good.size(); ++cut)
         EXPECT_FALSE(t.Load(std::span(good).first(cut))) << cut;
@@ -188,7 +163,7 @@ TEST(ConfigItemTable, MalformedBlocksAreRejectedWhole) {
     EXPECT_FALSE(t.Load(RawItemBlock({}, 65536)));
     EXPECT_FALSE(t.Load(RawItemBlock({{0x102, 1, {1, 0, 0, 0}}}, 3)));
     auto bad = good;
-    PutU16(&bad[12 + 8 + 4], 9);  // second item claims one byte more than sent
+    PutU16(&bad[12 + 8 + 4], 9); // second item claims one byte more than sent
     EXPECT_FALSE(t.Load(bad));
     EXPECT_EQ(t.Count(), 0u);
 }
@@ -222,12 +197,12 @@ TEST(ConfigItemBlockWriter, FailuresLeaveNothingWritten) {
         size_t length;
         int added;
     } cases[] = {
-        {11, 0, 0, 0},       // no room for the header
-        {30, 3, 4, 0},       // no room for the entries
-        {24, 1, 8, 1},       // data does not fit
-        {70000, 1, 65536, 1},  // longer than a u16 length
-        {100, 1, 4, 2},      // more items than announced
-        {100, 2, 4, 1},      // fewer items than announced
+        {11, 0, 0, 0},        // no room for the header
+        {30, 3, 4, 0},        // no room for the entries
+        {24, 1, 8, 1},        // data does not fit
+        {70000, 1, 65536, 1}, // longer than a u16 length
+        {100, 1, 4, 2},       // more items than announced
+        {100, 2, 4, 1},       // fewer items than announced
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out(c.room, 0);
@@ -258,4 +233,25 @@ TEST(ItemRequestList, WritesAndReadsVersion3AndDecoderLists) {
     EXPECT_EQ(WriteDecoderItemRequestList(dec, out), 8);
     EXPECT_EQ(GetU32(&out[4]), 0xE02u);
     EXPECT_EQ(WriteDecoderItemRequestList(dec, std::span(out).first(7)), -1);
+}
+
+TEST(ConfigItemBlockWriter, TrailerAfterTheItemsOnly) {
+    std::vector<uint8_t> out(40, 0xCC);
+    ConfigItemBlockWriter early(out, 1);
+    EXPECT_FALSE(early.AddTrailer(4)); // before the announced item
+    EXPECT_EQ(early.Finish(), 0u);
+
+    std::vector<uint8_t> other(40);
+    EXPECT_FALSE(ConfigItemBlockWriter(other, 0).AddTrailer(29)); // does not fit
+
+    ConfigItemBlockWriter w(out, 1);
+    ASSERT_NE(w.AddItem(0x117, 1, 4, 4), nullptr);
+    ASSERT_TRUE(w.AddTrailer(8));
+    ASSERT_EQ(w.Finish(), 32u);
+    for (size_t i = 24; i < 32; ++i)
+        EXPECT_EQ(out[i], 0);
+    EXPECT_EQ(out[32], 0xCC);
+    ConfigItemTable t;
+    ASSERT_TRUE(t.Load(std::span(out).first(32)));
+    EXPECT_EQ(t.TotalLength(), 24u);
 }
