@@ -19,6 +19,7 @@ bool AudioPlayer::Open(const AudioFormat& format, DoneFn done) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
+        m_accepting = true;
         m_queue.clear();
     }
     m_stopping.store(false);
@@ -27,12 +28,10 @@ bool AudioPlayer::Open(const AudioFormat& format, DoneFn done) {
 }
 
 bool AudioPlayer::Queue(const uint8_t* data, size_t bytes, void* cookie) {
-    if (!m_stream)
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_accepting || m_stop)
         return false;
     const size_t frameBytes = 2 * m_format.channels;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_stop)
-        return false;
     m_queue.push_back(Block{data, bytes / frameBytes * frameBytes, cookie});
     m_cond.notify_one();
     return true;
@@ -48,6 +47,7 @@ void AudioPlayer::Close() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
+        m_accepting = false;
         m_cond.notify_all();
     }
     m_stopping.store(true);

@@ -5,7 +5,8 @@
  * the caller's until the done callback returns it (played, or discarded by
  * Close). Volume is applied in software per channel.
  *
- * Open, Close and SetVolume from the owner's thread; Queue from any thread.
+ * Open and Close from the owner's thread; Queue and SetVolume from any
+ * thread (a Queue that races with Close is refused or returned by Close).
  * The done callback runs on the player thread, or on the thread calling
  * Close for blocks that never started; it must not call back into the player.
  */
@@ -59,7 +60,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::deque<Block> m_queue;
-    bool m_stop = false;  // under m_mutex
+    bool m_stop = false;       // under m_mutex
+    bool m_accepting = false;  // under m_mutex: Queue takes blocks
     std::atomic<bool> m_stopping{false};
     std::atomic<uint32_t> m_volume{0xFFFFFFFFu};
     std::vector<int16_t> m_scratch;  // player thread only

@@ -91,7 +91,8 @@ TEST_F(AviLibraryTest, CameraRecordingWithAudioPlaysInFfprobe) {
         const uint8_t kind = frames[i].key ? 1 : 2;
         // Camera time stamps are whole seconds: 25 frames share each one.
         ASSERT_EQ(AVI_fwrite(h, CameraFrame(kind, 1, 25, 1000 + i / 25, frames[i].data).data(), 8000), 0);
-        ASSERT_EQ(AVI_fwrite(h, CameraFrame(3, 1, 25, 1000 + i / 25, alaw).data(), 8000), 0);
+        const auto audio = CameraFrame(3, 1, 25, 1000 + i / 25, alaw);
+        ASSERT_EQ(AVI_fwriteSized(h, audio.data(), uint32_t(audio.size()), 8000), 0);
     }
     EXPECT_EQ(AVI_fwrite(h, CameraFrame(7, 1, 25, 1002, alaw).data(), 8000), 0);  // not carried
     ASSERT_EQ(AVI_fclose(h), 0);
@@ -151,6 +152,10 @@ TEST_F(AviLibraryTest, RefusedOpensHandlesAndFrames) {
     platform::os::PutU32(&huge[4], kAviMaxCameraFrame - 31);  // claims more than a frame holds
     huge[13] = 1;
     EXPECT_EQ(AVI_fwrite(h, huge.data(), 8000), -1);
+    // With the caller's length: a header that claims more (or less) than was given.
+    const auto key = CameraFrame(1, 1, 25, 0, data);
+    for (uint32_t given : {0u, 31u, uint32_t(key.size()) - 1, uint32_t(key.size()) + 1})
+        EXPECT_EQ(AVI_fwriteSized(h, key.data(), given, 8000), -1) << given;
     ASSERT_EQ(AVI_fclose(h), 0);
     // Nothing was written: still a complete (empty) AVI file.
     std::ifstream in(path, std::ios::binary);

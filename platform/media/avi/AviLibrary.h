@@ -40,6 +40,13 @@ int32_t AVI_fopen(const char* path, int32_t mode);
  */
 int32_t AVI_fwrite(int32_t handle, const uint8_t* frame, int32_t value);
 
+/**
+ * AVI_fwrite for callers that know the frame's length: also -1 when length
+ * is not 32 + the header's data length, so the frame is never read past the
+ * caller's buffer.
+ */
+int32_t AVI_fwriteSized(int32_t handle, const uint8_t* frame, uint32_t length, int32_t value);
+
 /** Completes and closes the file; 0, or -1 for an unknown handle. */
 int32_t AVI_fclose(int32_t handle);
 
