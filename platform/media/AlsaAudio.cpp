@@ -17,8 +17,8 @@ namespace platform::media {
 #if defined(ORVO_HAVE_ALSA)
 namespace {
 
-constexpr int kWaitStepMs = 50;           // longest time an Interrupt waits to be seen
-constexpr unsigned kLatencyUs = 200000;   // device buffer: 200 ms
+constexpr int kWaitStepMs = 50;         // longest time an Interrupt waits to be seen
+constexpr unsigned kLatencyUs = 200000; // device buffer: 200 ms
 
 // ALSA prints its configuration complaints to stderr; a machine without a
 // sound card is normal here (the null backend takes over), so keep quiet.
@@ -108,14 +108,18 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<AudioBackend> MakeAlsaBackend() { return std::make_unique<AlsaBackend>(); }
+std::unique_ptr<AudioBackend> MakeAlsaBackend() {
+    return std::make_unique<AlsaBackend>();
+}
 
 #else
 
-std::unique_ptr<AudioBackend> MakeAlsaBackend() { return nullptr; }
+std::unique_ptr<AudioBackend> MakeAlsaBackend() {
+    return nullptr;
+}
 
 #endif
 
-}  // namespace platform::media
+} // namespace platform::media

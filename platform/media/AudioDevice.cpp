@@ -51,7 +51,7 @@ std::unique_ptr<AudioStream> Open(const AudioFormat& format, const char* directi
     return open(Fallback());
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<AudioStream> OpenAudioPlayback(const AudioFormat& format) {
     return Open(format, "playback", [&](AudioBackend& b) { return b.OpenPlayback(format); });
@@ -61,6 +61,8 @@ std::unique_ptr<AudioStream> OpenAudioCapture(const AudioFormat& format) {
     return Open(format, "capture", [&](AudioBackend& b) { return b.OpenCapture(format); });
 }
 
-void SetAudioBackendOverride(AudioBackend* backend) { g_override.store(backend); }
+void SetAudioBackendOverride(AudioBackend* backend) {
+    g_override.store(backend);
+}
 
-}  // namespace platform::media
+} // namespace platform::media

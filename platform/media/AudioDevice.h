@@ -21,8 +21,8 @@
 namespace platform::media {
 
 struct AudioFormat {
-    uint32_t sampleRate = 8000;  // frames per second
-    uint32_t channels = 1;       // 1 or 2
+    uint32_t sampleRate = 8000; // frames per second
+    uint32_t channels = 1;      // 1 or 2
 };
 
 constexpr uint32_t kMaxAudioChannels = 2;
@@ -95,4 +95,4 @@ public:
     ScopedAudioBackend& operator=(const ScopedAudioBackend&) = delete;
 };
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -5,7 +5,7 @@
 
 namespace platform::media {
 namespace {
-constexpr size_t kChunkFrames = 1024;  // written per stream call; a stop is seen between chunks
+constexpr size_t kChunkFrames = 1024; // written per stream call; a stop is seen between chunks
 }
 
 bool AudioPlayer::Open(const AudioFormat& format, DoneFn done) {
@@ -74,7 +74,7 @@ void AudioPlayer::Run() {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_cond.wait(lock, [&] { return m_stop || !m_queue.empty(); });
             if (m_stop)
-                return;  // Close returns what is left
+                return; // Close returns what is left
             block = m_queue.front();
             m_queue.pop_front();
         }
@@ -99,9 +99,9 @@ void AudioPlayer::PlayBlock(const Block& block) {
                 m_scratch[i] = static_cast<int16_t>(m_scratch[i] * gain[i % channels] / 0xFFFF);
         }
         if (m_stream->Write(m_scratch.data(), n) < n)
-            return;  // interrupted or a device error: the rest of the block is dropped
+            return; // interrupted or a device error: the rest of the block is dropped
         done += n;
     }
 }
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -60,11 +60,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::deque<Block> m_queue;
-    bool m_stop = false;       // under m_mutex
-    bool m_accepting = false;  // under m_mutex: Queue takes blocks
+    bool m_stop = false;      // under m_mutex
+    bool m_accepting = false; // under m_mutex: Queue takes blocks
     std::atomic<bool> m_stopping{false};
     std::atomic<uint32_t> m_volume{0xFFFFFFFFu};
-    std::vector<int16_t> m_scratch;  // player thread only
+    std::vector<int16_t> m_scratch; // player thread only
 };
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -30,10 +30,10 @@ void AudioRecorder::Stop() {
 void AudioRecorder::Run() {
     while (!m_stop.load()) {
         if (m_stream->Read(m_block.data(), m_blockFrames) < m_blockFrames)
-            break;  // interrupted, or the device failed: capture ends
+            break; // interrupted, or the device failed: capture ends
         // A whole block that was read is handed on, even when a stop came meanwhile.
         m_onBlock(m_block.data(), m_blockFrames);
     }
 }
 
-}  // namespace platform::media
+} // namespace platform::media

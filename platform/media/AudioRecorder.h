@@ -40,7 +40,7 @@ private:
     BlockFn m_onBlock;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
-    std::vector<int16_t> m_block;  // capture thread only
+    std::vector<int16_t> m_block; // capture thread only
 };
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -3,10 +3,12 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kHeaderDone = 1;  // header flag: the buffer is not queued
+constexpr uint32_t kHeaderDone = 1; // header flag: the buffer is not queued
 }
 
-CMyWaveOut::CMyWaveOut() { CriticalSectionInit(&m_lock); }
+CMyWaveOut::CMyWaveOut() {
+    CriticalSectionInit(&m_lock);
+}
 
 CMyWaveOut::~CMyWaveOut() {
     Close();
@@ -25,9 +27,7 @@ int CMyWaveOut::Open(platform::media::WAVEFORMATEX format) {
     const platform::media::AudioFormat audio{format.nSamplesPerSec, format.nChannels};
     // The completion clears the in-use word of the buffer the device returns;
     // it takes no lock (Close holds it while the player returns its buffers).
-    if (!m_player.Open(audio, [](void* cookie) {
-            static_cast<Header*>(cookie)->inUse.store(0);
-        }))
+    if (!m_player.Open(audio, [](void* cookie) { static_cast<Header*>(cookie)->inUse.store(0); }))
         return 0;
     for (Header& h : m_headers) {
         h.data = std::make_unique<uint8_t[]>(kBufferBytes);
@@ -47,7 +47,7 @@ void CMyWaveOut::Write(const void* data, uint32_t length) {
         return;
     Header& h = m_headers[m_ringPos];
     if (h.inUse.load())
-        return;  // still queued: dropped, the ring stays
+        return; // still queued: dropped, the ring stays
     std::memcpy(h.data.get(), data, length);
     h.bufferLength = length;
     h.inUse.store(1);
@@ -68,7 +68,7 @@ void CMyWaveOut::Close() {
     CScopedLock lock(m_lock);
     if (!m_open)
         return;
-    m_player.Close();  // stops the sound; every queued buffer comes back as played
+    m_player.Close(); // stops the sound; every queued buffer comes back as played
     for (Header& h : m_headers) {
         h.data.reset();
         h.bufferLength = 0;

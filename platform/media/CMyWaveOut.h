@@ -56,14 +56,14 @@ public:
 private:
     struct Header {
         std::unique_ptr<uint8_t[]> data;
-        uint32_t bufferLength = 0;  // kBufferBytes when prepared, then the last write's length
-        std::atomic<uint32_t> inUse{0};  // 1 from the write until the device has played it
+        uint32_t bufferLength = 0;      // kBufferBytes when prepared, then the last write's length
+        std::atomic<uint32_t> inUse{0}; // 1 from the write until the device has played it
         uint32_t flags = 0;
         uint32_t loops = 0;
     };
 
     Header m_headers[kBufferCount];
-    platform::media::AudioPlayer m_player;  // the device (open while m_open)
+    platform::media::AudioPlayer m_player; // the device (open while m_open)
     bool m_open = false;
     uint32_t m_ringPos = 0;
     platform::media::WAVEFORMATEX m_format;

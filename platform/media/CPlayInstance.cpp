@@ -7,8 +7,8 @@
 namespace platform::media {
 namespace {
 constexpr uint32_t kTalkRate = 8000;
-constexpr size_t kMaxFrameSamples = kTalkRate;  // one second: the wave-out player's limit
-}  // namespace
+constexpr size_t kMaxFrameSamples = kTalkRate; // one second: the wave-out player's limit
+} // namespace
 
 bool CPlayInstance::FormatSupported(const KvPlayerAudioFormat& f) {
     return f.samplesPerSec == kTalkRate && f.bitsPerSample == 16 && f.channels == 1 &&
@@ -63,9 +63,9 @@ void CPlayInstance::SetCallback(KvPlayerDualCallback callback, void* user) {
 void CPlayInstance::OnCapture(const int16_t* samples, size_t frames) {
     for (size_t i = 0; i < frames; ++i)
         m_alaw[i] = AlawFromLinear(samples[i]);
-    const size_t n = BuildTalkPack(m_alaw.data(), frames, ++m_frameId,
-                                   static_cast<uint32_t>(GetUtcSeconds()), m_pack.data(),
-                                   m_pack.size());
+    const size_t n =
+        BuildTalkPack(m_alaw.data(), frames, ++m_frameId, static_cast<uint32_t>(GetUtcSeconds()),
+                      m_pack.data(), m_pack.size());
     std::lock_guard<std::mutex> lock(m_callbackMutex);
     if (n && m_callback)
         m_callback(static_cast<int32_t>(n), m_pack.data(), m_user);
@@ -85,4 +85,4 @@ bool CPlayInstance::InputNetFrame(const uint8_t* data, size_t length) {
     return true;
 }
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -34,23 +34,23 @@ public:
     bool IsTalking() const;
 
 private:
-    void StopLocked();  // m_controlMutex held
+    void StopLocked(); // m_controlMutex held
     void OnCapture(const int16_t* samples, size_t frames);
 
     const int32_t m_mode;
-    std::mutex m_controlMutex;   // serialises StartTalk and StopTalk (never the capture thread)
-    mutable std::mutex m_mutex;  // talk state, playback
+    std::mutex m_controlMutex;  // serialises StartTalk and StopTalk (never the capture thread)
+    mutable std::mutex m_mutex; // talk state, playback
     bool m_talking = false;
     AudioRecorder m_capture;
     CMyWaveOut m_out;
-    std::vector<int16_t> m_decoded;  // under m_mutex
+    std::vector<int16_t> m_decoded; // under m_mutex
 
-    std::mutex m_callbackMutex;  // held while the callback runs
+    std::mutex m_callbackMutex; // held while the callback runs
     KvPlayerDualCallback m_callback = nullptr;
     void* m_user = nullptr;
-    uint32_t m_frameId = 0;  // capture thread only
+    uint32_t m_frameId = 0; // capture thread only
     std::vector<uint8_t> m_pack;
     std::vector<uint8_t> m_alaw;
 };
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -16,7 +16,7 @@ size_t BuildTalkPack(const uint8_t* alaw, size_t count, uint32_t frameId, uint32
     os::PutU32(out, frameId);
     os::PutU32(out + 4, static_cast<uint32_t>(count));
     os::PutU32(out + 8, static_cast<uint32_t>(packSize));
-    out[20] = 1;  // the pack holds the whole frame
+    out[20] = 1; // the pack holds the whole frame
     uint8_t* frame = out + kCameraPackHeaderSize;
     os::PutU32(frame + 4, static_cast<uint32_t>(count));
     frame[13] = kCameraFrameAudio;
@@ -42,4 +42,4 @@ bool FindTalkAudio(const uint8_t* data, size_t length, const uint8_t** audio, si
     return true;
 }
 
-}  // namespace platform::media
+} // namespace platform::media

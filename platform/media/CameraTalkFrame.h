@@ -20,10 +20,11 @@ namespace platform::media {
 
 constexpr size_t kCameraPackHeaderSize = 24;
 constexpr size_t kCameraFrameHeaderSize = 32;
-constexpr size_t kCameraMaxPackSize = 1392;  // bytes after a talk pack header
+constexpr size_t kCameraMaxPackSize = 1392; // bytes after a talk pack header
 constexpr uint8_t kCameraFrameAudio = 3;
-constexpr size_t kTalkFrameSamples = 320;  // 40 ms at 8 kHz
-constexpr size_t kTalkPackBytes = kCameraPackHeaderSize + kCameraFrameHeaderSize + kTalkFrameSamples;
+constexpr size_t kTalkFrameSamples = 320; // 40 ms at 8 kHz
+constexpr size_t kTalkPackBytes =
+    kCameraPackHeaderSize + kCameraFrameHeaderSize + kTalkFrameSamples;
 static_assert(kTalkPackBytes == 376);
 static_assert(kCameraFrameHeaderSize + kTalkFrameSamples <= kCameraMaxPackSize);
 
@@ -43,4 +44,4 @@ size_t BuildTalkPack(const uint8_t* alaw, size_t count, uint32_t frameId, uint32
  */
 bool FindTalkAudio(const uint8_t* data, size_t length, const uint8_t** audio, size_t* audioLength);
 
-}  // namespace platform::media
+} // namespace platform::media

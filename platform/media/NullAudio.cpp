@@ -53,7 +53,7 @@ public:
 private:
     NullAudioBackend& m_owner;
     const AudioFormat m_format;
-    bool m_interrupted = false;  // under the owner's mutex
+    bool m_interrupted = false; // under the owner's mutex
 };
 
 std::unique_ptr<AudioStream> NullAudioBackend::OpenPlayback(const AudioFormat& format) {
@@ -143,4 +143,4 @@ size_t NullAudioBackend::CaptureOpens() const {
     return m_captureOpens;
 }
 
-}  // namespace platform::media
+} // namespace platform::media

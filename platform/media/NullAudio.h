@@ -74,4 +74,4 @@ private:
     size_t m_captureOpens = 0;
 };
 
-}  // namespace platform::media
+} // namespace platform::media

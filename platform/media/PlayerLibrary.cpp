@@ -11,7 +11,7 @@ platform::os::HandleTable<CPlayInstance>& Instances() {
     static platform::os::HandleTable<CPlayInstance> table;
     return table;
 }
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -61,4 +61,4 @@ int32_t kv_player_destroyPlayInstance(int32_t instance) {
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -60,4 +60,4 @@ int32_t kv_player_StopDualTalk(int32_t instance);
 /** Stops a talk and frees the instance; 0, or -1 for an unknown instance. */
 int32_t kv_player_destroyPlayInstance(int32_t instance);
 
-}  // extern "C"
+} // extern "C"

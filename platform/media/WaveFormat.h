@@ -59,4 +59,4 @@ inline WAVEFORMATEX PcmWaveFormat(uint32_t rate, uint16_t channels) {
     return f;
 }
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -14,14 +14,14 @@
 using namespace platform::media;
 
 namespace {
-constexpr uint32_t kWaitMs = 10000;  // generous upper bound for thread hand-offs
+constexpr uint32_t kWaitMs = 10000; // generous upper bound for thread hand-offs
 
 std::vector<int16_t> Ramp(size_t n, int16_t start = 0) {
     std::vector<int16_t> v(n);
     std::iota(v.begin(), v.end(), start);
     return v;
 }
-}  // namespace
+} // namespace
 
 TEST(AudioDevice, NullRequestedByEnvironmentOpensStreamsAndInvalidFormatsAreRefused) {
     ::setenv("ORVO_AUDIO", "null", 1);
@@ -63,7 +63,7 @@ TEST(AudioRecorder, DeliversFedSamplesInWholeBlocksAndStopsWhileWaiting) {
     backend.Feed(fed.data(), fed.size());
     // Three whole blocks are taken; the 100 left wait for more.
     ASSERT_TRUE(backend.WaitPendingCapture(100, kWaitMs));
-    rec.Stop();  // the thread waits in Read: Stop must still join
+    rec.Stop(); // the thread waits in Read: Stop must still join
     std::lock_guard<std::mutex> lock(m);
     EXPECT_EQ(sizes, (std::vector<size_t>{320, 320, 320}));
     EXPECT_EQ(got, std::vector<int16_t>(fed.begin(), fed.begin() + 960));
@@ -80,14 +80,14 @@ TEST(AudioPlayer, PlaysBlocksInOrderWithVolumeAndReturnsEachBlock) {
         done.push_back(reinterpret_cast<intptr_t>(c));
     }));
     std::vector<int16_t> a = {1000, 1000, -2000, -2000};
-    std::vector<int16_t> b(3000, 400);  // spans several device writes
-    player.SetVolume(0xFFFF, 0x8000);   // right channel at about half
+    std::vector<int16_t> b(3000, 400); // spans several device writes
+    player.SetVolume(0xFFFF, 0x8000);  // right channel at about half
     ASSERT_TRUE(player.Queue(reinterpret_cast<const uint8_t*>(a.data()), 8 + 1, (void*)1));
     ASSERT_TRUE(player.Queue(reinterpret_cast<const uint8_t*>(b.data()), b.size() * 2, (void*)2));
     ASSERT_TRUE(backend.WaitPlayed(4 + b.size(), kWaitMs));
     player.Close();
     const auto played = backend.Played();
-    ASSERT_EQ(played.size(), 4 + b.size());  // the odd byte is cut off with its frame
+    ASSERT_EQ(played.size(), 4 + b.size()); // the odd byte is cut off with its frame
     EXPECT_EQ(played[0], 1000);
     EXPECT_EQ(played[1], 1000 * 0x8000 / 0xFFFF);
     EXPECT_EQ(played[2], -2000);

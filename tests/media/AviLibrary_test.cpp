@@ -1,10 +1,10 @@
 // The AVI library over camera frames: files made from libx264 streams in
 // the camera's frame format, checked by ffprobe.
+#include "TempDir.h"
 #include "halbrek/media/H264TestStream.h"
 #include "media/G711Codec.h"
 #include "media/avi/AviLibrary.h"
 #include "os/ByteIo.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -83,18 +83,20 @@ TEST_F(AviLibraryTest, CameraRecordingWithAudioPlaysInFfprobe) {
     ASSERT_GT(h, 0);
     std::vector<uint8_t> alaw(320);
     for (size_t i = 0; i < alaw.size(); ++i)
-        alaw[i] = platform::media::AlawFromLinear(static_cast<int16_t>((i / 20) % 2 ? 8000 : -8000));
+        alaw[i] =
+            platform::media::AlawFromLinear(static_cast<int16_t>((i / 20) % 2 ? 8000 : -8000));
     // Audio and a P-frame before the first key frame are not written.
     EXPECT_EQ(AVI_fwrite(h, CameraFrame(3, 1, 25, 1000, alaw).data(), 8000), 0);
     EXPECT_EQ(AVI_fwrite(h, CameraFrame(2, 1, 25, 1000, frames[1].data).data(), 8000), 0);
     for (size_t i = 0; i < frames.size(); ++i) {
         const uint8_t kind = frames[i].key ? 1 : 2;
         // Camera time stamps are whole seconds: 25 frames share each one.
-        ASSERT_EQ(AVI_fwrite(h, CameraFrame(kind, 1, 25, 1000 + i / 25, frames[i].data).data(), 8000), 0);
+        ASSERT_EQ(
+            AVI_fwrite(h, CameraFrame(kind, 1, 25, 1000 + i / 25, frames[i].data).data(), 8000), 0);
         const auto audio = CameraFrame(3, 1, 25, 1000 + i / 25, alaw);
         ASSERT_EQ(AVI_fwriteSized(h, audio.data(), uint32_t(audio.size()), 8000), 0);
     }
-    EXPECT_EQ(AVI_fwrite(h, CameraFrame(7, 1, 25, 1002, alaw).data(), 8000), 0);  // not carried
+    EXPECT_EQ(AVI_fwrite(h, CameraFrame(7, 1, 25, 1002, alaw).data(), 8000), 0); // not carried
     ASSERT_EQ(AVI_fclose(h), 0);
     EXPECT_EQ(AVI_fclose(h), -1);
 
@@ -109,7 +111,7 @@ TEST_F(AviLibraryTest, CameraRecordingWithAudioPlaysInFfprobe) {
     EXPECT_EQ(streams[1].at("codec_name"), "pcm_s16le");
     EXPECT_EQ(streams[1].at("sample_rate"), "8000");
     EXPECT_EQ(streams[1].at("channels"), "1");
-    EXPECT_EQ(streams[1].at("nb_frames"), "16000");  // 50 x 40 ms of samples
+    EXPECT_EQ(streams[1].at("nb_frames"), "16000"); // 50 x 40 ms of samples
 }
 
 TEST_F(AviLibraryTest, SlowCameraKeepsItsSpeedAndSizeFollowsTheResolutionCode) {
@@ -121,9 +123,9 @@ TEST_F(AviLibraryTest, SlowCameraKeepsItsSpeedAndSizeFollowsTheResolutionCode) {
     ASSERT_GT(h, 0);
     // A 12 fps camera: 24 frames are two seconds, on the file's 25 fps timeline.
     for (size_t i = 0; i < frames.size(); ++i)
-        ASSERT_EQ(AVI_fwrite(h, CameraFrame(frames[i].key ? 10 : 2, 0, 12, 50, frames[i].data).data(),
-                             0),
-                  0);
+        ASSERT_EQ(
+            AVI_fwrite(h, CameraFrame(frames[i].key ? 10 : 2, 0, 12, 50, frames[i].data).data(), 0),
+            0);
     ASSERT_EQ(AVI_fclose(h), 0);
     const auto streams = Probe(path);
     ASSERT_EQ(streams.size(), 2u);
@@ -149,7 +151,7 @@ TEST_F(AviLibraryTest, RefusedOpensHandlesAndFrames) {
     ASSERT_GT(h, 0);
     EXPECT_EQ(AVI_fwrite(h, nullptr, 8000), -1);
     std::vector<uint8_t> huge(32, 0);
-    platform::os::PutU32(&huge[4], kAviMaxCameraFrame - 31);  // claims more than a frame holds
+    platform::os::PutU32(&huge[4], kAviMaxCameraFrame - 31); // claims more than a frame holds
     huge[13] = 1;
     EXPECT_EQ(AVI_fwrite(h, huge.data(), 8000), -1);
     // With the caller's length: a header that claims more (or less) than was given.
@@ -162,7 +164,7 @@ TEST_F(AviLibraryTest, RefusedOpensHandlesAndFrames) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GE(bytes.size(), 2048u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-    EXPECT_EQ(platform::os::GetU32(&bytes[2020]), 0u);  // marked as properly closed
+    EXPECT_EQ(platform::os::GetU32(&bytes[2020]), 0u); // marked as properly closed
 }
 
-}  // namespace
+} // namespace

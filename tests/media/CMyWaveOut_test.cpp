@@ -27,10 +27,10 @@ class CMyWaveOutTest : public ::testing::Test {
 protected:
     NullAudioBackend m_backend;
     ScopedAudioBackend m_scope{m_backend};
-    std::vector<int16_t> m_block = std::vector<int16_t>(800, 1234);  // 100 ms at 8 kHz
+    std::vector<int16_t> m_block = std::vector<int16_t>(800, 1234); // 100 ms at 8 kHz
     void WriteBlock(CMyWaveOut& w) { w.Write(m_block.data(), m_block.size() * 2); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(CMyWaveOutTest, ClosedOrUnopenablePlayerDropsEverything) {
     CMyWaveOut w;
@@ -47,7 +47,7 @@ TEST_F(CMyWaveOutTest, ClosedOrUnopenablePlayerDropsEverything) {
     WAVEFORMATEX adpcm = PcmWaveFormat(8000, 1);
     adpcm.wFormatTag = 17;
     EXPECT_EQ(w.Open(adpcm), 0);
-    w.Close();  // closing a closed player does nothing
+    w.Close(); // closing a closed player does nothing
     EXPECT_EQ(m_backend.PlayedCount(), 0u);
 }
 
@@ -61,13 +61,13 @@ TEST_F(CMyWaveOutTest, NinthWriteWhileNothingCompletedIsDroppedAndTheRingStays) 
         EXPECT_TRUE(w.BufferInUse(i));
     }
     EXPECT_EQ(w.RingPosition(), 0u);
-    WriteBlock(w);  // buffer 0 still queued
+    WriteBlock(w); // buffer 0 still queued
     EXPECT_EQ(w.RingPosition(), 0u);
 
     m_backend.SetHold(false);
     ASSERT_TRUE(m_backend.WaitPlayed(8 * m_block.size(), kWaitMs));
     ASSERT_TRUE(WaitFree(w, 0));
-    WriteBlock(w);  // accepted again at the same position
+    WriteBlock(w); // accepted again at the same position
     EXPECT_EQ(w.RingPosition(), 1u);
     ASSERT_TRUE(m_backend.WaitPlayed(9 * m_block.size(), kWaitMs));
     w.Close();
@@ -94,7 +94,7 @@ TEST_F(CMyWaveOutTest, BlocksOverOneSecondOrOverABufferAreDropped) {
         w.Write(data.data(), c.length);
         EXPECT_EQ(w.RingPosition(), c.accepted ? 1u : 0u) << c.length;
         EXPECT_EQ(w.BufferInUse(0), c.accepted) << c.length;
-        w.Close();  // while held: returns the buffer and joins
+        w.Close(); // while held: returns the buffer and joins
         EXPECT_FALSE(w.BufferInUse(0));
     }
 }
@@ -112,9 +112,9 @@ TEST_F(CMyWaveOutTest, PlaysWhatWasWrittenAtTheVolumeSetAndKeepsTheRingAcrossReo
     EXPECT_EQ(played[1], -4000 * 0x4000 / 0xFFFF);
     EXPECT_EQ(played[3], 32767 * 0x4000 / 0xFFFF);
     w.Close();
-    w.Write(samples, sizeof samples);  // closed: dropped
+    w.Write(samples, sizeof samples); // closed: dropped
     EXPECT_EQ(w.RingPosition(), 1u);
     ASSERT_EQ(w.Open(PcmWaveFormat(8000, 1)), 1);
     w.Write(samples, sizeof samples);
-    EXPECT_EQ(w.RingPosition(), 2u);  // the ring is never reset
+    EXPECT_EQ(w.RingPosition(), 2u); // the ring is never reset
 }

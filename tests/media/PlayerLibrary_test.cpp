@@ -59,11 +59,11 @@ protected:
     ScopedAudioBackend m_scope{m_backend};
     int32_t m_instance = 0;
 };
-}  // namespace
+} // namespace
 
 TEST_F(PlayerLibraryTest, HandlesKindsAndFormatsAreChecked) {
     EXPECT_EQ(kv_player_createPlayInstance(0x58590002, 3), -1);
-    const int32_t forged = m_instance ^ 0x10000;  // same slot, other generation
+    const int32_t forged = m_instance ^ 0x10000; // same slot, other generation
     for (int32_t h : {0, -1, forged}) {
         EXPECT_EQ(kv_player_StartDualTalk(h, &kTalkFormat), -1);
         EXPECT_EQ(kv_player_registerSetDualCallback(h, OnCapture, nullptr), -1);
@@ -73,12 +73,11 @@ TEST_F(PlayerLibraryTest, HandlesKindsAndFormatsAreChecked) {
         EXPECT_EQ(kv_player_destroyPlayInstance(h), -1);
     }
     EXPECT_EQ(kv_player_StartDualTalk(m_instance, nullptr), -1);
-    for (KvPlayerAudioFormat f : {KvPlayerAudioFormat{16000, 16, 1, 7, 0},
-                                  KvPlayerAudioFormat{8000, 8, 1, 7, 0},
-                                  KvPlayerAudioFormat{8000, 16, 2, 7, 0},
-                                  KvPlayerAudioFormat{8000, 16, 1, 6, 0}})
+    for (KvPlayerAudioFormat f :
+         {KvPlayerAudioFormat{16000, 16, 1, 7, 0}, KvPlayerAudioFormat{8000, 8, 1, 7, 0},
+          KvPlayerAudioFormat{8000, 16, 2, 7, 0}, KvPlayerAudioFormat{8000, 16, 1, 6, 0}})
         EXPECT_EQ(kv_player_StartDualTalk(m_instance, &f), -1) << f.samplesPerSec << f.codec;
-    m_backend.SetOpenFails(true);  // no sound device at all
+    m_backend.SetOpenFails(true); // no sound device at all
     EXPECT_EQ(kv_player_StartDualTalk(m_instance, &kTalkFormat), -1);
     const int32_t other = kv_player_createPlayInstance(kPlayerStreamKindTalk, 3);
     ASSERT_GT(other, 0);
@@ -98,18 +97,18 @@ TEST_F(PlayerLibraryTest, MicrophoneBlocksBecomeWholeFrameTalkPacks) {
     ASSERT_EQ(kv_player_StopDualTalk(m_instance), 0);
     const uint32_t now = static_cast<uint32_t>(platform::os::UtcMillis() / 1000);
     std::lock_guard<std::mutex> lock(cap.m);
-    ASSERT_EQ(cap.packs.size(), 2u);  // the 17 samples short of a block stay unsent
+    ASSERT_EQ(cap.packs.size(), 2u); // the 17 samples short of a block stay unsent
     for (size_t p = 0; p < 2; ++p) {
         const auto& pack = cap.packs[p];
         ASSERT_EQ(pack.size(), kTalkPackBytes);
-        EXPECT_EQ(GetU32(&pack[0]), p + 1);        // frame id
-        EXPECT_EQ(GetU32(&pack[4]), 320u);         // frame size
-        EXPECT_EQ(GetU32(&pack[8]), 32u + 320u);   // pack size
-        EXPECT_EQ(pack[20], 1);                    // whole frame
+        EXPECT_EQ(GetU32(&pack[0]), p + 1);      // frame id
+        EXPECT_EQ(GetU32(&pack[4]), 320u);       // frame size
+        EXPECT_EQ(GetU32(&pack[8]), 32u + 320u); // pack size
+        EXPECT_EQ(pack[20], 1);                  // whole frame
         const uint8_t* frame = &pack[24];
         EXPECT_EQ(GetU32(frame + 4), 320u);
-        EXPECT_EQ(frame[13], 3);                   // audio
-        EXPECT_LE(now - GetU32(frame + 16), 2u);   // seconds time stamp
+        EXPECT_EQ(frame[13], 3);                 // audio
+        EXPECT_LE(now - GetU32(frame + 16), 2u); // seconds time stamp
         for (size_t i = 0; i < kTalkFrameSamples; ++i)
             ASSERT_EQ(frame[32 + i], AlawFromLinear(tone[p * kTalkFrameSamples + i])) << i;
     }
@@ -122,13 +121,13 @@ TEST_F(PlayerLibraryTest, CameraFramesArePlayedDecoded) {
     uint8_t pack[kTalkPackBytes];
     ASSERT_EQ(BuildTalkPack(alaw.data(), alaw.size(), 9, 1400000000, pack, sizeof pack),
               kTalkPackBytes);
-    const uint8_t* frame = pack + kCameraPackHeaderSize;  // what the network client hands on
+    const uint8_t* frame = pack + kCameraPackHeaderSize; // what the network client hands on
     const int32_t frameLen = kCameraFrameHeaderSize + kTalkFrameSamples;
 
-    EXPECT_EQ(kv_player_inputNetFrame(m_instance, frame, frameLen), -1);  // not talking
+    EXPECT_EQ(kv_player_inputNetFrame(m_instance, frame, frameLen), -1); // not talking
     ASSERT_EQ(kv_player_StartDualTalk(m_instance, &kTalkFormat), 0);
     ASSERT_EQ(kv_player_inputNetFrame(m_instance, frame, frameLen), 0);
-    ASSERT_EQ(kv_player_inputNetFrame(m_instance, alaw.data(), 100), 0);  // bare A-law
+    ASSERT_EQ(kv_player_inputNetFrame(m_instance, alaw.data(), 100), 0); // bare A-law
     ASSERT_TRUE(m_backend.WaitPlayed(kTalkFrameSamples + 100, kWaitMs));
 
     uint8_t video[kCameraFrameHeaderSize + 4] = {};
@@ -164,8 +163,8 @@ TEST_F(PlayerLibraryTest, ClearedCallbackIsNotCalledAndRestartingReplacesTheTalk
     m_backend.Feed(tone.data(), tone.size());
     ASSERT_TRUE(cap.WaitFor(1));
     ASSERT_EQ(kv_player_StopDualTalk(m_instance), 0);
-    ASSERT_EQ(kv_player_StopDualTalk(m_instance), 0);  // stopping twice is harmless
+    ASSERT_EQ(kv_player_StopDualTalk(m_instance), 0); // stopping twice is harmless
     std::lock_guard<std::mutex> lock(cap.m);
     EXPECT_EQ(cap.packs.size(), 1u);
-    EXPECT_EQ(GetU32(&cap.packs[0][0]), 2u);  // the frame ids run on across talks
+    EXPECT_EQ(GetU32(&cap.packs[0][0]), 2u); // the frame ids run on across talks
 }

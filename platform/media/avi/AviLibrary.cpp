@@ -38,15 +38,15 @@ int32_t WriteCameraFrame(int32_t handle, const uint8_t* frame, uint32_t knownLen
         return -1;
     if (knownLength && knownLength != kFrameHeader + length)
         return -1;
-    const uint32_t rate = value >= static_cast<int32_t>(kMinAudioRate) &&
-                                  value <= static_cast<int32_t>(kMaxAudioRate)
-                              ? static_cast<uint32_t>(value)
-                              : kDefaultAudioRate;
+    const uint32_t rate =
+        value >= static_cast<int32_t>(kMinAudioRate) && value <= static_cast<int32_t>(kMaxAudioRate)
+            ? static_cast<uint32_t>(value)
+            : kDefaultAudioRate;
     std::lock_guard<std::mutex> lock(f->mutex);
     return f->file.WriteFrame(frame, length, rate);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -81,4 +81,4 @@ int32_t AVI_fclose(int32_t handle) {
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -50,4 +50,4 @@ int32_t AVI_fwriteSized(int32_t handle, const uint8_t* frame, uint32_t length, i
 /** Completes and closes the file; 0, or -1 for an unknown handle. */
 int32_t AVI_fclose(int32_t handle);
 
-}  // extern "C"
+} // extern "C"

@@ -16,17 +16,19 @@ constexpr uint8_t kKindOther = 2;
 constexpr uint8_t kKindAudio = 3;
 constexpr uint8_t kKindKeyAlt = 10;
 constexpr uint32_t kDefaultAudioRate = 8000;
-constexpr uint32_t kFourccH264 = 0x34363248;  // "H264"
+constexpr uint32_t kFourccH264 = 0x34363248; // "H264"
 
-bool IsKey(uint8_t kind) { return kind == kKindKey || kind == kKindKeyAlt; }
+bool IsKey(uint8_t kind) {
+    return kind == kKindKey || kind == kKindKeyAlt;
+}
 
 std::vector<uint8_t> VideoFormat(uint32_t width, uint32_t height) {
     std::vector<uint8_t> f(CAVIWriter::kVideoFormatSize, 0);
     os::PutU32(&f[0], 40);
     os::PutU32(&f[4], width);
     os::PutU32(&f[8], height);
-    os::PutU16(&f[12], 1);   // planes
-    os::PutU16(&f[14], 24);  // bits per pixel of the decoded picture
+    os::PutU16(&f[12], 1);  // planes
+    os::PutU16(&f[14], 24); // bits per pixel of the decoded picture
     os::PutU32(&f[16], kFourccH264);
     os::PutU32(&f[20], width * height * 3);
     return f;
@@ -38,7 +40,7 @@ std::vector<uint8_t> AudioFormat(uint32_t rate) {
     return f;
 }
 
-}  // namespace
+} // namespace
 
 void CCameraAviFile::ResolutionSize(uint8_t code, uint32_t* width, uint32_t* height) {
     struct Size {
@@ -77,7 +79,7 @@ int CCameraAviFile::WriteFrame(const uint8_t* frame, uint32_t dataLength, uint32
     const uint8_t* data = frame + kFrameHeader;
     if (!m_started) {
         if (!IsKey(kind))
-            return 0;  // the file begins at the first key frame
+            return 0; // the file begins at the first key frame
         if (!Start(frame, audioRate))
             return -2;
     }
@@ -96,15 +98,17 @@ int CCameraAviFile::WriteFrame(const uint8_t* frame, uint32_t dataLength, uint32
         r = m_writer.WriteFrame(reinterpret_cast<const uint8_t*>(m_pcm.data()), dataLength * 2, 0,
                                 0, 0);
     } else {
-        return 0;  // kinds the file does not carry
+        return 0; // kinds the file does not carry
     }
     if (r != 0) {
-        m_writer.Close();  // keep what was written readable
+        m_writer.Close(); // keep what was written readable
         return -2;
     }
     return 0;
 }
 
-void CCameraAviFile::Close() { m_writer.Close(); }
+void CCameraAviFile::Close() {
+    m_writer.Close();
+}
 
-}  // namespace platform::media
+} // namespace platform::media

@@ -36,8 +36,8 @@ private:
     std::string m_path;
     bool m_started = false;
     bool m_fps25 = true;
-    double m_videoClock = 0;  // seconds of video placed so far
+    double m_videoClock = 0; // seconds of video placed so far
     std::vector<int16_t> m_pcm;
 };
 
-}  // namespace platform::media
+} // namespace platform::media
