@@ -46,6 +46,7 @@ Bytes U64(uint64_t v) { return Cat({U32(uint32_t(v)), U32(uint32_t(v >> 32))}); 
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_device.SetGreeting({});  // the session alone: no greeting on the link
         ASSERT_TRUE(m_sim.Start());
         ASSERT_TRUE(m_transport.Start(CQuib_MultiNetComm::kDefaultRingSize));
         m_streams.AddStream(0, 1 << 20, false);

@@ -15,6 +15,30 @@ DvrSimDevice::DvrSimDevice() : m_info(296, 0) {
     m_info[24] = 0x80, m_info[25] = 0x40, m_info[26] = 0x20, m_info[27] = 0x10;
 }
 
+Bytes DvrSimDevice::Greeting(uint32_t protocol, uint32_t configVersion) {
+    Bytes out(64, 0);
+    std::memcpy(out.data(), "head", 4);
+    PutLe32(out.data() + 12, protocol);
+    PutLe32(out.data() + 16, configVersion);
+    return out;
+}
+
+void DvrSimDevice::SetGreeting(const Bytes& greeting) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_greeting = greeting;
+}
+
+void DvrSimDevice::OnConnected(DvrSimServer& server, int peer) {
+    Bytes greeting;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        greeting = m_greeting;
+    }
+    // The greeting goes out raw, before any "AAAA" frame.
+    if (!greeting.empty())
+        server.SendBytes(peer, greeting);
+}
+
 void DvrSimDevice::SetCredentials(const std::string& user, const std::string& password) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_user = user;

@@ -53,6 +53,10 @@ public:
     void SetRefuseReason(uint32_t reason);
     /** The 296-byte device information sent in the accepted login reply. */
     void SetDeviceInfo(const Bytes& info296);
+    /** The 64-byte greeting: "head", protocol value at 12, configuration version at 16. */
+    static Bytes Greeting(uint32_t protocol = 10, uint32_t configVersion = 3);
+    /** What is sent on every accepted connection (empty: nothing). */
+    void SetGreeting(const Bytes& greeting);
     /** Replies to send, in order, each time the command arrives (empty: none). */
     void Script(uint32_t command, std::vector<SimReply> replies);
 
@@ -72,6 +76,7 @@ public:
     /** One stream piece with the header values given as they stand. */
     static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index, const Bytes& data);
 
+    void OnConnected(DvrSimServer& server, int peer) override;
     void OnFrame(DvrSimServer& server, int peer, const SimFrame& frame) override;
 
 private:
@@ -80,6 +85,7 @@ private:
     std::string m_password = "secret";
     uint32_t m_refuseReason = 0;
     Bytes m_info;
+    Bytes m_greeting = Greeting();
     std::map<uint32_t, std::vector<SimReply>> m_script;
     std::vector<SimRequest> m_requests;
 };
