@@ -14,7 +14,9 @@ StreamFeeder::StreamFeeder(std::vector<AccessUnit> units, std::vector<StreamId> 
       m_period(std::chrono::nanoseconds(
           static_cast<int64_t>(1e9 / (framesPerSecond > 0 ? framesPerSecond : 25.0)))) {}
 
-StreamFeeder::~StreamFeeder() { Stop(); }
+StreamFeeder::~StreamFeeder() {
+    Stop();
+}
 
 void StreamFeeder::Start() {
     if (m_thread.joinable() || m_units.empty())
@@ -62,7 +64,8 @@ void StreamFeeder::Run() {
                                       unit.bytes.data()};
         for (const StreamId& s : m_streams) {
             for (;;) {
-                const int32_t result = DECODE_DecodeOneFrame(s.deviceId, s.channel, s.source, frame);
+                const int32_t result =
+                    DECODE_DecodeOneFrame(s.deviceId, s.channel, s.source, frame);
                 if (result == DECODE_FRAME_QUEUED) {
                     ++m_queued;
                     break;

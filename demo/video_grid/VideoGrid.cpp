@@ -8,7 +8,7 @@ namespace video_grid {
 
 namespace {
 
-constexpr uint32_t kFourccH264 = 0x34363248; // "H264"
+constexpr uint32_t kFourccH264 = 0x34363248;        // "H264"
 constexpr int32_t kRecords = VideoGrid::kPorts + 4; // grid ports, then picture-in-picture
 constexpr double kFramesPerSecond = 25.0;
 
@@ -55,8 +55,8 @@ bool VideoGrid::Open(DISPLAY_WINDOW window, int32_t width, int32_t height,
     LAYOUT_SetDisplayArea(0, 0, Clamp16(width), Clamp16(height));
     LAYOUT_SetSplitMode(LAYOUT_SPLIT_16, false, 0);
     for (uint16_t port = 0; port < kPorts; ++port) {
-        const int32_t bound = LAYOUT_BindPortVideoStream(port, kDeviceId, static_cast<int16_t>(port),
-                                                         kLiveSource);
+        const int32_t bound =
+            LAYOUT_BindPortVideoStream(port, kDeviceId, static_cast<int16_t>(port), kLiveSource);
         if (bound != LAYOUT_BIND_OK) {
             error = "LAYOUT_BindPortVideoStream refused port " + std::to_string(port);
             return false;

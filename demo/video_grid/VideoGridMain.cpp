@@ -87,10 +87,29 @@ bool RunTool(const QString& program, const QStringList& arguments, QByteArray* o
 
 bool MakeTestStream(const QString& path) {
     return RunTool("ffmpeg",
-                   {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                    "testsrc=size=352x288:rate=25", "-t", "4", "-c:v", "libx264", "-pix_fmt",
-                    "yuv420p", "-bf", "0", "-g", "25", "-x264-params", "repeat-headers=1", "-f",
-                    "h264", path},
+                   {"-nostdin",
+                    "-v",
+                    "error",
+                    "-y",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "testsrc=size=352x288:rate=25",
+                    "-t",
+                    "4",
+                    "-c:v",
+                    "libx264",
+                    "-pix_fmt",
+                    "yuv420p",
+                    "-bf",
+                    "0",
+                    "-g",
+                    "25",
+                    "-x264-params",
+                    "repeat-headers=1",
+                    "-f",
+                    "h264",
+                    path},
                    nullptr);
 }
 
@@ -143,8 +162,9 @@ std::optional<std::vector<video_grid::AccessUnit>> ReadAccessUnits(const QString
         return std::nullopt;
     }
     if (!units.front().keyFrame)
-        std::fprintf(stderr, "note: %s does not start with a key frame; pictures start at the "
-                             "first one\n",
+        std::fprintf(stderr,
+                     "note: %s does not start with a key frame; pictures start at the "
+                     "first one\n",
                      qPrintable(path));
     return units;
 }
@@ -177,13 +197,13 @@ int main(int argc, char** argv) {
     ProbeSize(path, width, height);
     std::printf("orvo_video_grid: %s, %zu access units, %ux%u, 16 streams at 25 fps\n",
                 qPrintable(path), units->size(), width, height);
+    std::fflush(stdout);
 
     video_grid::VideoWidget widget;
     widget.setWindowTitle("Orvo video grid");
     widget.resize(kWindowWidth, kWindowHeight);
-    const DISPLAY_WINDOW window =
-        DISPLAY_RegisterWindow(&video_grid::VideoWidget::Present, &widget, kWindowWidth,
-                               kWindowHeight);
+    const DISPLAY_WINDOW window = DISPLAY_RegisterWindow(&video_grid::VideoWidget::Present, &widget,
+                                                         kWindowWidth, kWindowHeight);
     if (window == 0) {
         std::fprintf(stderr, "DISPLAY_RegisterWindow failed\n");
         return 1;
@@ -229,6 +249,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(stats.dropped),
                     static_cast<unsigned long long>(grid.PicturesShown()),
                     static_cast<unsigned long long>(widget.PresentCount()));
+        std::fflush(stdout);
         if (exitCode == 0 && grid.PicturesShown() == 0) {
             std::fprintf(stderr, "no picture was decoded\n");
             exitCode = 1;

@@ -20,5 +20,7 @@ if [ -z "$program" ] || [ ! -x "$program" ]; then
   exit 1
 fi
 unset QT_QPA_PLATFORM # a real (virtual) X display
+# A sanitizer build (build-test) would report libdbus's leftover at exit as a leak.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/demo/video_grid/lsan.supp}"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --seconds 5 --screenshot "$out" "$@"
 echo "saved $out"

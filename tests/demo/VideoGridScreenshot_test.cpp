@@ -25,10 +25,12 @@ constexpr uint32_t kFrame = 0xB4B4B4;
 constexpr uint32_t kHighlight = 0xDC6E00;
 constexpr uint32_t kHalo = 0xFFFFFF;
 constexpr int kWidth = 1024, kHeight = 768; // the program's window
-constexpr int kStripRows = 16;               // above each grid picture
+constexpr int kStripRows = 16;              // above each grid picture
 constexpr int kHighlighted = 5;
 
-uint32_t Rgb(const QImage& im, int x, int y) { return im.pixel(x, y) & 0xFFFFFF; }
+uint32_t Rgb(const QImage& im, int x, int y) {
+    return im.pixel(x, y) & 0xFFFFFF;
+}
 
 } // namespace
 
