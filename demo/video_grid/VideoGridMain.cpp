@@ -3,9 +3,12 @@
 // product: it shows the media libraries working together, under Xvfb too.
 //
 //   orvo_video_grid [--file F] [--seconds N] [--screenshot out.png] [--highlight P]
+//                   [--size WxH]
 //
 // Without --file it makes a 4 s CIF test stream with ffmpeg in a temporary
 // folder. --seconds N exits after N seconds (after the screenshot, if asked).
+// The grid starts in a 1024 x 768 window; --size resizes it once it runs,
+// which lays the grid out again as a user's resize would.
 #include "AccessUnitSplitter.h"
 #include "VideoGrid.h"
 #include "VideoWidget.h"
@@ -35,11 +38,13 @@ struct Options {
     double seconds = 0; // 0: run until the window is closed
     QString screenshot;
     int32_t highlight = 5;
+    int32_t width = 0; // --size: the window's client size, after the grid has started
+    int32_t height = 0;
 };
 
 void Usage() {
     std::fprintf(stderr, "usage: orvo_video_grid [--file F.h264] [--seconds N] "
-                         "[--screenshot out.png] [--highlight 0..15]\n");
+                         "[--screenshot out.png] [--highlight -1..15] [--size WxH]\n");
 }
 
 std::optional<Options> ParseOptions(const QStringList& args) {
@@ -55,6 +60,15 @@ std::optional<Options> ParseOptions(const QStringList& args) {
             ok = ok && o.seconds > 0 && o.seconds < 1e6;
         } else if (a == "--screenshot" && hasValue) {
             o.screenshot = args[++i];
+        } else if (a == "--size" && hasValue) {
+            const QStringList wh = args[++i].split('x');
+            bool okW = false, okH = false;
+            if (wh.size() == 2) {
+                o.width = wh[0].toInt(&okW);
+                o.height = wh[1].toInt(&okH);
+            }
+            ok = okW && okH && o.width >= 64 && o.height >= 64 && o.width <= DISPLAY_MAX_SIDE &&
+                 o.height <= DISPLAY_MAX_SIDE;
         } else if (a == "--highlight" && hasValue) {
             o.highlight = args[++i].toInt(&ok);
             ok = ok && o.highlight >= -1 && o.highlight < video_grid::VideoGrid::kPorts;
@@ -202,8 +216,7 @@ int main(int argc, char** argv) {
     video_grid::VideoWidget widget;
     widget.setWindowTitle("Orvo video grid");
     widget.resize(kWindowWidth, kWindowHeight);
-    const DISPLAY_WINDOW window = DISPLAY_RegisterWindow(&video_grid::VideoWidget::Present, &widget,
-                                                         kWindowWidth, kWindowHeight);
+    const DISPLAY_WINDOW window = widget.RegisterWithDisplay(kWindowWidth, kWindowHeight);
     if (window == 0) {
         std::fprintf(stderr, "DISPLAY_RegisterWindow failed\n");
         return 1;
@@ -216,11 +229,11 @@ int main(int argc, char** argv) {
         if (!grid.Open(window, kWindowWidth, kWindowHeight, std::move(*units), width, height,
                        options->highlight, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            grid.Close();
-            DISPLAY_UnregisterWindow(window);
             return 1;
         }
         widget.SetResizeHandler([&grid](int32_t w, int32_t h) { grid.Relayout(w, h); });
+        if (options->width > 0)
+            widget.resize(options->width, options->height);
         widget.show();
 
         if (options->seconds > 0)
@@ -255,6 +268,5 @@ int main(int argc, char** argv) {
             exitCode = 1;
         }
     }
-    DISPLAY_UnregisterWindow(window);
-    return exitCode;
+    return exitCode; // the widget unregisters its window when it goes
 }

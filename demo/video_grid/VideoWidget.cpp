@@ -15,6 +15,17 @@ VideoWidget::VideoWidget(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
 }
 
+VideoWidget::~VideoWidget() {
+    if (m_window != 0)
+        DISPLAY_UnregisterWindow(m_window); // no present runs after this returns
+}
+
+DISPLAY_WINDOW VideoWidget::RegisterWithDisplay(int32_t width, int32_t height) {
+    if (m_window == 0)
+        m_window = DISPLAY_RegisterWindow(&VideoWidget::Present, this, width, height);
+    return m_window;
+}
+
 void VideoWidget::SetResizeHandler(std::function<void(int32_t, int32_t)> handler) {
     m_onResize = std::move(handler);
 }

@@ -8,7 +8,8 @@
  * one queued call (further presents before that repaint ride on it).
  * paintEvent draws the image. No DISPLAY_ function is called while m_lock is
  * held. Resizes are reported to the owner through the resize handler, which
- * runs on the GUI thread.
+ * runs on the GUI thread. The widget registers itself as a Castrel window and
+ * unregisters when destroyed, so Castrel never presents to a gone widget.
  */
 #include <castrel/Castrel.h>
 
@@ -24,10 +25,13 @@ namespace video_grid {
 class VideoWidget : public QWidget {
 public:
     explicit VideoWidget(QWidget* parent = nullptr);
+    ~VideoWidget() override;
 
-    /** The presenter to register with DISPLAY_RegisterWindow (context: this widget). */
-    static void Present(void* context, const uint32_t* pixels, int32_t stride, int32_t width,
-                        int32_t height, DISPLAY_RECT changed);
+    /**
+     * Registers this widget's presenter with Castrel for a client area of
+     * width x height (GUI thread, once). Returns the window handle, 0 when refused.
+     */
+    DISPLAY_WINDOW RegisterWithDisplay(int32_t width, int32_t height);
 
     /** Called on the GUI thread with the new client size after every resize. */
     void SetResizeHandler(std::function<void(int32_t, int32_t)> handler);
@@ -40,6 +44,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static void Present(void* context, const uint32_t* pixels, int32_t stride, int32_t width,
+                        int32_t height, DISPLAY_RECT changed);
     void CopyIn(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
                 DISPLAY_RECT changed);
 
@@ -48,6 +54,7 @@ private:
     std::atomic<bool> m_repaintPosted{false};
     std::atomic<uint64_t> m_presents{0};
     std::function<void(int32_t, int32_t)> m_onResize;
+    DISPLAY_WINDOW m_window = 0;
 };
 
 } // namespace video_grid

@@ -2,6 +2,7 @@
 // for two seconds on its own test stream and checks the screenshot: every one
 // of the 16 windows shows a picture, the frames and the highlight are drawn
 // where Fennick lays the windows out, and each window carries its text halo.
+// Once in the starting window size, once resized while it plays.
 #include <fennick/Fennick.h>
 
 #include "common/TempDir.h"
@@ -24,8 +25,7 @@ constexpr uint32_t kBackground = 0x3C4144;
 constexpr uint32_t kFrame = 0xB4B4B4;
 constexpr uint32_t kHighlight = 0xDC6E00;
 constexpr uint32_t kHalo = 0xFFFFFF;
-constexpr int kWidth = 1024, kHeight = 768; // the program's window
-constexpr int kStripRows = 16;              // above each grid picture
+constexpr int kStripRows = 16; // above each grid picture
 constexpr int kHighlighted = 5;
 
 uint32_t Rgb(const QImage& im, int x, int y) {
@@ -34,13 +34,22 @@ uint32_t Rgb(const QImage& im, int x, int y) {
 
 } // namespace
 
-TEST(VideoGridProgram, ScreenshotShowsSixteenPicturesWithFramesHighlightAndTexts) {
+struct Run {
+    const char* options;
+    int width, height; // expected window size
+};
+
+class VideoGridProgram : public testing::TestWithParam<Run> {};
+
+TEST_P(VideoGridProgram, ScreenshotShowsSixteenPicturesWithFramesHighlightAndTexts) {
+    const int kWidth = GetParam().width, kHeight = GetParam().height;
     testing_support::TempDir dir;
     const std::string png = (dir.path() / "grid.png").string();
     const std::string log = (dir.path() / "out.txt").string();
     const std::string command = std::string("'") + ORVO_VIDEO_GRID_PROGRAM +
-                                "' --seconds 2 --highlight " + std::to_string(kHighlighted) +
-                                " --screenshot '" + png + "' > '" + log + "' 2>&1";
+                                "' --seconds 2 --highlight " + std::to_string(kHighlighted) + " " +
+                                GetParam().options + " --screenshot '" + png + "' > '" + log +
+                                "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     const std::string output(std::istreambuf_iterator<char>(in), {});
@@ -96,3 +105,6 @@ TEST(VideoGridProgram, ScreenshotShowsSixteenPicturesWithFramesHighlightAndTexts
         EXPECT_GE(halo, 20);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VideoGridProgram,
+                         testing::Values(Run{"", 1024, 768}, Run{"--size 800x600", 800, 600}));
