@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -192,7 +193,9 @@ int main(int argc, char** argv) {
         return 2;
 
     QTemporaryDir temp;
-    QString path = options->file;
+    // Absolute, so that no file name is ever taken for an option of ffprobe.
+    QString path =
+        options->file.isEmpty() ? QString() : QFileInfo(options->file).absoluteFilePath();
     if (path.isEmpty()) {
         if (!temp.isValid()) {
             std::fprintf(stderr, "cannot make a temporary folder\n");
