@@ -50,8 +50,8 @@ bool StreamFeeder::WaitUntil(std::chrono::steady_clock::time_point deadline) {
 
 void StreamFeeder::Run() {
     const auto start = std::chrono::steady_clock::now();
-    for (uint64_t tick = 0;; ++tick) {
-        const AccessUnit& unit = m_units[tick % m_units.size()];
+    for (int64_t tick = 0;; ++tick) {
+        const AccessUnit& unit = m_units[static_cast<size_t>(tick) % m_units.size()];
         const auto next = start + m_period * (tick + 1);
         const auto millis =
             std::chrono::duration_cast<std::chrono::milliseconds>(m_period * tick).count();
