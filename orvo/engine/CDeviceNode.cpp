@@ -25,11 +25,17 @@ std::unique_ptr<CTreeNode> CDeviceNode::Clone() const {
     return clone;
 }
 
-std::string_view CDeviceNode::GetName() const { return FieldText(m_name, kTextSize); }
+std::string_view CDeviceNode::GetName() const {
+    return FieldText(m_name, kTextSize);
+}
 
-bool CDeviceNode::SetName(std::string_view name) { return SetFieldExact(m_name, kTextSize, name); }
+bool CDeviceNode::SetName(std::string_view name) {
+    return SetFieldExact(m_name, kTextSize, name);
+}
 
-std::string_view CDeviceNode::GetAddress() const { return FieldText(m_address, kTextSize); }
+std::string_view CDeviceNode::GetAddress() const {
+    return FieldText(m_address, kTextSize);
+}
 
 bool CDeviceNode::SetAddress(std::string_view address, uint16_t port) {
     if (!SetFieldExact(m_address, kTextSize, address))
@@ -38,9 +44,13 @@ bool CDeviceNode::SetAddress(std::string_view address, uint16_t port) {
     return true;
 }
 
-std::string_view CDeviceNode::GetUser() const { return FieldText(m_user, kTextSize); }
+std::string_view CDeviceNode::GetUser() const {
+    return FieldText(m_user, kTextSize);
+}
 
-std::string_view CDeviceNode::GetPassword() const { return FieldText(m_password, kTextSize); }
+std::string_view CDeviceNode::GetPassword() const {
+    return FieldText(m_password, kTextSize);
+}
 
 bool CDeviceNode::SetCredentials(std::string_view user, std::string_view password) {
     if (!FitsField(user, kTextSize) || !FitsField(password, kTextSize))

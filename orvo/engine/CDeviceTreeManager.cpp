@@ -14,7 +14,9 @@ using platform::os::FieldText;
 
 namespace {
 
-std::string_view Text(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view Text(const char* text) {
+    return text ? std::string_view(text) : std::string_view();
+}
 
 } // namespace
 

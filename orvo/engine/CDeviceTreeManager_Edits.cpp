@@ -14,10 +14,14 @@ using platform::os::FitsField;
 
 namespace {
 
-bool Fits(const char* text) { return text && FitsField(text, kTextSize); }
+bool Fits(const char* text) {
+    return text && FitsField(text, kTextSize);
+}
 
 // A region may sit at the top level (below the root) or in a region.
-bool CanHoldRegion(const CTreeNode* parent) { return parent && !parent->AsDevice(); }
+bool CanHoldRegion(const CTreeNode* parent) {
+    return parent && !parent->AsDevice();
+}
 
 } // namespace
 
@@ -158,7 +162,9 @@ int CDeviceTreeManager::DeleteDevice(uint32_t id) {
     return 1;
 }
 
-int CDeviceTreeManager::DeleteNode(uint32_t regionId) { return DeleteDevice(regionId); }
+int CDeviceTreeManager::DeleteNode(uint32_t regionId) {
+    return DeleteDevice(regionId);
+}
 
 int CDeviceTreeManager::RenameChannel(uint32_t channelId, const char* name) {
     CScopedLock lock(m_treeLock);

@@ -84,9 +84,8 @@ int CDeviceTreeManager::LoadDeviceTree(CTreeNode* root, std::vector<GroupRecord>
     }
 
     DeviceTreeContents contents;
-    const DeviceTreeResult result =
-        ec ? DeviceTreeResult::ReadFailed
-           : ReadFile(static_cast<uint32_t>(table.size()), &contents);
+    const DeviceTreeResult result = ec ? DeviceTreeResult::ReadFailed
+                                       : ReadFile(static_cast<uint32_t>(table.size()), &contents);
     m_lastLoadResult = result;
     if (result != DeviceTreeResult::Ok)
         return 0;

@@ -10,7 +10,9 @@ using namespace device_tree;
 
 namespace {
 
-bool Fits(const char* text) { return text && platform::os::FitsField(text, kTextSize); }
+bool Fits(const char* text) {
+    return text && platform::os::FitsField(text, kTextSize);
+}
 
 } // namespace
 

@@ -12,7 +12,9 @@ std::unique_ptr<CTreeNode> CRegionNode::Clone() const {
     return std::make_unique<CRegionNode>(GetName(), GetId());
 }
 
-std::string_view CRegionNode::GetName() const { return platform::os::FieldText(m_name, kTextSize); }
+std::string_view CRegionNode::GetName() const {
+    return platform::os::FieldText(m_name, kTextSize);
+}
 
 bool CRegionNode::SetName(std::string_view name) {
     return platform::os::SetFieldExact(m_name, kTextSize, name);

@@ -2,9 +2,13 @@
 
 CTreeNode::CTreeNode(uint32_t id) : m_id(id) {}
 
-CTreeNode::~CTreeNode() { DeleteChildren(); }
+CTreeNode::~CTreeNode() {
+    DeleteChildren();
+}
 
-std::unique_ptr<CTreeNode> CTreeNode::Clone() const { return std::make_unique<CTreeNode>(m_id); }
+std::unique_ptr<CTreeNode> CTreeNode::Clone() const {
+    return std::make_unique<CTreeNode>(m_id);
+}
 
 CTreeNode* CTreeNode::NextInTree(const CTreeNode* top) {
     if (m_firstChild)
@@ -114,6 +118,10 @@ void CTreeNode::AdoptChildrenOf(CTreeNode& other) {
     }
 }
 
-void CTreeNode::SetData(std::unique_ptr<DeviceSession> data) { m_data = std::move(data); }
+void CTreeNode::SetData(std::unique_ptr<DeviceSession> data) {
+    m_data = std::move(data);
+}
 
-std::unique_ptr<DeviceSession> CTreeNode::TakeData() { return std::move(m_data); }
+std::unique_ptr<DeviceSession> CTreeNode::TakeData() {
+    return std::move(m_data);
+}

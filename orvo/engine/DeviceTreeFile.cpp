@@ -172,7 +172,8 @@ DeviceTreeResult DeviceTreeFile::Decode(std::span<const uint8_t> bytes, uint32_t
         if (!parent)
             return DeviceTreeResult::UnknownParent;
         noteId(rec.id);
-        CTreeNode* node = parent->AppendChild(CRegionNode(platform::os::FieldText(rec.name, kTextSize), rec.id));
+        CTreeNode* node =
+            parent->AppendChild(CRegionNode(platform::os::FieldText(rec.name, kTextSize), rec.id));
         nodes.emplace(rec.id, node);
     }
     for (uint32_t i = 0; i < h.deviceCount; ++i) {

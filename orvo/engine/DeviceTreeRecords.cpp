@@ -24,7 +24,8 @@ void PutText(uint8_t* p, const char (&field)[kTextSize]) {
 void GetText(const uint8_t* p, char (&field)[kTextSize]) {
     // A field without terminator keeps its first 63 bytes, cut at a
     // character boundary.
-    platform::os::SetFieldCut(field, kTextSize, FieldText(reinterpret_cast<const char*>(p), kTextSize));
+    platform::os::SetFieldCut(field, kTextSize,
+                              FieldText(reinterpret_cast<const char*>(p), kTextSize));
 }
 
 } // namespace
@@ -55,7 +56,9 @@ DeviceTreeFileHeader DeviceTreeFileHeader::Decode(const uint8_t* p) {
     return h;
 }
 
-std::string_view ChannelRecord::Name() const { return FieldText(name, kTextSize); }
+std::string_view ChannelRecord::Name() const {
+    return FieldText(name, kTextSize);
+}
 
 void ChannelRecord::Encode(uint8_t* p) const {
     PutU32(p, deviceId);
@@ -115,7 +118,9 @@ DeviceRecord DeviceRecord::Decode(const uint8_t* p) {
     return r;
 }
 
-std::string_view GroupRecord::Name() const { return FieldText(name, kTextSize); }
+std::string_view GroupRecord::Name() const {
+    return FieldText(name, kTextSize);
+}
 
 bool GroupRecord::SlotsValid() const {
     for (uint32_t slot : slots)

@@ -19,9 +19,9 @@
 namespace device_tree {
 
 constexpr size_t kTextSize = 64;
-constexpr uint32_t kChannelCount = 4096;   ///< entries of the channel table
-constexpr uint32_t kGroupSlotCount = 4096; ///< slots of a group
-constexpr uint32_t kEmptySlot = 4096;      ///< group slot value: no channel
+constexpr uint32_t kChannelCount = 4096;     ///< entries of the channel table
+constexpr uint32_t kGroupSlotCount = 4096;   ///< slots of a group
+constexpr uint32_t kEmptySlot = 4096;        ///< group slot value: no channel
 constexpr uint32_t kMaxDeviceChannels = 256; ///< the channel number is one byte
 
 constexpr uint32_t kVersion = 1;

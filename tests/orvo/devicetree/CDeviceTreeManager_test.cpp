@@ -62,8 +62,10 @@ TEST_F(TreeTest, UniquenessRules) {
         {"region name of 63 bytes", [&] { return m->AddRegion(0, fitText.c_str()); }, true},
         {"null region name", [&] { return m->AddRegion(0, nullptr); }, false},
         {"device name taken in the parent", [&] { return Device(a, "dvr", "10.0.0.2", 1); }, false},
-        {"same device name in another region", [&] { return Device(b, "dvr", "10.0.0.3", 1); }, true},
-        {"same address and port elsewhere", [&] { return Device(b, "other", "10.0.0.1", 5050); }, false},
+        {"same device name in another region", [&] { return Device(b, "dvr", "10.0.0.3", 1); },
+         true},
+        {"same address and port elsewhere", [&] { return Device(b, "other", "10.0.0.1", 5050); },
+         false},
         {"same address, other port", [&] { return Device(b, "other", "10.0.0.1", 5051); }, true},
         {"address differing in case", [&] { return Device(b, "x", "HOST", 1); }, true},
         {"address differing in case 2", [&] { return Device(b, "y", "host", 1); }, true},
@@ -102,14 +104,22 @@ TEST_F(TreeTest, ModifyRulesTable) {
         {"region to a new name", [&] { return m->ModifyRegion(a2, "A3"); }, 1},
         {"a device through ModifyRegion", [&] { return m->ModifyRegion(d1, "x"); }, 0},
         {"missing region", [&] { return m->ModifyRegion(777, "x"); }, 0},
-        {"device to a taken name", [&] { return m->ModifyDevice(d1, "two", "10.0.0.1", 5050, "admin", "pw"); }, 0},
+        {"device to a taken name",
+         [&] { return m->ModifyDevice(d1, "two", "10.0.0.1", 5050, "admin", "pw"); }, 0},
         {"port to one the same address uses",
          [&] { return m->ModifyDevice(d1, "one", "10.0.0.1", 6060, "admin", "pw"); }, 0},
-        {"address and port unchanged", [&] { return m->ModifyDevice(d1, "uno", "10.0.0.1", 5050, "admin", "pw"); }, 1},
-        {"to a free port", [&] { return m->ModifyDevice(d1, "uno", "10.0.0.1", 7070, "admin", "pw"); }, 1},
-        {"a region through ModifyDevice", [&] { return m->ModifyDevice(a, "x", "1.1.1.1", 1, "u", "p"); }, 0},
+        {"address and port unchanged",
+         [&] { return m->ModifyDevice(d1, "uno", "10.0.0.1", 5050, "admin", "pw"); }, 1},
+        {"to a free port",
+         [&] { return m->ModifyDevice(d1, "uno", "10.0.0.1", 7070, "admin", "pw"); }, 1},
+        {"a region through ModifyDevice",
+         [&] { return m->ModifyDevice(a, "x", "1.1.1.1", 1, "u", "p"); }, 0},
         {"user of 64 bytes",
-         [&] { return m->ModifyDevice(d2, "two", "10.0.0.1", 6060, std::string(64, 'u').c_str(), "pw"); }, 0},
+         [&] {
+             return m->ModifyDevice(d2, "two", "10.0.0.1", 6060, std::string(64, 'u').c_str(),
+                                    "pw");
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,13 +146,13 @@ TEST_F(TreeTest, RegionsComeBeforeDevices) {
 }
 
 TEST_F(TreeTest, IdsComeFromOneCounterAndAreUsedUpByFailedAdds) {
-    const uint32_t a = m->AddRegion(0, "A");              // 1000001
-    EXPECT_EQ(m->AddRegion(0, "A"), 0u);                  // takes 1000002
-    const uint32_t g = m->AddGroup("G");                  // 1000003
-    EXPECT_EQ(m->AddGroup("G"), 0u);                      // no id taken
-    EXPECT_EQ(Device(a, "d", "1.1.1.1", 1, 0), 0u);       // no channels: 1000004 used up
+    const uint32_t a = m->AddRegion(0, "A");        // 1000001
+    EXPECT_EQ(m->AddRegion(0, "A"), 0u);            // takes 1000002
+    const uint32_t g = m->AddGroup("G");            // 1000003
+    EXPECT_EQ(m->AddGroup("G"), 0u);                // no id taken
+    EXPECT_EQ(Device(a, "d", "1.1.1.1", 1, 0), 0u); // no channels: 1000004 used up
     EXPECT_EQ(Device(a, "d", "1.1.1.1", 1), 1000005u);
-    EXPECT_EQ(Device(a, "d", "1.1.1.2", 1), 0u);          // name taken: no id taken
+    EXPECT_EQ(Device(a, "d", "1.1.1.2", 1), 0u); // name taken: no id taken
     EXPECT_EQ(a, 1000001u);
     EXPECT_EQ(g, 1000003u);
     EXPECT_EQ(m->AddRegion(0, "B"), 1000006u);
@@ -485,10 +495,10 @@ TEST(TimeRecord, ZeroAndRoundTrips) {
         int year, month, day, hour, minute, second;
     };
     const Case cases[] = {
-        {951782400u, 100, 1, 29, 0, 0, 0},          // 2000-02-29
-        {1711846800u, 124, 2, 31, 1, 0, 0},         // 2024-03-31 01:00, a DST change day in Europe
-        {1293753599u, 110, 11, 30, 23, 59, 59},     // 2010-12-30 23:59:59
-        {4294967295u, 206, 1, 7, 6, 28, 15},        // the last u32 second, 2106-02-07
+        {951782400u, 100, 1, 29, 0, 0, 0},      // 2000-02-29
+        {1711846800u, 124, 2, 31, 1, 0, 0},     // 2024-03-31 01:00, a DST change day in Europe
+        {1293753599u, 110, 11, 30, 23, 59, 59}, // 2010-12-30 23:59:59
+        {4294967295u, 206, 1, 7, 6, 28, 15},    // the last u32 second, 2106-02-07
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);

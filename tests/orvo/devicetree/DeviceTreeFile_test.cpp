@@ -73,12 +73,13 @@ TEST_F(DeviceTreeFileTest, SavingAnEmptyTreeWritesHeaderAndFreeTable) {
 TEST_F(DeviceTreeFileTest, WrittenFileMatchesTheLayout) {
     auto m = NewManager();
     ASSERT_EQ(m->LoadTree(), 1);
-    const uint32_t top = m->AddRegion(0, "Top");                           // 1000001
-    const uint32_t dvr = m->AddDevice(top, "DVR", "10.1.2.3", 5050, "admin", "pw1", 2, 0); // 1000002
+    const uint32_t top = m->AddRegion(0, "Top"); // 1000001
+    const uint32_t dvr =
+        m->AddDevice(top, "DVR", "10.1.2.3", 5050, "admin", "pw1", 2, 0); // 1000002
     const uint32_t nested = m->AddRegion(top, "Nested"); // 1000003, placed before the device
     const uint32_t cam = m->AddDevice(nested, "Cam", "cam.example", 80, "u", "p", 1, 1); // 1000004
-    const uint32_t other = m->AddRegion(0, "Other");    // 1000005
-    const uint32_t group = m->AddGroup("G");            // 1000006
+    const uint32_t other = m->AddRegion(0, "Other");                                     // 1000005
+    const uint32_t group = m->AddGroup("G");                                             // 1000006
     ASSERT_EQ(m->RenameChannel(1, "door"), 1);
     ASSERT_EQ(m->AddChannelToGroup(2, group), 1);
     ASSERT_EQ(m->AddChannelToGroup(0, group), 1);
@@ -243,7 +244,8 @@ const DamageCase kDamageCases[] = {
     {"short header", DeviceTreeResult::Truncated,
      [] { return std::vector<uint8_t>{'D', 'H', 'D', 'R', 1, 0}; }},
     {"wrong magic", DeviceTreeResult::BadMagic, [] { return WithRecords("DHDX", 0, 5, 4096); }},
-    {"lower-case magic", DeviceTreeResult::BadMagic, [] { return WithRecords("dhdr", 0, 5, 4096); }},
+    {"lower-case magic", DeviceTreeResult::BadMagic,
+     [] { return WithRecords("dhdr", 0, 5, 4096); }},
     {"cut in the channel table", DeviceTreeResult::Truncated,
      [] {
          auto v = WithRecords("DHDR", 0, 5, 4096);
