@@ -36,6 +36,9 @@ CDeviceTreeManager::CDeviceTreeManager(std::filesystem::path file)
 }
 
 CDeviceTreeManager::~CDeviceTreeManager() {
+    // At process exit the SDK may be gone already: sessions still here are
+    // only freed, not logged out.
+    m_sessionCloser = nullptr;
     UnloadTree();
     DestroyLock(&m_treeLock);
 }

@@ -54,7 +54,8 @@ public:
     CDeviceTreeManager();
     /** A manager of the given file (tests, tools). */
     explicit CDeviceTreeManager(std::filesystem::path file);
-    /** The tree should have been unloaded; whatever is left is dropped. */
+    /** The tree should have been unloaded; sessions left are freed without
+     *  the closer (the SDK may be cleaned up already). */
     ~CDeviceTreeManager();
     CDeviceTreeManager(const CDeviceTreeManager&) = delete;
     CDeviceTreeManager& operator=(const CDeviceTreeManager&) = delete;
