@@ -75,6 +75,7 @@ int CDeviceTreeManager::LoadDeviceTree(CTreeNode* root, std::vector<GroupRecord>
     if (!exists && !ec) {
         if (!CreateDeviceTreeFile())
             return 0; // m_lastLoadResult set
+        DropAllSessions(*root, true);
         root->DeleteChildren();
         groups->clear();
         for (ChannelRecord& c : table)
@@ -90,6 +91,7 @@ int CDeviceTreeManager::LoadDeviceTree(CTreeNode* root, std::vector<GroupRecord>
     if (result != DeviceTreeResult::Ok)
         return 0;
     m_file.header = contents.header;
+    DropAllSessions(*root, true); // (LoadTree passes a fresh root: nothing to drop)
     root->DeleteChildren();
     root->AdoptChildrenOf(*contents.root);
     *groups = std::move(contents.groups);
