@@ -479,7 +479,7 @@ TEST_F(SessionTest, CloneOfADeviceHasNoSession) {
 
 TEST(TimeRecord, ZeroAndRoundTrips) {
     _zr_time_ t{};
-    t.spare = 0xAB;
+    t.unused = 0xAB;
     CDeviceTreeManager::SecondsToTimeRecord(0, &t);
     EXPECT_EQ(t.second, 0);
     EXPECT_EQ(t.minute, 0);
@@ -487,7 +487,7 @@ TEST(TimeRecord, ZeroAndRoundTrips) {
     EXPECT_EQ(t.day, 1);
     EXPECT_EQ(t.month, 0);
     EXPECT_EQ(t.year, 70);
-    EXPECT_EQ(t.spare, 0xAB); // not written
+    EXPECT_EQ(t.unused, 0xAB); // not written
     EXPECT_EQ(CDeviceTreeManager::TimeRecordToSeconds(t), 0u);
 
     struct Case {
