@@ -57,6 +57,25 @@ TEST_F(DeviceTreeFileTest, MissingFileIsCreatedEmptyAndTheLoadSucceeds) {
     EXPECT_EQ(m->AddRegion(0, "area"), 1000001u);
 }
 
+TEST_F(DeviceTreeFileTest, ARemovedFileIsCreatedAgainAndFreesEveryEntry) {
+    auto m = NewManager();
+    ASSERT_EQ(m->LoadTree(), 1);
+    const uint32_t area = m->AddRegion(0, "a");
+    const uint32_t dev = m->AddDevice(area, "d", "1.1.1.1", 1, "u", "p", 3, 0);
+    ASSERT_NE(dev, 0u);
+    m->UnloadTree();
+    std::filesystem::remove(FilePath());
+    ASSERT_EQ(m->LoadTree(), 1);
+    EXPECT_EQ(m->LastLoadResult(), DeviceTreeResult::Created);
+    EXPECT_EQ(m->GetNodeType(dev), 2u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        ChannelRecord c;
+        ASSERT_EQ(m->GetChannel(i, &c), 1);
+        EXPECT_TRUE(c.IsFree()) << i;
+    }
+    EXPECT_EQ(m->AddRegion(0, "b"), 1000001u);
+}
+
 TEST_F(DeviceTreeFileTest, SavingAnEmptyTreeWritesHeaderAndFreeTable) {
     auto m = NewManager();
     ASSERT_EQ(m->LoadTree(), 1);
