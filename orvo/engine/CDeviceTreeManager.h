@@ -24,9 +24,11 @@
  * GetConfigDeviceId take none. The DeviceSessionCloser is called with the
  * lock held.
  *
- * The device sessions, the reconnect thread and the device-SDK wrappers are
- * members too; they live in their own source files and use m_treeLock, the
- * node's cached device handle and its DeviceSession node data.
+ * The device sessions, the reconnect thread and the device-SDK wrappers join
+ * as members in their own source files (CDeviceTreeManager_Sessions.cpp and
+ * the like): they use m_treeLock, the reconnect thread fields, the node's
+ * cached device handle (SetNodeDeviceHandle), its DeviceSession node data
+ * (AttachSession) and a DeviceSessionCloser that ends SDK logins.
  */
 #include "CTreeNode.h"
 #include "DeviceSdkTypes.h"
