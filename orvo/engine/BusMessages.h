@@ -83,6 +83,7 @@ struct BusMsgHeader {
     void EncodeTo(uint8_t* out) const;
     /** False when fewer than 12 bytes are given. */
     static bool Decode(std::span<const uint8_t> in, BusMsgHeader* out);
+    bool operator==(const BusMsgHeader&) const = default;
 };
 static_assert(BusMsgHeader::kSize == 3 * 4);
 
@@ -92,6 +93,7 @@ struct BusWord {
     uint32_t value = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, BusWord* out);
+    bool operator==(const BusWord&) const = default;
 };
 
 /** Request of BUS_MSG_LIVE_OPEN; BUS_MSG_LIVE_CLOSE uses channelId only (the
@@ -103,6 +105,7 @@ struct LiveOpenRequest {
     uint32_t windowIndex = 0; ///< low 16 bits used
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, LiveOpenRequest* out);
+    bool operator==(const LiveOpenRequest&) const = default;
 };
 static_assert(LiveOpenRequest::kSize == 3 * 4);
 
@@ -123,6 +126,7 @@ struct LiveQuery {
     uint32_t streamType = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, LiveQuery* out);
+    bool operator==(const LiveQuery&) const = default;
 };
 static_assert(LiveQuery::kSize == 2 * 4);
 
@@ -139,6 +143,7 @@ struct AudioControl {
     uint32_t mute = 0;   ///< non-zero mutes
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, AudioControl* out);
+    bool operator==(const AudioControl&) const = default;
 };
 static_assert(AudioControl::kSize == 5 * 4);
 
@@ -150,6 +155,7 @@ struct RecordSearchRequest {
     struct Pair {
         uint32_t deviceNodeId = 0;
         uint32_t channelNumber = 0;
+        bool operator==(const Pair&) const = default;
     };
     uint32_t start = 0; ///< engine seconds
     uint32_t end = 0;
@@ -157,6 +163,7 @@ struct RecordSearchRequest {
     std::vector<Pair> channels;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, RecordSearchRequest* out);
+    bool operator==(const RecordSearchRequest&) const = default;
 };
 static_assert(RecordSearchRequest::kFixedSize == 4 * 4 && RecordSearchRequest::kPairSize == 2 * 4);
 
@@ -173,6 +180,7 @@ struct RecFileEntry {
     uint32_t fileWord8 = 0; ///< the file record's ninth 32-bit word
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, RecFileEntry* out);
+    bool operator==(const RecFileEntry&) const = default;
 };
 static_assert(RecFileEntry::kSize == 7 * 4);
 
@@ -186,6 +194,7 @@ struct RecEventEntry {
     uint32_t eventWord = 0; ///< the event record's last 32-bit word
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, RecEventEntry* out);
+    bool operator==(const RecEventEntry&) const = default;
 };
 static_assert(RecEventEntry::kSize == 5 * 4);
 
@@ -198,6 +207,7 @@ struct RecTimeEntry {
     uint32_t end = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, RecTimeEntry* out);
+    bool operator==(const RecTimeEntry&) const = default;
 };
 static_assert(RecTimeEntry::kSize == 4 * 4);
 
@@ -214,6 +224,7 @@ struct PlaybackStartRequest {
     std::vector<uint32_t> channels;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, PlaybackStartRequest* out);
+    bool operator==(const PlaybackStartRequest&) const = default;
 };
 static_assert(PlaybackStartRequest::kFixedSize == 6 * 4);
 
@@ -225,6 +236,7 @@ struct PlaybackStopRequest {
     uint32_t deviceNodeId = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, PlaybackStopRequest* out);
+    bool operator==(const PlaybackStopRequest&) const = default;
 };
 static_assert(PlaybackStopRequest::kSize == 7 * 4);
 
@@ -236,6 +248,7 @@ struct PlaybackControlRequest {
     uint32_t value = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, PlaybackControlRequest* out);
+    bool operator==(const PlaybackControlRequest&) const = default;
 };
 static_assert(PlaybackControlRequest::kSize == 3 * 4);
 
@@ -252,6 +265,7 @@ struct DownloadRequest {
     /** False when the folder does not fit its 256-byte field. */
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, DownloadRequest* out);
+    bool operator==(const DownloadRequest&) const = default;
 };
 static_assert(DownloadRequest::kSize == DownloadRequest::kFolderSize + 5 * 4);
 
@@ -263,6 +277,7 @@ struct DownloadProgress {
     uint32_t overallPercent = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, DownloadProgress* out);
+    bool operator==(const DownloadProgress&) const = default;
 };
 static_assert(DownloadProgress::kSize == 3 * 4);
 
@@ -276,6 +291,7 @@ struct PtzCommand {
     uint32_t speed = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, PtzCommand* out);
+    bool operator==(const PtzCommand&) const = default;
 };
 static_assert(PtzCommand::kSize == 5 * 4);
 
@@ -293,6 +309,7 @@ struct CruisePoint {
     uint32_t word0 = 0;
     uint32_t word1 = 0;
     uint32_t word2 = 0;
+    bool operator==(const CruisePoint&) const = default;
 };
 static_assert(CruisePoint::kSize == 3 * 4);
 
@@ -306,6 +323,7 @@ struct CruiseRequest {
     std::vector<CruisePoint> points;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, CruiseRequest* out);
+    bool operator==(const CruiseRequest&) const = default;
 };
 static_assert(CruiseRequest::kFixedSize == 4 * 4);
 
@@ -321,6 +339,7 @@ struct VideoEffectValues {
     uint8_t fifthValue = 0; ///< byte 12, used by IP cameras only
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, VideoEffectValues* out);
+    bool operator==(const VideoEffectValues&) const = default;
 };
 static_assert(VideoEffectValues::kSize == 4 + 4 + 5 + 3);
 
@@ -333,6 +352,7 @@ struct SplitModeRequest {
     uint32_t firstWindow = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, SplitModeRequest* out);
+    bool operator==(const SplitModeRequest&) const = default;
 };
 static_assert(SplitModeRequest::kSize == 3 * 4);
 
@@ -353,6 +373,7 @@ struct LiveRecordRequest {
      *  character boundary (it is only a file name prefix). */
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, LiveRecordRequest* out);
+    bool operator==(const LiveRecordRequest&) const = default;
 };
 static_assert(LiveRecordRequest::kSize ==
               LiveRecordRequest::kFolderSize + 7 * 4 + LiveRecordRequest::kNameSize);
@@ -365,6 +386,7 @@ struct TalkRequest {
     uint32_t deviceNodeId = 0;
     bool Encode(std::vector<uint8_t>* out) const;
     static bool Decode(std::span<const uint8_t> in, TalkRequest* out);
+    bool operator==(const TalkRequest&) const = default;
 };
 
 /** Talk answer statuses. */
