@@ -254,11 +254,13 @@ TEST_F(MessageBusTest, ConcurrentWaitersOnMailboxZeroEachGetTheirOwnAnswer) {
     std::vector<std::vector<uint8_t>> answers(kWaiters);
     std::vector<BusWaitResult> results(kWaiters, BUS_WAIT_TIMEOUT);
     std::vector<std::thread> waiters;
+    std::atomic<uint32_t> finished{0};
     for (uint32_t i = 0; i < kWaiters; ++i) {
         waiters.emplace_back([&, i] {
             BusEnvelope out;
             results[i] = bus.SendAndWait(0, 7, i, BUS_MSG_LIVE_QUERY, Words({i, 0}), &out);
             answers[i] = PayloadOf(out);
+            ++finished;
         });
     }
     ASSERT_TRUE(worker.WaitHeld(kWaiters));
@@ -270,6 +272,10 @@ TEST_F(MessageBusTest, ConcurrentWaitersOnMailboxZeroEachGetTheirOwnAnswer) {
         worker.ReleaseWith(k, Words({asked, 100 + asked}));
         std::this_thread::yield();
     }
+    // A waiter whose answer was freed by another would wait for its time-out:
+    // move the clock so that the test ends and reports it.
+    if (!Eventually([&] { return finished.load() == kWaiters; }))
+        TestClock::Advance(kBusWaitTimeoutMs + 1);
     for (auto& t : waiters)
         t.join();
     for (uint32_t i = 0; i < kWaiters; ++i) {
