@@ -136,7 +136,8 @@ bool CMessageBus::WaitForMail(uint32_t mailbox, uint32_t ms) {
 }
 
 bool CMessageBus::AttachWorker(uint32_t mailbox) {
-    if (!ValidBox(mailbox))
+    // Mailbox 0 receives the answers; its readers are the waiting senders.
+    if (!ValidBox(mailbox) || mailbox == BUS_BOX_GUI)
         return false;
     bool expected = false;
     return m_boxes[mailbox].served.compare_exchange_strong(expected, true);

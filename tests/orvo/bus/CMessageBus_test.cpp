@@ -131,6 +131,7 @@ TEST_F(MessageBusTest, MailboxNumbersOutOfRangeAreRefused) {
     EXPECT_EQ(bus.SendAndWait(0, 8, 0, BUS_MSG_LIVE_OPEN, nullptr, 0, &out), BUS_WAIT_BAD_MAILBOX);
     EXPECT_EQ(bus.SendAndWait(9, 7, 0, BUS_MSG_LIVE_OPEN, nullptr, 0, &out), BUS_WAIT_BAD_MAILBOX);
     EXPECT_FALSE(bus.AttachWorker(8));
+    EXPECT_FALSE(bus.AttachWorker(BUS_BOX_GUI)) << "mailbox 0 is read by the waiting senders";
 }
 
 TEST_F(MessageBusTest, ClearFreesEveryMailboxAndLeavesThemUsable) {
