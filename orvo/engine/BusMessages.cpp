@@ -29,7 +29,9 @@ void PutField(ByteWriter& w, const std::string& text, size_t size, bool cut) {
 }
 
 /** Entries of a variable list: their count must fit a u32 word. */
-bool CountFits(size_t count) { return count <= std::numeric_limits<uint32_t>::max(); }
+bool CountFits(size_t count) {
+    return count <= std::numeric_limits<uint32_t>::max();
+}
 
 } // namespace
 

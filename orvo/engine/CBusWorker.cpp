@@ -5,7 +5,9 @@ constexpr uint32_t kWorkerIdleWaitMs = 1;
 
 CBusWorker::CBusWorker(CMessageBus& bus, uint32_t mailbox) : m_bus(bus), m_mailbox(mailbox) {}
 
-CBusWorker::~CBusWorker() { Stop(); }
+CBusWorker::~CBusWorker() {
+    Stop();
+}
 
 void CBusWorker::On(uint32_t id, Handler handler) {
     if (id < m_handlers.size())
@@ -45,7 +47,9 @@ bool CBusWorker::Answer(uint32_t to, uint32_t tag, uint32_t id, std::span<const 
     return m_bus.Post(m_mailbox, to, tag, 0, id, payload);
 }
 
-void CBusWorker::ThreadProc(void* self) { static_cast<CBusWorker*>(self)->Run(); }
+void CBusWorker::ThreadProc(void* self) {
+    static_cast<CBusWorker*>(self)->Run();
+}
 
 void CBusWorker::Run() {
     while (m_running.load()) {

@@ -30,7 +30,9 @@ std::span<const uint8_t> BusEnvelope::Payload() const {
     return {message.get() + BusMsgHeader::kSize, std::min(declared, room)};
 }
 
-CMessageBus::CMessageBus() { Init(); }
+CMessageBus::CMessageBus() {
+    Init();
+}
 
 CMessageBus::~CMessageBus() = default;
 

@@ -136,7 +136,8 @@ public:
     /**
      * Worker registration: a worker attaches to its mailbox before its thread
      * runs and detaches when it stops. Only one worker per mailbox (false
-     * when taken, out of range, or mailbox 0, the answers' mailbox). Detaching wakes the mailbox's waiters.
+     * when taken, out of range, or mailbox 0, the answers' mailbox). Detaching wakes the mailbox's
+     * waiters.
      */
     bool AttachWorker(uint32_t mailbox);
     void DetachWorker(uint32_t mailbox);

@@ -149,8 +149,8 @@ TEST(BusMessagesTest, PlaybackStartLastEntryMayEndAfterItsChannelWord) {
         size_t size;
         bool ok;
     };
-    for (Case c : {Case{48, true}, Case{44, true}, Case{43, false}, Case{40, false},
-                   Case{23, false}}) {
+    for (Case c :
+         {Case{48, true}, Case{44, true}, Case{43, false}, Case{40, false}, Case{23, false}}) {
         PlaybackStartRequest back;
         EXPECT_EQ(PlaybackStartRequest::Decode(std::span(bytes.data(), c.size), &back), c.ok)
             << c.size;

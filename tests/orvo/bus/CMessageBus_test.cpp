@@ -174,9 +174,9 @@ TEST_F(MessageBusTest, SendAndWaitReturnsTheAnswerAndItsOwnership) {
     FakeWorker worker(bus, BUS_BOX_LIVE);
     ASSERT_TRUE(worker.Start());
     BusEnvelope out;
-    ASSERT_EQ(bus.SendAndWait(0, 7, 21, BUS_MSG_GET_VIDEO_EFFECT, Words({2, 0, 0x04030201u, 5}),
-                              &out),
-              BUS_WAIT_OK);
+    ASSERT_EQ(
+        bus.SendAndWait(0, 7, 21, BUS_MSG_GET_VIDEO_EFFECT, Words({2, 0, 0x04030201u, 5}), &out),
+        BUS_WAIT_OK);
     EXPECT_EQ(out.from, 0u);
     EXPECT_EQ(out.to, 7u);
     EXPECT_EQ(out.spare, 0u) << "the answer's spare word";
@@ -313,8 +313,7 @@ TEST_F(MessageBusTest, TimeOutOnTheReplaceableClockAndLateAnswerIsFreed) {
     worker.ReleaseWith(0, Words({0xDEAD}));
     ASSERT_TRUE(Eventually([&] { return bus.PendingCount(0) == 1; }));
     BusEnvelope out;
-    ASSERT_EQ(bus.SendAndWait(0, 2, 0, BUS_MSG_FIND_TIME, Words({1, 2, 3, 0}), &out),
-              BUS_WAIT_OK);
+    ASSERT_EQ(bus.SendAndWait(0, 2, 0, BUS_MSG_FIND_TIME, Words({1, 2, 3, 0}), &out), BUS_WAIT_OK);
     EXPECT_EQ(PayloadOf(out), Words({1, 2, 3, 0}));
     EXPECT_EQ(bus.PendingCount(0), 0u);
 }
