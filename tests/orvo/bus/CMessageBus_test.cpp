@@ -87,6 +87,26 @@ TEST_F(MessageBusTest, NullOrEmptyPayloadSendsHeaderAlone) {
     }
 }
 
+TEST_F(MessageBusTest, PayloadNeverReachesPastTheBuffer) {
+    // An envelope appended by hand whose header claims more than it carries.
+    BusEnvelope envelope;
+    envelope.to = BUS_BOX_SEARCH;
+    envelope.length = 16;
+    envelope.message.reset(new uint8_t[16]());
+    BusMsgHeader{BUS_MSG_LOCK_FILE, 1000}.EncodeTo(envelope.message.get());
+    ASSERT_TRUE(bus.Append(std::move(envelope)));
+    BusEnvelope taken = TakeFrom(bus, BUS_BOX_SEARCH);
+    EXPECT_EQ(taken.MessageId(), BUS_MSG_LOCK_FILE);
+    EXPECT_EQ(taken.Payload().size(), 4u);
+
+    BusEnvelope shortOne;
+    shortOne.length = 8;
+    shortOne.message.reset(new uint8_t[8]());
+    EXPECT_EQ(shortOne.MessageId(), 0u);
+    EXPECT_TRUE(shortOne.Payload().empty());
+    EXPECT_TRUE(BusEnvelope{}.Payload().empty());
+}
+
 TEST_F(MessageBusTest, EachMailboxKeepsArrivalOrder) {
     for (uint32_t i = 0; i < 100; ++i) {
         ASSERT_TRUE(bus.Post(0, BUS_BOX_SEARCH, 0, 0, BUS_MSG_FIND_FILE, Words({i})));
