@@ -1,4 +1,5 @@
 // Login, logout, heartbeat and the session queries.
+#include "CSessionMedia.h"
 #include "CommandCodes.h"
 #include "PemtrixLog.h"
 #include "Requests.h"
@@ -63,7 +64,8 @@ int LogoutLocked(ServerInfo& server) {
     if (!session || session->IsReceiveThread())
         return -1;
     server.DetachSession();
-    // Open channel streams are stopped here once the media plane exists.
+    // Open channel streams (and the talk) are stopped before the logout is sent.
+    session->Media().StopAll();
     session->Send(IPC_CMD_LOGOUT, 0, nullptr, 0);
     server.online.store(0);
     session->Close();

@@ -1,0 +1,23 @@
+#pragma once
+/**
+ * The thin seam over the AVI writer library (AVI_fopen, AVI_fwrite,
+ * AVI_fclose): the only place that names those calls. A frame is the camera's
+ * 32-byte frame header followed by its data; the writer finds length and type
+ * in the header.
+ */
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace pemtrix {
+
+using AviHandle = void*;
+
+/** AVI_fopen(path, 1); null when the file cannot be created. */
+AviHandle AviOpen(const std::string& path);
+/** AVI_fwrite(handle, frame, value); false when the writer reports an error. */
+bool AviWrite(AviHandle handle, std::span<const uint8_t> frame, uint32_t value);
+/** AVI_fclose(handle). */
+void AviClose(AviHandle handle);
+
+} // namespace pemtrix
