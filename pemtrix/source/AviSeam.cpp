@@ -1,17 +1,25 @@
 #include "AviSeam.h"
 
+#include "media/avi/AviLibrary.h"
+
 namespace pemtrix {
 
-// Until the AVI writer library is linked in, AVI files cannot be created:
-// AVI recordings and downloads fail cleanly at their start.
-AviHandle AviOpen(const std::string&) {
-    return nullptr;
+namespace {
+constexpr int32_t kAviWriteFailed = -2;
 }
 
-bool AviWrite(AviHandle, std::span<const uint8_t>, uint32_t) {
-    return false;
+AviHandle AviOpen(const std::string& path) {
+    return AVI_fopen(path.c_str(), 1);
 }
 
-void AviClose(AviHandle) {}
+bool AviWrite(AviHandle handle, std::span<const uint8_t> frame, uint32_t value) {
+    // The sized form: the writer never reads past the frame the stream rebuilt.
+    return AVI_fwriteSized(handle, frame.data(), static_cast<uint32_t>(frame.size()),
+                           static_cast<int32_t>(value)) != kAviWriteFailed;
+}
+
+void AviClose(AviHandle handle) {
+    AVI_fclose(handle);
+}
 
 } // namespace pemtrix

@@ -11,11 +11,12 @@
 
 namespace pemtrix {
 
-using AviHandle = void*;
+using AviHandle = int32_t; // 0: none
 
-/** AVI_fopen(path, 1); null when the file cannot be created. */
+/** AVI_fopen(path, 1); 0 when the file cannot be created. */
 AviHandle AviOpen(const std::string& path);
-/** AVI_fwrite(handle, frame, value); false when the writer reports an error. */
+/** AVI_fwrite(handle, frame, value) with the frame's length checked; false when the file
+ *  could not be written. */
 bool AviWrite(AviHandle handle, std::span<const uint8_t> frame, uint32_t value);
 /** AVI_fclose(handle). */
 void AviClose(AviHandle handle);

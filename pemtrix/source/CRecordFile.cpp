@@ -50,10 +50,10 @@ public:
     }
     bool WriteBytes(std::span<const uint8_t> bytes) override { return WriteFrame(bytes, kAviLiveValue); }
     bool Close() override {
-        if (!m_handle)
+        if (m_handle == 0)
             return true;
         AviClose(m_handle);
-        m_handle = nullptr;
+        m_handle = 0;
         return true;
     }
 
@@ -74,7 +74,7 @@ std::unique_ptr<CRecordFile> CRecordFile::Create(const std::string& path, int mo
     }
     if (mode == kAvi) {
         AviHandle handle = AviOpen(path);
-        if (!handle)
+        if (handle <= 0)
             return nullptr;
         return std::make_unique<AviFile>(handle);
     }

@@ -301,3 +301,22 @@ TEST_F(RecordTest, RecordingRefusals) {
     EXPECT_EQ(kv_net_startRecord(handle, 89, (dir.path() / "x").c_str(), KV_FILE_RAW), -1);
     EXPECT_EQ(kv_net_startRecord(0, 0, (dir.path() / "x").c_str(), KV_FILE_RAW), -1);
 }
+
+TEST_F(RecordTest, AviRecordingOfTheClipPlaysInFfprobe) {
+    const auto& clip = TestClip();
+    ASSERT_FALSE(clip.empty());
+    // Two P-frames first: the file starts at the first key frame.
+    std::vector<ipcsim::SimFrame> frames(clip.begin() + 3, clip.begin() + 5);
+    frames.insert(frames.end(), clip.begin(), clip.end());
+    sim.SetFrames(frames);
+    Login();
+    ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, 0, &FrameSink::StreamCallback, &sink),
+              0);
+    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 1, 0, 0), 0);
+    const std::string path = (dir.path() / "rec.avi").string();
+    ASSERT_EQ(kv_net_startRecord(handle, 0, path.c_str(), KV_FILE_AVI), 0);
+    ASSERT_EQ(kv_net_startChannelStream(handle, 0, 0, 0), 0);
+    ASSERT_TRUE(sink.WaitFor(frames.size()));
+    EXPECT_EQ(kv_net_stopRecord(handle, 0), 0);
+    EXPECT_EQ(ProbeVideo(path), "h264,160,120," + std::to_string(clip.size()));
+}
