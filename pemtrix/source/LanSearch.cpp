@@ -9,6 +9,7 @@
 #include "pemtrix/Pemtrix.h"
 
 #include "os/ByteIo.h"
+#include "os/Clock.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -104,13 +105,21 @@ int BroadcastSetting(uint16_t command, const void* block, uint32_t length) {
         return -1;
     int result = -1;
     if (SendBroadcast(fd, command, block, length)) {
+        // The first answer of this command decides; a late answer of an
+        // earlier search that reaches the port meanwhile is skipped.
         std::vector<uint8_t> buffer(kMsgHeadSize + kMaxPayload);
-        const ssize_t n = ReceiveWithin(fd, buffer, kSettingWaitMs);
-        if (n >= static_cast<ssize_t>(kMsgHeadSize)) {
+        const int64_t deadline = platform::os::MonoMillis() + kSettingWaitMs;
+        for (;;) {
+            const int64_t left = deadline - platform::os::MonoMillis();
+            const ssize_t n = left > 0 ? ReceiveWithin(fd, buffer, left) : -1;
+            if (n < static_cast<ssize_t>(kMsgHeadSize))
+                break;
             const MsgHead head = DecodeMsgHead(buffer.data());
-            if (static_cast<size_t>(n) == head.length + kMsgHeadSize && head.command == command &&
-                head.status == 0)
+            if (head.command != command)
+                continue;
+            if (static_cast<size_t>(n) == head.length + kMsgHeadSize && head.status == 0)
                 result = 0;
+            break;
         }
     }
     ::close(fd);

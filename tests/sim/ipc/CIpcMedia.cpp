@@ -474,8 +474,10 @@ void CIpcSimulator::HandlePlayback(Conn& conn, const Request& rq) {
             if (next == packs.size() || GetU32(packs[next].data()) != id)
                 ++frames;
         }
-        if (next == packs.size())
-            return; // end of the recording: the camera closes the connection
+        if (next == packs.size()) {
+            platform::net::ShutdownSocket(conn.fd); // end of the recording: the camera closes
+            return;
+        }
     }
 }
 

@@ -314,6 +314,8 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
             return; // nothing is answered
         } else if (c == 0xA009) {
             r.payload.clear(); // a data connection presenting the session id
+            if (auto st = m_status.find(c); st != m_status.end())
+                r.status = st->second;
             replies.push_back(r);
         } else if (c == 0xA80C) {
             r.payload.assign(4, 0);
