@@ -207,7 +207,8 @@ TEST_F(DataTest, PlaybackFollowsTheStatusCallbackAndEndsWithANullFrame) {
 }
 
 TEST_F(DataTest, PlayControlsGoOnThePlaybackConnection) {
-    sim.SetFrames({ipcsim::SimFrame{1, std::vector<uint8_t>(100, 1)}});
+    // More frames than one batch: the camera keeps the connection open.
+    sim.SetFrames(std::vector<ipcsim::SimFrame>(20, ipcsim::SimFrame{1, std::vector<uint8_t>(100, 1)}));
     Flow flow; // never asks for more
     const int32_t play = kv_net_startRemotePlay(handle, FileRef("x"), nullptr);
     ASSERT_GT(play, 0);
