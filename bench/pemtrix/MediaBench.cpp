@@ -182,8 +182,8 @@ void TalkRun() {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const bool netns = EnterNamespace();
-    std::printf("network namespace: %s\n\n", netns ? "own (multicast on lo)"
-                                                    : "not available: multicast skipped");
+    std::printf("network namespace: %s\n\n",
+                netns ? "own (multicast on lo)" : "not available: multicast skipped");
     std::printf("| transport | Mbit/s | frames sent | frames lost | lost | SO_RCVBUF granted | "
                 "measured Mbit/s |\n|---|---|---|---|---|---|---|\n");
     for (int transport : {1, 2, 3}) {

@@ -13,8 +13,10 @@
  *
  * Threads. Every call may come from any thread and blocks its caller for at
  * most the wait given in its comment (on the library's replaceable clock).
- * Callbacks run on the login's control receive thread; they must not call
- * kv_net_userLogout or kv_net_deinitServerInfo for their own camera.
+ * Alarm and transparent-data callbacks run on the login's control receive
+ * thread, frame, playback and talk callbacks on the library's media threads;
+ * kv_net_userLogout, kv_net_userLogin and kv_net_deinitServerInfo refuse (-1)
+ * when called from any of them.
  *
  * Records. Every record is passed as the camera sends it, little-endian, in
  * structures of exactly their wire size; the library does not interpret the
@@ -177,7 +179,8 @@ PEMTRIX_API int32_t kv_net_setUdpBasePort(int32_t port);
 PEMTRIX_API int32_t kv_net_initServerInfo(const char* ip, int32_t port, const char* user,
                                           const char* password);
 /** Logs out a session still attached, then frees the record; 0, also for an unknown
- *  handle; -1 when called from a callback of the record's own session. */
+ *  handle; -1 when called from a callback of the record's own session or from a
+ *  media callback. */
 PEMTRIX_API int32_t kv_net_deinitServerInfo(int32_t handle);
 /** Overwrites each value given (non-null text, non-zero port); 0, also for an unknown
  *  handle; -1 when a given text does not fit its field (nothing is changed then). */
@@ -346,7 +349,6 @@ PEMTRIX_API int32_t kv_net_registerServerMsgCallback(int32_t handle,
 PEMTRIX_API int32_t kv_net_registerZTERegisterCallback(kv_zte_register_callback callback,
                                                        uint32_t word);
 
-
 /* ======================================================================== */
 /* ---- Media plane -------------------------------------------------------- */
 
@@ -510,8 +512,8 @@ PEMTRIX_API int32_t kv_net_stopDownloadFile(int32_t handle);
 PEMTRIX_API int32_t kv_net_stopDownloadFileByTime(int32_t handle);
 /** Stores the callback; nothing calls it. 0; -1 without a session. */
 PEMTRIX_API int32_t kv_net_registDownloadFileStatusCallback(int32_t handle,
-                                                           kv_download_status_callback callback,
-                                                           void* user);
+                                                            kv_download_status_callback callback,
+                                                            void* user);
 
 /**
  * Starts a playback of a recording (0xD002 by name): the answer's words go to

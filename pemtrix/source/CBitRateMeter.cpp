@@ -30,7 +30,8 @@ void CBitRateMeter::Count(uint32_t length, int second) {
         return;
     }
     const uint64_t bits = 8 * (m_bytes + length) + 192;
-    m_rate.store(static_cast<int32_t>(std::min<uint64_t>(bits, std::numeric_limits<int32_t>::max())));
+    m_rate.store(
+        static_cast<int32_t>(std::min<uint64_t>(bits, std::numeric_limits<int32_t>::max())));
     m_bytes = 0;
     m_valid = false;
 }

@@ -6,6 +6,7 @@
 #include "CommandCodes.h"
 #include "ControlIo.h"
 #include "DataConnection.h"
+#include "MediaThread.h"
 #include "PemtrixLog.h"
 #include "Requests.h"
 #include "ServerInfo.h"
@@ -67,8 +68,8 @@ ssize_t ReceiveDatagram(int fd, uint8_t* buffer, uint32_t camera) {
     sockaddr_in from{};
     socklen_t len = sizeof from;
     // MSG_TRUNC returns the real length, so an oversized datagram is seen.
-    const ssize_t n = ::recvfrom(fd, buffer, kMaxDatagram, MSG_TRUNC,
-                                 reinterpret_cast<sockaddr*>(&from), &len);
+    const ssize_t n =
+        ::recvfrom(fd, buffer, kMaxDatagram, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &len);
     if (n < 0)
         return (errno == EINTR || errno == EAGAIN) ? 0 : -1;
     if (ntohl(from.sin_addr.s_addr) != camera)
@@ -118,8 +119,7 @@ std::string CChannelStream::MulticastGroup(const uint8_t* block, const std::stri
     } else {
         uint32_t ip = 0;
         platform::net::ParseIpv4(cameraIp.c_str(), &ip);
-        const unsigned o1 = ip >> 24, o2 = (ip >> 16) & 0xFF, o3 = (ip >> 8) & 0xFF,
-                       o4 = ip & 0xFF;
+        const unsigned o1 = ip >> 24, o2 = (ip >> 16) & 0xFF, o3 = (ip >> 8) & 0xFF, o4 = ip & 0xFF;
         a = 224 + (o1 + o2 + o3 + o4) % 16;
         b = (o1 + o2 + o3) % 256;
         c = (o1 + o2 + o4) % 256;
@@ -208,6 +208,7 @@ int CChannelStream::Open(std::shared_ptr<ServerInfo> server, int transport, uint
     try {
         const bool multicast = transport == kTransportMulticast;
         m_thread = std::thread([this, multicast, transport] {
+            MarkMediaThread();
             if (transport == kTransportTcp)
                 TcpLoop();
             else
@@ -275,8 +276,8 @@ int CChannelStream::OpenUdp(uint8_t stream, uint8_t extra) {
     BuildRequest(kTransportUdp, stream, extra, datagram + kMsgHeadSize);
     sockaddr_in camera = MakeAddress(m_cameraAddress, static_cast<uint16_t>(m_session.port));
     if (::sendto(m_socket, datagram, sizeof datagram, MSG_NOSIGNAL,
-                 reinterpret_cast<sockaddr*>(&camera), sizeof camera) !=
-        static_cast<ssize_t>(sizeof datagram))
+                 reinterpret_cast<sockaddr*>(&camera),
+                 sizeof camera) != static_cast<ssize_t>(sizeof datagram))
         return -1;
     // The camera's answer: a 44-byte datagram from its address, with status
     // 0 or command 0xA003.
@@ -324,8 +325,8 @@ int CChannelStream::OpenMulticast(uint8_t stream, uint8_t extra) {
     ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     sockaddr_in any = MakeAddress(INADDR_ANY, static_cast<uint16_t>(localPort));
     if (::bind(m_socket, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
-        write_debug_log("[%s] channel %d: multicast port %d cannot be bound",
-                        m_session.ip.c_str(), m_channel, localPort);
+        write_debug_log("[%s] channel %d: multicast port %d cannot be bound", m_session.ip.c_str(),
+                        m_channel, localPort);
         return -1;
     }
     uint8_t block[kNetworkBlockRead] = {};
@@ -344,7 +345,8 @@ int CChannelStream::OpenMulticast(uint8_t stream, uint8_t extra) {
                         m_session.ip.c_str(), m_channel, group.c_str());
         return -1;
     }
-    const uint32_t local = LocalAddressTowards(m_cameraAddress, static_cast<uint16_t>(m_session.port));
+    const uint32_t local =
+        LocalAddressTowards(m_cameraAddress, static_cast<uint16_t>(m_session.port));
     ip_mreq membership{};
     membership.imr_multiaddr.s_addr = htonl(groupAddress);
     membership.imr_interface.s_addr = htonl(local);

@@ -48,7 +48,9 @@ public:
     bool WriteFrame(std::span<const uint8_t> frame, uint32_t value) override {
         return AviWrite(m_handle, frame, value);
     }
-    bool WriteBytes(std::span<const uint8_t> bytes) override { return WriteFrame(bytes, kAviLiveValue); }
+    bool WriteBytes(std::span<const uint8_t> bytes) override {
+        return WriteFrame(bytes, kAviLiveValue);
+    }
     bool Close() override {
         if (m_handle == 0)
             return true;

@@ -6,6 +6,7 @@
 #include "ControlIo.h"
 #include "DataConnection.h"
 #include "MediaHeads.h"
+#include "MediaThread.h"
 
 #include "net/Socket.h"
 #include "os/ByteIo.h"
@@ -30,7 +31,10 @@ CRemotePlay::~CRemotePlay() {
 
 bool CRemotePlay::Start() {
     try {
-        m_thread = std::thread([this] { Loop(); });
+        m_thread = std::thread([this] {
+            MarkMediaThread();
+            Loop();
+        });
     } catch (...) {
         return false;
     }

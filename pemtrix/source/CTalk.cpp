@@ -5,6 +5,7 @@
 #include "ControlIo.h"
 #include "DataConnection.h"
 #include "MediaHeads.h"
+#include "MediaThread.h"
 #include "PemtrixLog.h"
 
 #include "net/Socket.h"
@@ -52,6 +53,8 @@ Read ReadExact(int fd, uint8_t* buffer, size_t size, int64_t waitMs,
 } // namespace
 
 int CTalk::Start() {
+    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+        return -1; // the talk callback cannot restart its own talk
     std::lock_guard<std::mutex> lock(m_mutex);
     StopLocked(); // one talk per session: the old one ends first
     const int fd = ConnectData(m_session.ip, m_session.port, 0);
@@ -80,7 +83,10 @@ int CTalk::Start() {
     m_socket.store(fd);
     m_running.store(true);
     try {
-        m_thread = std::thread([this] { Loop(); });
+        m_thread = std::thread([this] {
+            MarkMediaThread();
+            Loop();
+        });
     } catch (...) {
         m_running.store(false);
         std::lock_guard<std::mutex> send(m_sendMutex);
@@ -92,6 +98,14 @@ int CTalk::Start() {
 }
 
 void CTalk::Stop() {
+    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+        // From the talk callback: the thread ends after the callback returns;
+        // the next Start or Stop from another thread joins it.
+        m_stop.store(true);
+        if (const int fd = m_socket.load(); fd >= 0)
+            platform::net::ShutdownSocket(fd);
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     StopLocked();
 }
@@ -118,7 +132,8 @@ int32_t CTalk::Send(const uint8_t* data, int32_t length) {
         return 0;
     int32_t done = 0;
     while (done < length) {
-        const ssize_t n = platform::net::SendSome(fd, data + done, static_cast<size_t>(length - done));
+        const ssize_t n =
+            platform::net::SendSome(fd, data + done, static_cast<size_t>(length - done));
         if (n > 0) {
             done += static_cast<int32_t>(n);
             continue;

@@ -46,8 +46,7 @@ bool ReadAnswer(int fd, MsgHead* head, std::vector<uint8_t>* payload, int64_t wa
     return head->length == 0 || RecvExactWithin(fd, payload->data(), head->length, waitMs, stop);
 }
 
-bool PresentSessionId(int fd, uint32_t sessionId, uint8_t* status,
-                      const std::atomic<bool>* stop) {
+bool PresentSessionId(int fd, uint32_t sessionId, uint8_t* status, const std::atomic<bool>* stop) {
     uint8_t id[4];
     platform::os::PutU32(id, sessionId);
     if (!SendDataMessage(fd, IPC_CMD_SESSION_ID, id, sizeof id))

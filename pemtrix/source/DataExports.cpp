@@ -238,8 +238,8 @@ PEMTRIX_API int32_t kv_net_stopDownloadFileByTime(int32_t handle) {
 }
 
 PEMTRIX_API int32_t kv_net_registDownloadFileStatusCallback(int32_t handle,
-                                                           kv_download_status_callback callback,
-                                                           void* user) {
+                                                            kv_download_status_callback callback,
+                                                            void* user) {
     SessionOp op = OpenSession(handle);
     if (!op)
         return -1;

@@ -146,7 +146,8 @@ PEMTRIX_API int32_t kv_net_searchDevice(kv_search_device_info_t* out, int32_t ma
         if (static_cast<size_t>(n) != head.length + kMsgHeadSize)
             break; // a datagram that disagrees with its header ends the search
         uint8_t record[kRecordSize] = {};
-        std::memcpy(record, buffer.data() + kMsgHeadSize, std::min<size_t>(head.length, kRecordSize));
+        std::memcpy(record, buffer.data() + kMsgHeadSize,
+                    std::min<size_t>(head.length, kRecordSize));
         DecodeRecord(record, &out[count]);
         ++count;
     }

@@ -1,6 +1,7 @@
 // Login, logout, heartbeat and the session queries.
 #include "CSessionMedia.h"
 #include "CommandCodes.h"
+#include "MediaThread.h"
 #include "PemtrixLog.h"
 #include "Requests.h"
 #include "ServerInfo.h"
@@ -61,7 +62,7 @@ void BuildLogin(const ServerAccount& account, uint8_t out[kLoginPayloadSize]) {
 /** Ends a session of a record; the login lock is held. */
 int LogoutLocked(ServerInfo& server) {
     std::shared_ptr<CNetSession> session = server.Session();
-    if (!session || session->IsReceiveThread())
+    if (!session || session->IsReceiveThread() || InMediaThread())
         return -1;
     server.DetachSession();
     // Open channel streams (and the talk) are stopped before the logout is sent.

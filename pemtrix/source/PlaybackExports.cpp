@@ -37,8 +37,8 @@ int32_t StartPlay(int32_t handle, const void* request, uint32_t length, const kv
     const int32_t total = platform::os::GetI32(words);
     if (total <= 0)
         return -1;
-    auto play = std::make_shared<CRemotePlay>(session, link.Release(),
-                                              static_cast<uint32_t>(total));
+    auto play =
+        std::make_shared<CRemotePlay>(session, link.Release(), static_cast<uint32_t>(total));
     if (file)
         std::memcpy(play->fileRef, file->bytes, sizeof play->fileRef);
     const int32_t id = PlayTable().Add(play);

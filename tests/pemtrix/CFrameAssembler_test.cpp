@@ -65,8 +65,10 @@ TEST(CFrameAssembler, PacksOutOfOrderAcrossFrames) {
     };
     const std::vector<Case> cases = {
         {"in order", {{1, &f1, 0, 50}, {1, &f1, 50, 82}, {2, &f2, 0, 92}}, {f1, f2}, 0},
-        {"new id midway", {{1, &f1, 0, 50}, {2, &f2, 0, 92}, {1, &f1, 50, 82}, {3, &f3, 0, 42}},
-         {f2, f3}, 2},
+        {"new id midway",
+         {{1, &f1, 0, 50}, {2, &f2, 0, 92}, {1, &f1, 50, 82}, {3, &f3, 0, 42}},
+         {f2, f3},
+         2},
         {"overrun", {{1, &f1, 0, 100}, {1, &f1, 0, 100}, {2, &f2, 0, 92}}, {f2}, 1},
         {"lost middle pack", {{1, &f1, 0, 40}, {1, &f1, 80, 52}, {2, &f2, 0, 92}}, {f2}, 1},
     };

@@ -64,8 +64,9 @@ TEST_F(DataTest, SnapshotIsWrittenWholeAndBadSizesCreateNoFile) {
     }
     // Fewer bytes than announced: the camera ends, the snapshot fails.
     sim.SetSnapshot(picture, 6000);
-    EXPECT_EQ(WhileAdvancing([&] { return kv_net_downloadPicture(handle, 0, 0, Path("c.jpg").c_str()); }),
-              -1);
+    EXPECT_EQ(
+        WhileAdvancing([&] { return kv_net_downloadPicture(handle, 0, 0, Path("c.jpg").c_str()); }),
+        -1);
 }
 
 TEST_F(DataTest, RawDownloadsByNameAndByTimeHoldTheCameraBytes) {
@@ -76,8 +77,8 @@ TEST_F(DataTest, RawDownloadsByNameAndByTimeHoldTheCameraBytes) {
     for (const auto& f : ClipFrames(clip))
         expected.insert(expected.end(), f.begin(), f.end());
     kv_download_progress_t progress{};
-    ASSERT_EQ(kv_net_downloadFile(handle, FileRef("rec_0001.264"), Path("n.raw").c_str(),
-                                  &progress, KV_FILE_RAW),
+    ASSERT_EQ(kv_net_downloadFile(handle, FileRef("rec_0001.264"), Path("n.raw").c_str(), &progress,
+                                  KV_FILE_RAW),
               0);
     EXPECT_EQ(ReadFile(Path("n.raw")), expected);
     EXPECT_EQ(progress.total, expected.size());
@@ -122,9 +123,9 @@ TEST_F(DataTest, StopEndsARunningDownloadAndItsOwnerClosesTheFile) {
     EXPECT_EQ(ReadFile(Path("stop.raw")).size(), 1400u);
     // The session is free for the next download.
     sim.SetDownloadCut(-1);
-    EXPECT_EQ(kv_net_downloadFile(handle, FileRef("x"), Path("next.raw").c_str(), nullptr,
-                                  KV_FILE_RAW),
-              0);
+    EXPECT_EQ(
+        kv_net_downloadFile(handle, FileRef("x"), Path("next.raw").c_str(), nullptr, KV_FILE_RAW),
+        0);
 }
 
 TEST_F(DataTest, AviDownloadsPlayInFfprobeWithEveryFrame) {
@@ -134,8 +135,8 @@ TEST_F(DataTest, AviDownloadsPlayInFfprobeWithEveryFrame) {
     sim.SetPlaybackBatch(3);
     const std::string expected = "h264,160,120," + std::to_string(clip.size());
     kv_download_progress_t progress{};
-    ASSERT_EQ(kv_net_downloadFile(handle, FileRef("rec_0002.264"), Path("n.avi").c_str(),
-                                  &progress, KV_FILE_AVI),
+    ASSERT_EQ(kv_net_downloadFile(handle, FileRef("rec_0002.264"), Path("n.avi").c_str(), &progress,
+                                  KV_FILE_AVI),
               0);
     EXPECT_EQ(ProbeVideo(Path("n.avi")), expected);
     EXPECT_EQ(progress.received, progress.total);
@@ -208,7 +209,8 @@ TEST_F(DataTest, PlaybackFollowsTheStatusCallbackAndEndsWithANullFrame) {
 
 TEST_F(DataTest, PlayControlsGoOnThePlaybackConnection) {
     // More frames than one batch: the camera keeps the connection open.
-    sim.SetFrames(std::vector<ipcsim::SimFrame>(20, ipcsim::SimFrame{1, std::vector<uint8_t>(100, 1)}));
+    sim.SetFrames(
+        std::vector<ipcsim::SimFrame>(20, ipcsim::SimFrame{1, std::vector<uint8_t>(100, 1)}));
     Flow flow; // never asks for more
     const int32_t play = kv_net_startRemotePlay(handle, FileRef("x"), nullptr);
     ASSERT_GT(play, 0);

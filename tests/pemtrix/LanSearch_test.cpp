@@ -55,8 +55,14 @@ TEST_F(LanSearchTest, TwoCamerasAreFoundAndReaddressed) {
     restore.bytes[0] = 9;
     EXPECT_EQ(kv_net_broadcastDefaultSetting(restore), 0);
     EXPECT_EQ(kv_net_broadcastFactorySetting(restore), 0);
-    const auto got = cam1.Received();
-    ASSERT_GE(got.size(), 3u);
+    // Both cameras take each broadcast; the first answer ends the call, so
+    // wait until this camera has handled all nine (two searches, three settings).
+    auto got = cam1.Received();
+    for (int i = 0; i < 500 && got.size() < 9; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        got = cam1.Received();
+    }
+    ASSERT_EQ(got.size(), 9u);
     EXPECT_EQ(got[got.size() - 3].first, 0xA852);
     EXPECT_EQ(got[got.size() - 3].second, std::vector<uint8_t>(net.bytes, net.bytes + 348));
     EXPECT_EQ(got[got.size() - 2].first, 0xA844);

@@ -18,7 +18,8 @@ const std::vector<ipcsim::SimFrame>& TestClip() {
         int status = 0;
         RunCommand("ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=160x120:rate=25 "
                    "-frames:v 20 -c:v libx264 -preset ultrafast -g 5 -bf 0 -pix_fmt yuv420p "
-                   "-f h264 -y '" + path + "' 2>&1",
+                   "-f h264 -y '" +
+                       path + "' 2>&1",
                    &status);
         return status == 0 ? ipcsim::LoadH264(path) : std::vector<ipcsim::SimFrame>{};
     }();

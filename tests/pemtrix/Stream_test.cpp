@@ -33,7 +33,7 @@ class StreamTest : public CameraTest {
 protected:
     void OpenAndStart(int transport, int channel = 0) {
         ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, channel, &FrameSink::StreamCallback,
-                                                        &sink),
+                                                       &sink),
                   0);
         ASSERT_EQ(kv_net_openChannelStream(handle, channel, transport, 0, 0), 0);
         EXPECT_EQ(kv_net_getChannelStatus(handle, channel), 1);

@@ -1,7 +1,7 @@
 // The media part of the camera simulator: data connections, live streams over
 // TCP, UDP and multicast, downloads, playback, snapshot, upgrade, talk echo.
-#include "CIpcSimulator.h"
 #include "CIpcConn.h"
+#include "CIpcSimulator.h"
 
 #include "net/Socket.h"
 #include "os/ByteIo.h"
@@ -125,9 +125,9 @@ std::vector<SimFrame> LoadH264(const std::string& path) {
 
 struct CIpcSimulator::LiveTarget {
     int channel = 0;
-    int transport = 0;          // 1 TCP, 2 UDP, 3 multicast
-    std::weak_ptr<Conn> conn;   // TCP
-    sockaddr_in peer{};         // UDP: the client; multicast: group and port
+    int transport = 0;        // 1 TCP, 2 UDP, 3 multicast
+    std::weak_ptr<Conn> conn; // TCP
+    sockaddr_in peer{};       // UDP: the client; multicast: group and port
     std::atomic<bool> stop{false};
     bool started = false;
 };
@@ -266,9 +266,8 @@ void CIpcSimulator::SendLive(std::shared_ptr<LiveTarget> target) {
                 const auto due = start + std::chrono::microseconds(sentBits * 1000000 / rate);
                 while (std::chrono::steady_clock::now() < due && !target->stop.load() &&
                        !m_stop.load())
-                    std::this_thread::sleep_for(
-                        std::min<std::chrono::steady_clock::duration>(
-                            due - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
+                    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                        due - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
             }
         }
     } while (ok && loop);
@@ -285,8 +284,8 @@ void CIpcSimulator::UdpLoop() {
             continue;
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t n = ::recvfrom(m_udp, buffer, sizeof buffer, 0,
-                                     reinterpret_cast<sockaddr*>(&from), &len);
+        const ssize_t n =
+            ::recvfrom(m_udp, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
         if (n != 44 || platform::os::GetU16(buffer) != 0xA003)
             continue;
         Request rq;
@@ -373,8 +372,8 @@ bool CIpcSimulator::HandleMedia(Conn& conn, const Request& rq) {
         SendTo(conn, EncodeMessage(answer));
         for (size_t at = 0; at < picture.size(); at += kPackData) {
             const size_t n = std::min(kPackData, picture.size() - at);
-            SendTo(conn, BuildPack(0, static_cast<uint32_t>(picture.size()), picture.data() + at,
-                                   n, false));
+            SendTo(conn, BuildPack(0, static_cast<uint32_t>(picture.size()), picture.data() + at, n,
+                                   false));
         }
         return true;
     }

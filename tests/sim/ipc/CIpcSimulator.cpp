@@ -102,7 +102,6 @@ std::vector<uint8_t> EncodeMessage(const Reply& message) {
     return bytes;
 }
 
-
 CIpcSimulator::CIpcSimulator() {
     for (auto [sub, size] : kNamedBlocks) {
         std::vector<uint8_t> block(size);
@@ -138,25 +137,29 @@ CIpcSimulator::~CIpcSimulator() {
 bool CIpcSimulator::Start(uint16_t port) {
     uint32_t loopback = 0;
     platform::net::ParseIpv4("127.0.0.1", &loopback);
-    m_listener = platform::net::CreateListener(loopback, port);
-    if (m_listener < 0)
-        return false;
-    m_port = platform::net::LocalPort(m_listener);
-    // UDP stream requests arrive on the UDP port of the same number.
-    m_udp = platform::net::CreateUdpSocket(false);
-    sockaddr_in udpAddress{};
-    udpAddress.sin_family = AF_INET;
-    udpAddress.sin_addr.s_addr = htonl(loopback);
-    udpAddress.sin_port = htons(m_port);
-    if (m_udp < 0 ||
-        ::bind(m_udp, reinterpret_cast<sockaddr*>(&udpAddress), sizeof udpAddress) != 0) {
+    // UDP stream requests arrive on the UDP port of the same number as the
+    // TCP port; with a free port asked for, try again when that one is taken.
+    for (int attempt = 0; attempt < (port == 0 ? 20 : 1); ++attempt) {
+        m_listener = platform::net::CreateListener(loopback, port);
+        if (m_listener < 0)
+            return false;
+        m_port = platform::net::LocalPort(m_listener);
+        m_udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in udpAddress{};
+        udpAddress.sin_family = AF_INET;
+        udpAddress.sin_addr.s_addr = htonl(loopback);
+        udpAddress.sin_port = htons(m_port);
+        if (m_udp >= 0 &&
+            ::bind(m_udp, reinterpret_cast<sockaddr*>(&udpAddress), sizeof udpAddress) == 0)
+            break;
         if (m_udp >= 0)
             platform::net::CloseSocket(m_udp);
         m_udp = -1;
         platform::net::CloseSocket(m_listener);
         m_listener = -1;
-        return false;
     }
+    if (m_listener < 0)
+        return false;
     m_stop.store(false);
     m_accept = std::thread([this] { AcceptLoop(); });
     m_udpThread = std::thread([this] { UdpLoop(); });

@@ -106,8 +106,8 @@ void CLanCamera::Loop() {
         uint8_t status;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_received.emplace_back(command,
-                                    std::vector<uint8_t>(buffer.begin() + kHead, buffer.begin() + n));
+            m_received.emplace_back(
+                command, std::vector<uint8_t>(buffer.begin() + kHead, buffer.begin() + n));
             if (m_silent)
                 continue;
             status = m_status;

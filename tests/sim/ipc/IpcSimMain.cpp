@@ -1,6 +1,8 @@
 // The IP-camera simulator as a program: listens on 127.0.0.1 and answers the
-// camera control protocol until SIGINT or SIGTERM.
+// camera protocol (control, data connections, live streams, talk echo) until
+// SIGINT or SIGTERM.
 //   ipcsim [--port N] [--family KV|YX|XX] [--no-login-reply] [--user U --password P]
+//          [--h264 FILE [--loop] [--rate BITS_PER_SECOND]]
 #include "CIpcSimulator.h"
 
 #include <csignal>
@@ -32,6 +34,19 @@ int main(int argc, char** argv) {
                                     static_cast<uint8_t>(next[0]);
             sim.SetDeviceType((family << 16) | 1);
             ++i;
+        } else if (arg == "--h264" && next) {
+            const auto frames = ipcsim::LoadH264(next);
+            if (frames.empty()) {
+                std::fprintf(stderr, "ipcsim: no H.264 access units in %s\n", next);
+                return 1;
+            }
+            sim.SetFrames(frames);
+            ++i;
+        } else if (arg == "--loop") {
+            sim.SetLiveLoop(true);
+        } else if (arg == "--rate" && next) {
+            sim.SetLiveRate(std::strtoull(next, nullptr, 10));
+            ++i;
         } else if (arg == "--no-login-reply") {
             sim.SetLoginReply(false);
         } else if (arg == "--user" && next) {
@@ -42,7 +57,7 @@ int main(int argc, char** argv) {
             ++i;
         } else {
             std::fprintf(stderr, "usage: ipcsim [--port N] [--family KV|YX] [--no-login-reply] "
-                                 "[--user U --password P]\n");
+                                 "[--user U --password P] [--h264 FILE [--loop] [--rate BPS]]\n");
             return 2;
         }
     }
