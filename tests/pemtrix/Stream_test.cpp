@@ -42,11 +42,25 @@ protected:
     FrameSink sink;
 };
 
-class StreamTransport : public StreamTest, public ::testing::WithParamInterface<int> {};
+/** Each transport; multicast runs inside a network namespace of its own. */
+class StreamTransport : public StreamTest, public ::testing::WithParamInterface<int> {
+protected:
+    /** True when the caller is to return (the test ran, or was skipped, elsewhere). */
+    bool Elsewhere() {
+        if (GetParam() != 3)
+            return false;
+        if (RunInNetworkNamespace())
+            return true;
+        sim.SetParam(0xB005, std::vector<uint8_t>(96, 0)); // the group from the address
+        return false;
+    }
+};
 
 } // namespace
 
 TEST_P(StreamTransport, ClipArrivesAsWholeFramesInOrder) {
+    if (Elsewhere())
+        return;
     const auto& clip = TestClip();
     ASSERT_FALSE(clip.empty()) << "ffmpeg with libx264 is needed to make the test clip";
     sim.SetFrames(clip);
@@ -61,6 +75,8 @@ TEST_P(StreamTransport, ClipArrivesAsWholeFramesInOrder) {
 }
 
 TEST_P(StreamTransport, PackOfANewFrameMidwayDropsTheUnfinishedFrame) {
+    if (Elsewhere())
+        return;
     // Frame 1 is cut short by frame 2's packs; frame 3 follows whole.
     const auto f1 = MakeFrame(1, 3000, 1), f2 = MakeFrame(2, 2000, 2), f3 = MakeFrame(2, 900, 3);
     auto p1 = ipcsim::CutFrame(1, f1, 1400), p2 = ipcsim::CutFrame(2, f2, 1400),
@@ -82,6 +98,8 @@ TEST_P(StreamTransport, PackOfANewFrameMidwayDropsTheUnfinishedFrame) {
 }
 
 TEST_P(StreamTransport, PacksBeyondTheirLimitsDropOnlyTheirFrame) {
+    if (Elsewhere())
+        return;
     const auto good = MakeFrame(1, 500, 9);
     std::vector<std::vector<uint8_t>> script;
     // A partial pack of more than 1400 bytes (TCP) or a datagram over 1424
@@ -107,8 +125,10 @@ TEST_P(StreamTransport, PacksBeyondTheirLimitsDropOnlyTheirFrame) {
     EXPECT_EQ(kv_net_getChannelStatus(handle, 0), 1); // the stream goes on
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, StreamTransport, ::testing::Values(1, 2),
-                         [](const auto& info) { return info.param == 1 ? "Tcp" : "Udp"; });
+INSTANTIATE_TEST_SUITE_P(Transports, StreamTransport, ::testing::Values(1, 2, 3),
+                         [](const auto& info) {
+                             return info.param == 1 ? "Tcp" : info.param == 2 ? "Udp" : "Multicast";
+                         });
 
 TEST_F(StreamTest, WholeFramePacksOverTcpAndTheirSizeCheck) {
     const auto f1 = MakeFrame(1, 4000, 1), f2 = MakeFrame(2, 100, 2);
@@ -202,23 +222,6 @@ TEST(MulticastGroup, FormulaFromTheAddressAndFromTheNetworkBlock) {
 }
 
 class MulticastTest : public StreamTest {};
-
-TEST_F(MulticastTest, ClipArrivesOverMulticastInsideANamespace) {
-    if (RunInNetworkNamespace())
-        return;
-    const auto& clip = TestClip();
-    ASSERT_FALSE(clip.empty());
-    sim.SetFrames(clip);
-    // No flag in the network block: the group comes from the camera's address.
-    std::vector<uint8_t> block(96, 0);
-    sim.SetParam(0xB005, block);
-    Login();
-    OpenAndStart(3);
-    const auto expected = ClipFrames(clip);
-    ASSERT_TRUE(sink.WaitFor(expected.size()));
-    EXPECT_EQ(sink.Items(), expected);
-    EXPECT_EQ(kv_net_closeChannelStream(handle, 0, 0, 0), 0);
-}
 
 TEST_F(MulticastTest, SpoofedMulticastDatagramIsIgnoredAnd223GroupFails) {
     if (RunInNetworkNamespace())
