@@ -85,6 +85,8 @@ CChannelStream::CChannelStream(CNetSession& session, int channel)
     : m_session(session), m_channel(channel) {}
 
 CChannelStream::~CChannelStream() {
+    // Never on the stream thread itself: logout and freeing refuse media threads,
+    // and the session's last owner is never a media thread.
     Stop();
     JoinThread();
     StopRecord();
@@ -130,22 +132,34 @@ std::string CChannelStream::MulticastGroup(const uint8_t* block, const std::stri
     return text;
 }
 
-void CChannelStream::JoinThread() {
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
-    if (!m_thread.joinable() && m_socket >= 0) {
+bool CChannelStream::IsOwnThread() const {
+    return m_threadId.load() == std::this_thread::get_id();
+}
+
+void CChannelStream::ShutdownStreamSocket() {
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    if (m_socket >= 0)
+        platform::net::ShutdownSocket(m_socket);
+}
+
+void CChannelStream::CloseStreamSocket() {
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    if (m_socket >= 0)
         platform::net::CloseSocket(m_socket);
-        m_socket = -1;
-    }
-    if (!m_thread.joinable())
-        m_server.reset();
+    m_socket = -1;
+}
+
+void CChannelStream::JoinThread() {
+    if (m_thread.joinable())
+        m_thread.join();
+    CloseStreamSocket();
+    m_server.reset();
 }
 
 void CChannelStream::Stop() {
     m_stop.store(true);
-    if (m_socket >= 0)
-        platform::net::ShutdownSocket(m_socket);
-    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+    ShutdownStreamSocket();
+    if (IsOwnThread())
         return; // from the frame callback: the thread ends after it returns
     std::lock_guard<std::mutex> lock(m_openMutex);
     JoinThread();
@@ -153,14 +167,13 @@ void CChannelStream::Stop() {
 
 int CChannelStream::Open(std::shared_ptr<ServerInfo> server, int transport, uint8_t stream,
                          uint8_t extra) {
-    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+    if (IsOwnThread())
         return -1; // a frame callback cannot reopen its own stream
     std::lock_guard<std::mutex> lock(m_openMutex);
     // A stream still open on this channel is ended first, so its thread and
     // socket are never lost.
     m_stop.store(true);
-    if (m_socket >= 0)
-        platform::net::ShutdownSocket(m_socket);
+    ShutdownStreamSocket();
     JoinThread();
 
     if (m_session.Media().Stopped())
@@ -195,9 +208,7 @@ int CChannelStream::Open(std::shared_ptr<ServerInfo> server, int transport, uint
         break;
     }
     if (result != 0) {
-        if (m_socket >= 0)
-            platform::net::CloseSocket(m_socket);
-        m_socket = -1;
+        CloseStreamSocket();
         m_server.reset();
         return -1;
     }
@@ -209,17 +220,18 @@ int CChannelStream::Open(std::shared_ptr<ServerInfo> server, int transport, uint
         const bool multicast = transport == kTransportMulticast;
         m_thread = std::thread([this, multicast, transport] {
             MarkMediaThread();
+            m_threadId.store(std::this_thread::get_id());
             if (transport == kTransportTcp)
                 TcpLoop();
             else
                 DatagramLoop(multicast);
+            m_threadId.store(std::thread::id());
         });
     } catch (...) {
         m_running.store(false);
         if (m_server)
             m_server->channelState[m_channel].store(0);
-        platform::net::CloseSocket(m_socket);
-        m_socket = -1;
+        CloseStreamSocket();
         m_server.reset();
         return -1;
     }

@@ -93,6 +93,9 @@ private:
     int OpenMulticast(uint8_t stream, uint8_t extra);
     void BuildRequest(int transport, uint8_t stream, uint8_t extra, uint8_t out[28]) const;
     void JoinThread();
+    bool IsOwnThread() const;
+    void ShutdownStreamSocket();
+    void CloseStreamSocket();
 
     void TcpLoop();
     void DatagramLoop(bool multicast);
@@ -104,6 +107,8 @@ private:
     std::mutex m_openMutex;
 
     std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{}; // the stream thread while it runs its loop
+    std::mutex m_socketMutex;                  // shutdown and close of the stream socket
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_socket{-1};
