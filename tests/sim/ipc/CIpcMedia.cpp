@@ -162,8 +162,6 @@ std::vector<std::vector<uint8_t>> CIpcSimulator::RecordingPacks(bool byTime) con
             PutU32(withValue.data(), m_timeValue);
             withValue.insert(withValue.end(), frame.begin(), frame.end());
             frame.swap(withValue);
-            std::vector<uint8_t> header(frame.begin(), frame.begin() + kFrameHead);
-            (void)header;
         }
         const uint32_t frameSize = static_cast<uint32_t>(frame.size() - kFrameHead);
         for (size_t at = 0; at < frame.size(); at += kPackData)
