@@ -258,6 +258,13 @@ TEST_F(DataTest, UpgradeSendsTheFileInChunksAndFollowsTheProgress) {
     EXPECT_EQ(WhileAdvancing([&] { return kv_net_upgradeSystem(handle, path.c_str()); }),
               KV_UPGRADE_LOST);
     EXPECT_EQ(kv_net_upgradeSystem(handle, Path("missing.bin").c_str()), -1);
+
+    // A camera found offline by the heartbeat: lost at once after the file went out.
+    sim.SetMute(true);
+    EXPECT_EQ(WhileAdvancing([&] { return kv_net_getHeartbeatStatus(handle); }), 0);
+    sim.SetMute(false);
+    sim.SetUpgradeSteps({100});
+    EXPECT_EQ(kv_net_upgradeSystem(handle, path.c_str()), KV_UPGRADE_LOST);
 }
 
 TEST_F(DataTest, ThreeGInformationIsCopied) {

@@ -7,6 +7,8 @@
 
 #include "os/ByteIo.h"
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -322,4 +324,71 @@ TEST_F(RecordTest, AviRecordingOfTheClipPlaysInFfprobe) {
     ASSERT_TRUE(sink.WaitFor(frames.size()));
     EXPECT_EQ(kv_net_stopRecord(handle, 0), 0);
     EXPECT_EQ(ProbeVideo(path), "h264,160,120," + std::to_string(clip.size()));
+}
+
+TEST_F(RecordTest, ASecondStartKeepsTheOpenFileAndAReopenWaitsForTheNextKeyFrame) {
+    const auto k = MakeFrame(1, 200, 1), p = MakeFrame(2, 100, 2);
+    std::vector<std::vector<uint8_t>> script;
+    uint32_t id = 1;
+    for (const auto* f : {&k, &p})
+        for (auto& pack : ipcsim::CutFrame(id++, *f, 1400))
+            script.push_back(pack);
+    sim.SetLivePacks(script);
+    Login();
+    const std::string first = (dir.path() / "first.raw").string();
+    const std::string second = (dir.path() / "second.raw").string();
+    ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, 0, &FrameSink::StreamCallback, &sink),
+              0);
+    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 1, 0, 0), 0);
+    ASSERT_EQ(kv_net_startRecord(handle, 0, first.c_str(), KV_FILE_RAW), 0);
+    ASSERT_EQ(kv_net_startRecord(handle, 0, second.c_str(), KV_FILE_RAW), 0);
+    EXPECT_FALSE(std::filesystem::exists(second)); // only the path was stored
+    ASSERT_EQ(kv_net_startChannelStream(handle, 0, 0, 0), 0);
+    ASSERT_TRUE(sink.WaitFor(2));
+    // Reopening the stream clears the recording flag but keeps the file.
+    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 1, 0, 0), 0);
+    EXPECT_EQ(kv_net_getRecordStatus(handle, 0), KV_RECORD_IDLE);
+    ASSERT_EQ(kv_net_startChannelStream(handle, 0, 0, 0), 0);
+    ASSERT_TRUE(sink.WaitFor(4));
+    EXPECT_EQ(kv_net_stopRecord(handle, 0), 0);
+    std::vector<uint8_t> expected(k);
+    expected.insert(expected.end(), p.begin(), p.end());
+    EXPECT_EQ(ReadFile(first), expected);
+}
+
+namespace {
+struct SelfClose {
+    int32_t handle = 0;
+    std::atomic<int> closeResult{99};
+    std::atomic<int> logoutResult{99};
+    static void OnFrame(int32_t, int32_t channel, const uint8_t*, int32_t, void* user) {
+        auto* self = static_cast<SelfClose*>(user);
+        if (self->closeResult.load() != 99)
+            return;
+        self->logoutResult.store(kv_net_userLogout(self->handle));
+        self->closeResult.store(kv_net_closeChannelStream(self->handle, channel, 0, 0));
+    }
+};
+} // namespace
+
+TEST_F(StreamTest, AFrameCallbackMayCloseItsStreamButNotEndTheSession) {
+    sim.SetLiveLoop(true);
+    sim.SetLiveRate(1000000);
+    sim.SetFrames({ipcsim::SimFrame{1, std::vector<uint8_t>(500, 1)}});
+    Login();
+    SelfClose self;
+    self.handle = handle;
+    ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, 0, &SelfClose::OnFrame, &self), 0);
+    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 1, 0, 0), 0);
+    ASSERT_EQ(kv_net_startChannelStream(handle, 0, 0, 0), 0);
+    for (int i = 0; i < 500 && self.closeResult.load() == 99; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(self.logoutResult.load(), -1);
+    EXPECT_EQ(self.closeResult.load(), 0);
+    for (int i = 0; i < 500 && kv_net_getChannelStatus(handle, 0) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(kv_net_getChannelStatus(handle, 0), 0);
+    // The thread that closed itself is joined by the next open.
+    EXPECT_EQ(kv_net_openChannelStream(handle, 0, 1, 0, 0), 0);
+    EXPECT_EQ(kv_net_userLogout(handle), 0);
 }
