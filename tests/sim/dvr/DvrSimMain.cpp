@@ -18,7 +18,8 @@ void OnSignal(int) { g_stop = true; }
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: dvrsim [--port P] [--channels N] [--h264 FILE] [--user U] [--password W]\n"
+                 "usage: dvrsim [--port P] [--channels N] [--h264 FILE] [--frame-bytes B] [--user U]\n"
+                 "              [--password W]\n"
                  "  FILE: Annex-B H.264, e.g. ffmpeg ... -c:v libx264 -bf 0 -g 25 "
                  "-x264-params repeat-headers=1 -f h264 FILE\n");
 }
@@ -27,6 +28,7 @@ void Usage() {
 int main(int argc, char** argv) {
     int port = 0;
     int channels = 4;
+    int frameBytes = 4000;
     std::string file, user = "admin", password = "secret";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
             channels = std::atoi(argv[++i]);
         else if (arg == "--h264" && hasValue)
             file = argv[++i];
+        else if (arg == "--frame-bytes" && hasValue)
+            frameBytes = std::atoi(argv[++i]);
         else if (arg == "--user" && hasValue)
             user = argv[++i];
         else if (arg == "--password" && hasValue)
@@ -58,7 +62,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        frames = dvrsim::DvrSimStreamer::Synthetic(25, 4000, 25);
+        // No file: synthetic frames of --frame-bytes (20000 bytes at 25 frames
+        // per second is 4 Mbit/s per channel), a key frame every 25.
+        frames = dvrsim::DvrSimStreamer::Synthetic(25, size_t(frameBytes > 16 ? frameBytes : 16), 25);
     }
     dvrsim::DvrSimDevice device;
     device.SetCredentials(user, password);
