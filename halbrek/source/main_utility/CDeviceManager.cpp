@@ -299,7 +299,7 @@ int CDeviceManager::GetDVRConfig(int32_t handle, uint32_t configId, uint8_t* out
     std::vector<uint8_t> ids(kConfigBufferSize), items(kConfigBufferSize);
     _sorvane_deviceinfo info{};
     entry->session->GetDeviceInfo(&info);
-    entry->parser->SetDeviceInfo(info);
+    entry->parser->SetDeviceInfo(&info);
     const int32_t idLength = entry->parser->GetItemIds(configId, ids.data(), kConfigBufferSize);
     int32_t itemLength = 0;
     if (idLength > 0) {

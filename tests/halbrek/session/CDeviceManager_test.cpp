@@ -28,21 +28,23 @@ int32_t LastError() { return GetLastErrorTable().GetLastError(); }
 /** A parser that asks for one item and passes blocks through unchanged. */
 class PassParser : public CConfigParser {
 public:
-    void SetDeviceInfo(const _sorvane_deviceinfo& info) override { channels = info.videoChannels; }
-    int32_t GetItemIds(uint32_t id, uint8_t* out, int32_t size) override {
+    void SetDeviceInfo(const void* info) override {
+        channels = static_cast<const uint8_t*>(info)[0];
+    }
+    int32_t GetItemIds(uint32_t id, void* out, int32_t size) override {
         if (size < 8)
             return 0;
         std::memset(out, 0, 8);
-        halbrek::PutLe32(out, id);
+        halbrek::PutLe32(static_cast<uint8_t*>(out), id);
         return 8;
     }
-    int32_t ParseItems(const uint8_t* items, int32_t length, uint8_t* out, int32_t size) override {
+    int32_t ParseItems(const void* items, int32_t length, void* out, int32_t size) override {
         if (length > size)
             return 0;
         std::memcpy(out, items, size_t(length));
         return length;
     }
-    int32_t BuildItems(const uint8_t* block, int32_t length, uint8_t* out, int32_t size) override {
+    int32_t BuildItems(const void* block, int32_t length, void* out, int32_t size) override {
         return ParseItems(block, length, out, size);
     }
     int channels = -1;

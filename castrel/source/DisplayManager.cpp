@@ -1,0 +1,490 @@
+#include "DisplayManager.h"
+
+#include "PictureScaler.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace castrel {
+
+struct DisplayManager::Window {
+    DISPLAY_PresentFn present = nullptr;
+    void* context = nullptr;
+    int32_t width = 0; // guarded by m_lock
+    int32_t height = 0;
+};
+
+// Everything a port keeps for its stream; moves with the stream on a relayout.
+struct DisplayManager::PortState {
+    DISPLAY_VIDEO_FORMAT format{}; // biSize 0: no format yet
+    bool videoSurface = false;     // the format can be shown
+    bool started = false;
+    uint64_t generation = 0;                       // changes on a new format and on stop
+    std::shared_ptr<std::vector<uint8_t>> picture; // the latest picture, as handed in
+    std::shared_ptr<std::vector<uint8_t>> sparePicture;
+    std::shared_ptr<Image> scaled; // the latest picture scaled to the port's window
+    std::shared_ptr<Image> spareScaled;
+    Rect scaledSource; // the part of the picture `scaled` shows
+    bool textList = false;
+    std::vector<OsdTextItem> texts;
+    bool textSurface = false;
+    Image text;           // the text surface; its size is the text width and height
+    bool textInk = false; // anything drawn on it
+    Image textScaled;
+    bool textScaledValid = false;
+};
+
+namespace {
+
+bool SameKey(const _display_port& p, uint32_t deviceId, int64_t channel, int64_t source) {
+    return p.deviceId == deviceId && p.channel == channel && p.source == source;
+}
+
+bool SizeOk(int32_t w, int32_t h) {
+    return w > 0 && h > 0 && w <= DISPLAY_MAX_SIDE && h <= DISPLAY_MAX_SIDE;
+}
+
+int32_t PictureHeight(const DISPLAY_VIDEO_FORMAT& f) {
+    return static_cast<int32_t>(std::abs(int64_t{f.biHeight}));
+}
+
+} // namespace
+
+DisplayManager::DisplayManager() = default;
+DisplayManager::~DisplayManager() = default;
+
+DISPLAY_WINDOW DisplayManager::RegisterWindow(DISPLAY_PresentFn present, void* context,
+                                              int32_t width, int32_t height) {
+    if (!present || !SizeOk(width, height))
+        return 0;
+    auto w = std::make_shared<Window>();
+    w->present = present;
+    w->context = context;
+    w->width = width;
+    w->height = height;
+    return m_windows.Add(std::move(w));
+}
+
+int32_t DisplayManager::SetWindowSize(DISPLAY_WINDOW window, int32_t width, int32_t height) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto w = m_windows.Get(window);
+    if (!w || !SizeOk(width, height))
+        return 0;
+    w->width = width;
+    w->height = height;
+    return 1;
+}
+
+void DisplayManager::UnregisterWindow(DISPLAY_WINDOW window) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto w = m_windows.Remove(window);
+    if (w && w == m_window)
+        m_window.reset(); // keep drawing into the framebuffer, present nowhere
+}
+
+int32_t DisplayManager::Init(DISPLAY_WINDOW window, int32_t portCount) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    ReleaseAll();
+    if (portCount <= 0 || portCount > kMaxPorts)
+        return 0;
+    auto w = m_windows.Get(window);
+    if (!w)
+        return 0;
+    m_window = std::move(w);
+    m_records.assign(static_cast<size_t>(portCount), Record{});
+    m_frame.Resize(m_window->width, m_window->height);
+    FillRect(m_frame, {0, 0, m_frame.width, m_frame.height}, kBackgroundPixel);
+    m_zoom.SetClientSize(m_frame.width, m_frame.height);
+    m_ready = true;
+    return 1;
+}
+
+void DisplayManager::Quit() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    ReleaseAll();
+}
+
+void DisplayManager::ReleaseAll() {
+    m_records.clear();
+    m_records.shrink_to_fit();
+    m_frame.Resize(0, 0);
+    m_frame.pixels.shrink_to_fit();
+    m_window.reset();
+    m_highlighted = -1;
+    m_ready = false;
+    m_zoom.Reset();
+}
+
+int32_t DisplayManager::FindRecord(const Key& key) const {
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (SameKey(m_records[i].port, key.deviceId, key.channel, key.source))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void DisplayManager::SyncWindowSize() {
+    if (!m_window)
+        return;
+    if (m_window->width != m_frame.width || m_window->height != m_frame.height) {
+        m_frame.Resize(m_window->width, m_window->height);
+        FillRect(m_frame, {0, 0, m_frame.width, m_frame.height}, kBackgroundPixel);
+    }
+    m_zoom.SetClientSize(m_frame.width, m_frame.height);
+}
+
+void DisplayManager::SyncZoomSource() {
+    int32_t w = 0, h = 0;
+    if (m_highlighted >= 0 && static_cast<size_t>(m_highlighted) < m_records.size()) {
+        const auto& st = m_records[m_highlighted].state;
+        if (st && st->format.biSize != 0) {
+            w = st->format.biWidth;
+            h = PictureHeight(st->format);
+        }
+    }
+    m_zoom.SetPictureSize(w, h);
+}
+
+void DisplayManager::SetDisplayPort(const _display_port* records, int32_t count) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_ready || !records || count < 0)
+        return;
+    const size_t n = std::min(static_cast<size_t>(count), m_records.size());
+    std::vector<Record> previous(m_records.size());
+    previous.swap(m_records);
+    // A bound port's state follows its stream to the new position. A started port
+    // whose stream is not in the new layout is released with its record here.
+    for (const Record& p : previous) {
+        if (p.port.source == 0 || !p.state)
+            continue;
+        for (size_t j = 0; j < n; ++j)
+            if (SameKey(records[j], p.port.deviceId, p.port.channel, p.port.source))
+                m_records[j] = p;
+    }
+    for (size_t i = 0; i < n; ++i)
+        m_records[i].port = records[i];
+    SyncWindowSize();
+    SyncZoomSource();
+}
+
+void DisplayManager::ResetTextSurface(PortState& st, int32_t width, int32_t height) {
+    st.text.Resize(width, height); // all colour key
+    st.textSurface = true;
+    st.textInk = false;
+    st.textScaledValid = false;
+}
+
+void DisplayManager::RedrawTexts(PortState& st) {
+    if (!st.textSurface)
+        return;
+    for (const OsdTextItem& item : st.texts)
+        DrawOsdText(st.text, OsdPosition(st.text.width, item.x),
+                    OsdPosition(st.text.height, item.y), item.text);
+    st.textInk = !st.texts.empty();
+    st.textScaledValid = false;
+}
+
+void DisplayManager::Start(int32_t deviceId, int32_t channel, int32_t source) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int32_t i = FindRecord({static_cast<uint32_t>(deviceId), channel, source});
+    if (i < 0)
+        return;
+    auto& st = m_records[i].state;
+    if (!st)
+        st = std::make_shared<PortState>();
+    st->textList = true;
+    if (!st->textSurface)
+        ResetTextSurface(*st, 400, 300);
+    st->started = true;
+}
+
+void DisplayManager::Stop(int32_t deviceId, int32_t channel, int32_t source) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (Record& r : m_records) {
+        if (!r.state || !SameKey(r.port, static_cast<uint32_t>(deviceId), channel, source))
+            continue;
+        PortState& st = *r.state;
+        st.text = Image{};
+        st.textScaled = Image{};
+        st.textSurface = st.textInk = st.textScaledValid = false;
+        st.picture.reset();
+        st.sparePicture.reset();
+        st.scaled.reset();
+        st.spareScaled.reset();
+        st.texts.clear();
+        st.textList = false;
+        st.started = false;
+        st.videoSurface = false;
+        st.format = DISPLAY_VIDEO_FORMAT{};
+        ++st.generation; // pictures being converted now are dropped
+    }
+    SyncZoomSource();
+}
+
+int32_t DisplayManager::SetVideoInfo(uint32_t deviceId, uint16_t channel, uint16_t source,
+                                     const DISPLAY_VIDEO_FORMAT& format) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int32_t i = FindRecord({deviceId, channel, source});
+    if (i < 0 || !m_records[i].state || !m_records[i].state->started)
+        return 0;
+    PortState& st = *m_records[i].state;
+    // The same size keeps everything; only a port that can show its pictures answers 1.
+    if (st.format.biSize != 0 && format.biWidth == st.format.biWidth &&
+        format.biHeight == st.format.biHeight)
+        return st.videoSurface ? 1 : 0;
+    const int32_t w = format.biWidth;
+    const int32_t h = static_cast<int32_t>(
+        std::min<int64_t>(std::abs(int64_t{format.biHeight}), DISPLAY_MAX_SIDE + 1));
+    if (!SizeOk(w, h))
+        return 0; // no surface of that size
+    st.format = format;
+    st.format.biSize = kDisplayVideoFormatSize;
+    ++st.generation;
+    st.picture.reset();
+    st.sparePicture.reset();
+    st.scaled.reset();
+    st.spareScaled.reset();
+    ResetTextSurface(st, w, h);
+    RedrawTexts(st);
+    st.videoSurface = KindOfFormat(format) != PictureKind::None;
+    SyncZoomSource();
+    return st.videoSurface ? 1 : 0;
+}
+
+Rect DisplayManager::DestRect(const _display_port& p) {
+    if (p.width == 0 || p.height == 0)
+        return {};
+    // Picture-in-picture ports always fill their whole rectangle; grid ports leave
+    // their top rows to the strip above the picture.
+    const int32_t strip = p.layer == 0 ? ZoomController::kStripRows : 0;
+    if (p.height <= strip)
+        return {};
+    return {p.x, p.y + strip, p.x + p.width, p.y + p.height};
+}
+
+const Image* DisplayManager::ScaledPicture(PortState& st, const Rect& dest, const Rect& source) {
+    if (dest.Empty() || !st.videoSurface)
+        return nullptr;
+    if (st.scaled && st.scaled->width == dest.Width() && st.scaled->height == dest.Height() &&
+        st.scaledSource == source)
+        return st.scaled.get();
+    if (!st.picture)
+        return nullptr;
+    // The window changed since the picture came (relayout, refresh of a zoomed view):
+    // scale the kept picture again.
+    if (!st.scaled)
+        st.scaled = std::make_shared<Image>();
+    st.scaled->Reshape(dest.Width(), dest.Height());
+    ScalePicture(st.picture->data(), st.format, source, *st.scaled);
+    st.scaledSource = source;
+    return st.scaled.get();
+}
+
+const Image* DisplayManager::ScaledText(PortState& st, const Rect& dest) {
+    if (!st.textSurface || !st.textInk || dest.Empty())
+        return nullptr;
+    if (!st.textScaledValid || st.textScaled.width != dest.Width() ||
+        st.textScaled.height != dest.Height()) {
+        ScaleImage(st.text, st.textScaled, dest.Width(), dest.Height());
+        st.textScaledValid = true;
+    }
+    return &st.textScaled;
+}
+
+bool DisplayManager::DrawPort(const Record& r, const Rect& dest, const Rect& source) {
+    if (!r.state || dest.Empty())
+        return false;
+    bool drawn = false;
+    if (const Image* img = ScaledPicture(*r.state, dest, source)) {
+        CopyImage(m_frame, *img, dest.left, dest.top, dest);
+        drawn = true;
+    }
+    if (const Image* txt = ScaledText(*r.state, dest)) {
+        CopyImageKeyed(m_frame, *txt, dest.left, dest.top, dest);
+        drawn = true;
+    }
+    return drawn;
+}
+
+void DisplayManager::RedrawPort(int32_t index, const Rect& source) {
+    const Record& r = m_records[index];
+    const Rect dest = DestRect(r.port);
+    if (dest.Empty())
+        return;
+    DrawPort(r, dest, source);
+    Rect changed = dest;
+    for (const Record& q : m_records) {
+        if (q.port.layer <= r.port.layer)
+            continue;
+        const Rect qd = DestRect(q.port);
+        if (Intersect(qd, dest).Empty())
+            continue;
+        if (DrawPort(q, qd, {}))
+            changed = Union(changed, qd);
+    }
+    Present(changed);
+}
+
+void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t source,
+                              const uint8_t* picture, int32_t length) {
+    if (!picture || length <= 0)
+        return;
+    const Key key{deviceId, channel, source};
+    std::shared_ptr<PortState> st;
+    uint64_t generation = 0;
+    DISPLAY_VIDEO_FORMAT format{};
+    Rect dest, zoomSource;
+    uint64_t bytes = 0;
+    std::shared_ptr<std::vector<uint8_t>> copy;
+    std::shared_ptr<Image> scaled;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const int32_t i = FindRecord(key);
+        if (i < 0)
+            return;
+        st = m_records[i].state;
+        if (!st || !st->started || st->format.biSize == 0 || !st->videoSurface)
+            return;
+        bytes = PictureBytes(st->format);
+        if (bytes == 0 || static_cast<uint64_t>(length) < bytes)
+            return; // shorter than its format: never read past the caller's buffer
+        generation = st->generation;
+        format = st->format;
+        dest = DestRect(m_records[i].port);
+        zoomSource = m_zoom.SourceRect();
+        copy = std::move(st->sparePicture);
+        scaled = std::move(st->spareScaled);
+    }
+
+    // Outside the lock: keep a copy and scale it to the window, converting only the
+    // pixels that are shown.
+    if (!copy)
+        copy = std::make_shared<std::vector<uint8_t>>();
+    copy->assign(picture, picture + bytes);
+    if (!scaled)
+        scaled = std::make_shared<Image>();
+    scaled->Reshape(dest.Width(), dest.Height());
+    ScalePicture(copy->data(), format, zoomSource, *scaled);
+
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (st->generation != generation || !st->started)
+        return; // stopped or reformatted meanwhile
+    const int32_t i = FindRecord(key);
+    if (i < 0 || m_records[i].state != st)
+        return; // the stream left the layout
+    st->sparePicture = std::move(st->picture);
+    st->picture = std::move(copy);
+    st->spareScaled = std::move(st->scaled);
+    st->scaled = std::move(scaled);
+    st->scaledSource = zoomSource;
+    RedrawPort(i, zoomSource);
+}
+
+void DisplayManager::DrawFrames() {
+    auto outline = [&](const _display_port& p, uint32_t pixel) {
+        DrawOutline(m_frame, p.x - 1, p.y - 1, p.x + p.width, p.y + p.height, pixel);
+    };
+    for (const Record& r : m_records)
+        if (r.port.layer == 0 && r.port.width != 0)
+            outline(r.port, kFramePixel);
+    if (m_highlighted >= 0 && static_cast<size_t>(m_highlighted) < m_records.size()) {
+        const _display_port& p = m_records[m_highlighted].port;
+        if (p.layer == 0 && p.width != 0)
+            outline(p, kHighlightPixel);
+    }
+}
+
+void DisplayManager::Present(const Rect& changed) {
+    if (!m_window || !m_window->present)
+        return;
+    const Rect r = Intersect(changed, {0, 0, m_frame.width, m_frame.height});
+    if (r.Empty())
+        return;
+    m_window->present(m_window->context, m_frame.pixels.data(), m_frame.width, m_frame.width,
+                      m_frame.height, DISPLAY_RECT{r.left, r.top, r.right, r.bottom});
+}
+
+void DisplayManager::Refresh() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_ready)
+        return;
+    SyncWindowSize();
+    const Rect whole{0, 0, m_frame.width, m_frame.height};
+    FillRect(m_frame, whole, kBackgroundPixel);
+    // Whole pictures (no zoom), grid ports first, then the picture-in-picture ports over them.
+    for (int32_t layer = 0; layer <= 1; ++layer)
+        for (const Record& r : m_records)
+            if ((r.port.layer == 0) == (layer == 0))
+                DrawPort(r, DestRect(r.port), {});
+    DrawFrames();
+    Present(whole);
+}
+
+void DisplayManager::HighLightWindow(int32_t port) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_ready)
+        return;
+    m_highlighted = (port >= 0 && static_cast<size_t>(port) < m_records.size()) ? port : -1;
+    DrawFrames();
+    Present({0, 0, m_frame.width, m_frame.height});
+    SyncZoomSource();
+}
+
+int32_t DisplayManager::TextOut(int32_t deviceId, int32_t channel, int32_t source, int16_t x,
+                                int16_t y, const char* text) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<const PortState*> done;
+    for (Record& r : m_records) {
+        if (!SameKey(r.port, static_cast<uint32_t>(deviceId), channel, source))
+            continue;
+        if (!r.state || !r.state->started)
+            return 0;
+        PortState& st = *r.state;
+        if (std::find(done.begin(), done.end(), &st) != done.end())
+            continue; // one stream shown twice: one text list
+        done.push_back(&st);
+
+        OsdTextItem item;
+        item.x = x;
+        item.y = y;
+        SetItemText(item, text);
+        // Texts stay bounded: a text at the same place replaces the old one, and the
+        // oldest goes when the list is full. Either way the surface is drawn anew.
+        bool redraw = false;
+        auto same = std::find_if(st.texts.begin(), st.texts.end(),
+                                 [&](const OsdTextItem& t) { return t.x == x && t.y == y; });
+        if (same != st.texts.end()) {
+            *same = item;
+            redraw = true;
+        } else {
+            if (st.texts.size() >= kMaxTexts) {
+                st.texts.erase(st.texts.begin());
+                redraw = true;
+            }
+            st.texts.push_back(item);
+        }
+        if (!st.textSurface)
+            return 0;
+        if (redraw) {
+            std::fill(st.text.pixels.begin(), st.text.pixels.end(), kColourKey);
+            RedrawTexts(st);
+        } else {
+            DrawOsdText(st.text, OsdPosition(st.text.width, x), OsdPosition(st.text.height, y),
+                        item.text);
+            st.textInk = true;
+            st.textScaledValid = false;
+        }
+    }
+    return 1;
+}
+
+std::vector<OsdTextItem> DisplayManager::TextsOf(uint32_t deviceId, uint16_t channel,
+                                                 uint16_t source) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int32_t i = FindRecord({deviceId, channel, source});
+    if (i < 0 || !m_records[i].state)
+        return {};
+    return m_records[i].state->texts;
+}
+
+} // namespace castrel

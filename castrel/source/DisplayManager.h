@@ -1,0 +1,102 @@
+#pragma once
+/**
+ * The display manager behind the DISPLAY_ exports: ports of the layout with
+ * their picture format, latest picture and on-screen texts, composed into a
+ * framebuffer of the video window's size and handed to the window's presenter.
+ *
+ * One lock (m_lock) serialises all port work and the framebuffer. A picture
+ * handed to VideoOut is copied and converted/scaled to its window outside the
+ * lock into buffers owned by the port, then composed and presented under it;
+ * a port that was stopped, reformatted or dropped meanwhile discards it.
+ * Every member may be called from any thread.
+ */
+#include <castrel/Castrel.h>
+
+#include "Image.h"
+#include "OsdTextPainter.h"
+#include "ZoomController.h"
+
+#include <os/HandleTable.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace castrel {
+
+class DisplayManager {
+public:
+    static constexpr int32_t kMaxPorts = 4096;
+    static constexpr size_t kMaxTexts = 16; // per port
+
+    DisplayManager();
+    ~DisplayManager();
+    DisplayManager(const DisplayManager&) = delete;
+    DisplayManager& operator=(const DisplayManager&) = delete;
+
+    DISPLAY_WINDOW RegisterWindow(DISPLAY_PresentFn present, void* context, int32_t width,
+                                  int32_t height);
+    int32_t SetWindowSize(DISPLAY_WINDOW window, int32_t width, int32_t height);
+    void UnregisterWindow(DISPLAY_WINDOW window);
+
+    int32_t Init(DISPLAY_WINDOW window, int32_t portCount);
+    void Quit();
+    void SetDisplayPort(const _display_port* records, int32_t count);
+    void Start(int32_t deviceId, int32_t channel, int32_t source);
+    void Stop(int32_t deviceId, int32_t channel, int32_t source);
+    int32_t SetVideoInfo(uint32_t deviceId, uint16_t channel, uint16_t source,
+                         const DISPLAY_VIDEO_FORMAT& format);
+    void VideoOut(uint32_t deviceId, uint16_t channel, uint16_t source, const uint8_t* picture,
+                  int32_t length);
+    void Refresh();
+    void HighLightWindow(int32_t port);
+    int32_t TextOut(int32_t deviceId, int32_t channel, int32_t source, int16_t x, int16_t y,
+                    const char* text);
+
+    void SetZoomFlag(bool on) { m_zoom.SetFlag(on); }
+    void Zoom(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { m_zoom.Zoom(x1, y1, x2, y2); }
+    void Move(int32_t dx, int32_t dy) { m_zoom.Move(dx, dy); }
+
+    /** For tests: the stored texts of the stream's first port. */
+    std::vector<OsdTextItem> TextsOf(uint32_t deviceId, uint16_t channel, uint16_t source) const;
+    ZoomController::State ZoomState() const { return m_zoom.Snapshot(); }
+
+private:
+    struct Window;
+    struct PortState;
+    struct Record {
+        _display_port port{};
+        std::shared_ptr<PortState> state; // shared when a relayout moves the stream
+    };
+    struct Key {
+        uint32_t deviceId;
+        int64_t channel;
+        int64_t source;
+    };
+
+    int32_t FindRecord(const Key& key) const;
+    void ReleaseAll();
+    void SyncWindowSize();
+    void SyncZoomSource();
+    static Rect DestRect(const _display_port& p);
+    const Image* ScaledPicture(PortState& st, const Rect& dest, const Rect& source);
+    const Image* ScaledText(PortState& st, const Rect& dest);
+    bool DrawPort(const Record& r, const Rect& dest, const Rect& source); // true: drew
+    void RedrawPort(int32_t index, const Rect& source);
+    void DrawFrames();
+    void Present(const Rect& changed);
+    void ResetTextSurface(PortState& st, int32_t width, int32_t height);
+    void RedrawTexts(PortState& st);
+
+    mutable std::mutex m_lock;
+    platform::os::HandleTable<Window> m_windows;
+    std::shared_ptr<Window> m_window; // the window of DISPLAY_Init
+    Image m_frame;                    // the framebuffer
+    std::vector<Record> m_records;
+    int32_t m_highlighted = -1;
+    bool m_ready = false;
+    ZoomController m_zoom;
+};
+
+} // namespace castrel

@@ -1,0 +1,31 @@
+#pragma once
+// Colour conversion and scaling of one decoded picture into the port's
+// window size, in one pass (nearest neighbours: only the picture pixels that
+// are shown are converted). Pure functions; callers run them outside the
+// display lock.
+#include <castrel/Castrel.h>
+
+#include "Image.h"
+
+#include <cstdint>
+
+namespace castrel {
+
+enum class PictureKind { None, Yuy2, Rgb24, Rgb32 };
+
+/** What the format describes, or None when Castrel cannot show it. */
+PictureKind KindOfFormat(const DISPLAY_VIDEO_FORMAT& format);
+/** Bytes a picture of this format holds (0 for None). */
+uint64_t PictureBytes(const DISPLAY_VIDEO_FORMAT& format);
+
+/**
+ * Scales the part `source` of the picture (clipped to the picture; empty means all of
+ * it) to out.width x out.height (out already sized). `picture` holds PictureBytes(format).
+ */
+void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& format, Rect source,
+                  Image& out);
+
+/** One YUY2 pixel pair member as 0x00RRGGBB, with the BT.601 studio-range formulas. */
+uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v);
+
+} // namespace castrel

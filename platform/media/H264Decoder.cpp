@@ -1,0 +1,192 @@
+#include "media/H264Decoder.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+namespace platform::media {
+
+H264Decoder::H264Decoder() = default;
+
+H264Decoder::~H264Decoder() {
+    Destroy();
+}
+
+bool H264Decoder::Create() {
+    Destroy();
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    if (!codec)
+        return false;
+    m_context = avcodec_alloc_context3(codec);
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+    m_scratch = av_frame_alloc();
+    if (!m_context || !m_packet || !m_frame || !m_scratch) {
+        Destroy();
+        return false;
+    }
+    // One thread per context: the caller's worker threads are the parallelism.
+    m_context->thread_count = 1;
+    m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(m_context, codec, nullptr) < 0) {
+        Destroy();
+        return false;
+    }
+    return true;
+}
+
+void H264Decoder::Reopen() {
+    const H264Picture last = m_picture;
+    std::vector<uint8_t> sequenceSet = std::move(m_sequenceSet);
+    std::vector<uint8_t> pictureSet = std::move(m_pictureSet);
+    AVFrame* keep = m_frame;
+    m_frame = nullptr;
+    Create();
+    m_sequenceSet = std::move(sequenceSet);
+    m_pictureSet = std::move(pictureSet);
+    if (m_frame && keep) {
+        // The last good picture stays readable (snapshots) across the reopen.
+        av_frame_move_ref(m_frame, keep);
+        m_picture = last;
+    }
+    av_frame_free(&keep);
+    m_reopened = m_context != nullptr;
+}
+
+// Records copies of the sequence and picture parameter sets found before the
+// first slice of the access unit, and tells what the unit starts with.
+H264Decoder::UnitStart H264Decoder::NoteParameterSets(const uint8_t* data, size_t length) {
+    UnitStart start;
+    auto nextStart = [&](size_t from) {
+        for (size_t k = from; k + 3 <= length; ++k)
+            if (data[k] == 0 && data[k + 1] == 0 && data[k + 2] == 1)
+                return k;
+        return length;
+    };
+    size_t i = nextStart(0);
+    while (i < length) {
+        const size_t header = i + 3;
+        if (header >= length)
+            break;
+        const int type = data[header] & 0x1F;
+        if (type == 1 || type == 5) {
+            start.idr = type == 5;
+            break; // parameter sets come before the slices
+        }
+        const size_t end = nextStart(header);
+        if (type == 7 || type == 8) {
+            static constexpr uint8_t kStart[4] = {0, 0, 0, 1};
+            std::vector<uint8_t>& set = type == 7 ? m_sequenceSet : m_pictureSet;
+            set.assign(kStart, kStart + 4);
+            set.insert(set.end(), data + header, data + end);
+            start.sequenceSet = start.sequenceSet || type == 7;
+        }
+        i = end;
+    }
+    return start;
+}
+
+void H264Decoder::Destroy() {
+    m_picture = H264Picture{};
+    m_sequenceSet.clear();
+    m_pictureSet.clear();
+    m_reopened = false;
+    av_frame_free(&m_scratch);
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_context);
+}
+
+// Moves the frame in m_scratch into m_frame when it is a clean 8-bit 4:2:0
+// picture; a damaged or unusable frame is dropped and the last picture stays.
+bool H264Decoder::TakeFrame() {
+    const bool usable =
+        (m_scratch->format == AV_PIX_FMT_YUV420P || m_scratch->format == AV_PIX_FMT_YUVJ420P) &&
+        m_scratch->width > 0 && m_scratch->height > 0 && m_scratch->linesize[0] > 0 &&
+        m_scratch->linesize[1] > 0 && m_scratch->linesize[2] > 0 &&
+        m_scratch->decode_error_flags == 0 && !(m_scratch->flags & AV_FRAME_FLAG_CORRUPT);
+    if (!usable) {
+        av_frame_unref(m_scratch);
+        return false;
+    }
+    av_frame_unref(m_frame);
+    av_frame_move_ref(m_frame, m_scratch);
+    m_picture.y = m_frame->data[0];
+    m_picture.u = m_frame->data[1];
+    m_picture.v = m_frame->data[2];
+    m_picture.width = static_cast<uint32_t>(m_frame->width);
+    m_picture.height = static_cast<uint32_t>(m_frame->height);
+    m_picture.lumaStride = static_cast<uint32_t>(m_frame->linesize[0]);
+    m_picture.uStride = static_cast<uint32_t>(m_frame->linesize[1]);
+    m_picture.vStride = static_cast<uint32_t>(m_frame->linesize[2]);
+    return true;
+}
+
+H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
+    if (!m_context || length == 0 || !data)
+        return H264Result::NoPicture;
+    if (length > static_cast<size_t>(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
+        return H264Result::Damaged;
+    // libavcodec reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the end.
+    m_input.resize(length + AV_INPUT_BUFFER_PADDING_SIZE);
+    std::memcpy(m_input.data(), data, length);
+    std::memset(m_input.data() + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    const UnitStart start = NoteParameterSets(data, length);
+    // After a reopen only a unit that can start a picture from nothing (an
+    // IDR slice, or parameter sets in front of an intra picture) goes in: a
+    // fresh context fed a predicted frame keeps a half-made picture that
+    // would come out in place of the next key frame.
+    if (m_reopened && !start.idr && !start.sequenceSet)
+        return H264Result::NoPicture;
+    size_t prefix = 0;
+    if (m_reopened && !start.sequenceSet && !m_sequenceSet.empty()) {
+        // After a reopen the context has no parameter sets; put the last ones
+        // seen in front of a key frame that does not carry its own.
+        prefix = m_sequenceSet.size() + m_pictureSet.size();
+        m_input.insert(m_input.begin(), m_pictureSet.begin(), m_pictureSet.end());
+        m_input.insert(m_input.begin(), m_sequenceSet.begin(), m_sequenceSet.end());
+    }
+    m_packet->data = m_input.data();
+    m_packet->size = static_cast<int>(length + prefix);
+
+    bool damaged = false;
+    bool got = false;
+    int sent = avcodec_send_packet(m_context, m_packet);
+    if (sent == AVERROR(EAGAIN)) {
+        // A picture is still waiting: collect it, then hand the data in again.
+        while (avcodec_receive_frame(m_context, m_scratch) == 0)
+            got = TakeFrame() || got;
+        sent = avcodec_send_packet(m_context, m_packet);
+    }
+    if (sent < 0)
+        damaged = true;
+    for (;;) {
+        const int received = avcodec_receive_frame(m_context, m_scratch);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            break;
+        if (received < 0) {
+            damaged = true;
+            break;
+        }
+        if (TakeFrame())
+            got = true;
+        else
+            damaged = true;
+    }
+    m_packet->data = nullptr;
+    m_packet->size = 0;
+    if (damaged) {
+        // A fresh context, so that nothing of the damaged picture reaches
+        // later ones; the parameter sets seen so far are handed to it again.
+        Reopen();
+        return H264Result::Damaged;
+    }
+    if (got)
+        m_reopened = false; // the new context has its parameter sets now
+    return got ? H264Result::Picture : H264Result::NoPicture;
+}
+
+} // namespace platform::media

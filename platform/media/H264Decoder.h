@@ -1,0 +1,87 @@
+#pragma once
+/**
+ * One H.264 decoding context over libavcodec: create, decode one access unit
+ * at a time, destroy. Each context decodes on its caller's thread only
+ * (thread_count = 1, low-delay output), so a library that runs several
+ * contexts on its own worker threads gets the parallelism it wants.
+ *
+ * A damaged access unit reopens the context, so that the next key frame
+ * decodes from a clean state: until it comes, units that cannot start a
+ * picture are not decoded, and the last parameter sets seen are handed to
+ * the new context in front of a key frame that lacks them.
+ *
+ * Not thread-safe: the owner serialises every call on one context.
+ */
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace platform::media {
+
+/** The planes of the most recent decoded picture (8-bit 4:2:0). */
+struct H264Picture {
+    const uint8_t* y = nullptr;
+    const uint8_t* u = nullptr;
+    const uint8_t* v = nullptr;
+    uint32_t width = 0; // display size (cropping applied)
+    uint32_t height = 0;
+    uint32_t lumaStride = 0; // bytes between luma rows
+    uint32_t uStride = 0;    // bytes between rows of the U plane
+    uint32_t vStride = 0;    // bytes between rows of the V plane
+};
+
+enum class H264Result {
+    Picture,   // a picture was produced; LastPicture() describes it
+    NoPicture, // the decoder took the data but has no picture to give yet
+    Damaged,   // the data was refused or decoded with errors; nothing delivered
+};
+
+class H264Decoder {
+public:
+    H264Decoder();
+    ~H264Decoder();
+    H264Decoder(const H264Decoder&) = delete;
+    H264Decoder& operator=(const H264Decoder&) = delete;
+
+    /** Opens a fresh context (closing an earlier one); false when libavcodec fails. */
+    bool Create();
+    bool IsOpen() const { return m_context != nullptr; }
+
+    /**
+     * Decodes one access unit (Annex B byte stream). The data is copied into a
+     * padded buffer, so any pointer and length are safe to pass. A length of 0
+     * does nothing and gives NoPicture.
+     */
+    H264Result DecodeAccessUnit(const uint8_t* data, size_t length);
+
+    /** The last good picture; its planes stay valid until the next decode or Destroy. */
+    bool HasPicture() const { return m_picture.y != nullptr; }
+    const H264Picture& LastPicture() const { return m_picture; }
+
+    void Destroy();
+
+private:
+    bool TakeFrame();
+    void Reopen();
+    struct UnitStart {
+        bool sequenceSet = false; // carries a sequence parameter set
+        bool idr = false;         // its first slice is an IDR slice
+    };
+    UnitStart NoteParameterSets(const uint8_t* data, size_t length);
+
+    AVCodecContext* m_context = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;   // holds the last good picture
+    AVFrame* m_scratch = nullptr; // receives the next one
+    std::vector<uint8_t> m_input; // coded data plus libavcodec's zero padding
+    H264Picture m_picture;
+    std::vector<uint8_t> m_sequenceSet; // last SPS and PPS seen, with start codes
+    std::vector<uint8_t> m_pictureSet;
+    bool m_reopened = false;
+};
+
+} // namespace platform::media

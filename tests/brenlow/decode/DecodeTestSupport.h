@@ -1,0 +1,73 @@
+#pragma once
+// Collecting decoded pictures from the callback and feeding test streams.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "brenlow/Brenlow.h"
+
+namespace brenlow_test {
+
+struct Delivered {
+    int32_t deviceId = 0;
+    uint16_t channel = 0;
+    int32_t source = 0;
+    decode_frameInfo info{};
+    std::vector<uint8_t> bytes;
+};
+
+/** Keeps a copy of every picture the decoded-frame callback receives. */
+class Collector {
+public:
+    static void Callback(int32_t id, uint16_t channel, int32_t source, decode_frameInfo picture,
+                         void* user) {
+        auto* self = static_cast<Collector*>(user);
+        Delivered d{id, channel, source, picture,
+                    std::vector<uint8_t>(picture.data, picture.data + picture.size)};
+        d.info.data = nullptr;
+        std::lock_guard lock(self->m_lock);
+        self->m_pictures.push_back(std::move(d));
+        self->m_changed.notify_all();
+    }
+    /** Waits (real time, generous) until count pictures arrived; true when they did. */
+    bool WaitForCount(size_t count) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(60),
+                                  [&] { return m_pictures.size() >= count; });
+    }
+    std::vector<Delivered> Take() {
+        std::lock_guard lock(m_lock);
+        return std::move(m_pictures);
+    }
+    size_t Count() {
+        std::lock_guard lock(m_lock);
+        return m_pictures.size();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Delivered> m_pictures;
+};
+
+inline encode_frame_info Frame(const std::vector<uint8_t>& data, bool key, uint32_t width,
+                               uint32_t height, uint32_t time) {
+    return encode_frame_info{
+        key ? 1u : 0u, width, height, time, 0, static_cast<uint32_t>(data.size()), data.data()};
+}
+
+/** Calls submit() until it gives something other than 2 (the program's retry rule). */
+template <class Submit> int32_t SubmitWithRetry(Submit submit) {
+    for (;;) {
+        const int32_t result = submit();
+        if (result != DECODE_NO_FREE_SLOT)
+            return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace brenlow_test
