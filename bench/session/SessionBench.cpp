@@ -122,10 +122,10 @@ void Media(const std::string& simulator, int channels, int seconds) {
 /** Relogin needs a configuration parser; this one converts nothing. */
 class NullParser : public CConfigParser {
 public:
-    void SetDeviceInfo(const _sorvane_deviceinfo&) override {}
-    int32_t GetItemIds(uint32_t, uint8_t*, int32_t) override { return 0; }
-    int32_t ParseItems(const uint8_t*, int32_t, uint8_t*, int32_t) override { return 0; }
-    int32_t BuildItems(const uint8_t*, int32_t, uint8_t*, int32_t) override { return 0; }
+    void SetDeviceInfo(const void*) override {}
+    int32_t GetItemIds(uint32_t, void*, int32_t) override { return 0; }
+    int32_t ParseItems(const void*, int32_t, void*, int32_t) override { return 0; }
+    int32_t BuildItems(const void*, int32_t, void*, int32_t) override { return 0; }
 };
 
 void RoundTripAndRelogin() {
