@@ -273,6 +273,69 @@ int CDeviceManager::PTZCommand(int32_t handle, uint32_t channel, uint32_t comman
     FORWARD(-4, PTZControl(channel, command, number, speed));
 }
 int CDeviceManager::ExitDVRConfig(int32_t handle) { FORWARD(0, ExitConfig() ? 1 : 0); }
+int CDeviceManager::StartVoiceCom(int32_t handle) { FORWARD(0, StartVoiceCom()); }
+int CDeviceManager::StopVoiceCom(int32_t handle) { FORWARD(0, StopVoiceCom()); }
+int CDeviceManager::VoiceComSendData(int32_t handle, const uint8_t* audio840, int32_t length) {
+    FORWARD(0, VoiceComSendData(audio840, length));
+}
+int CDeviceManager::PlayBackByTime(int32_t handle, const uint32_t* channels, int32_t count,
+                                   const _zr_time_& start, const _zr_time_& end, uint32_t streamId) {
+    FORWARD(0, PlayBackByTime(channels, count, start, end, streamId));
+}
+int CDeviceManager::PlayBackControl(int32_t handle, uint32_t streamId, int action, int speed) {
+    FORWARD(0, PlayBackControl(streamId, action, speed));
+}
+int CDeviceManager::RestartPlayBack(int32_t handle, const uint32_t* channels, int32_t count,
+                                    const _zr_time_& start, const _zr_time_& end,
+                                    uint32_t streamId) {
+    FORWARD(0, RestartPlayBack(channels, count, start, end, streamId));
+}
+int CDeviceManager::StopPlayBack(int32_t handle) { FORWARD(0, StopPlayBack(kStreamPlayback)); }
+int CDeviceManager::GetFileByTime(int32_t handle, uint32_t channel, const _zr_time_& start,
+                                  const _zr_time_& end) {
+    FORWARD(0, GetFileByTime(channel, start, end));
+}
+int CDeviceManager::StopGetFile(int32_t handle) { FORWARD(0, StopGetFile(kStreamDownload)); }
+int CDeviceManager::AckStreamFrames(int32_t handle, uint32_t streamId, uint32_t frameNumber) {
+    FORWARD(0, AckStreamFrames(frameNumber, streamId));
+}
+int CDeviceManager::SendUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length) {
+    FORWARD(0, SendUpgradeData(chunk, length));
+}
+int CDeviceManager::PTZSetCruise(int32_t handle, uint32_t channel, uint8_t cruise,
+                                 const _zr_cruise_point_info* points, uint16_t count) {
+    FORWARD(0, PTZSetCruise(channel, cruise, points, count));
+}
+int CDeviceManager::FormatDisk(int32_t handle, const uint8_t* disks, int32_t count) {
+    FORWARD(-1, FormatDisk(disks, count));
+}
+int CDeviceManager::GetFormatProgress(int32_t handle, int32_t* percent, int32_t* state) {
+    FORWARD(0, GetFormatProgress(percent, state) ? 1 : 0);
+}
+int CDeviceManager::UpgradeStart(int32_t handle) {
+    auto session = Session(handle);
+    if (!session)
+        return 0;
+    session->StartUpgrade();
+    return 1;
+}
+int CDeviceManager::UpgradeEnd(int32_t handle) { FORWARD(0, EndUpgradeData() ? 1 : 0); }
+int CDeviceManager::UpgradeClose(int32_t handle) { FORWARD(0, CloseUpgrade() ? 1 : 0); }
+int CDeviceManager::ModifyPassword(int32_t handle, const uint8_t* block, int32_t length) {
+    auto session = Session(handle);
+    if (!session)
+        return -1;
+    if (!block || length <= 0 || length > kConfigBufferSize)
+        return -1;
+    const std::vector<uint8_t> copy(block, block + length);
+    return session->ModifyPassword(copy.data(), length);
+}
+int CDeviceManager::GetConfigFile(int32_t handle, uint8_t* out, int32_t* length) {
+    FORWARD(0, GetConfigFile(out, length) ? 1 : 0);
+}
+int CDeviceManager::SetConfigFile(int32_t handle, const uint8_t* data, int32_t length) {
+    FORWARD(0, SetConfigFile(data, length) ? 1 : 0);
+}
 
 int CDeviceManager::EnterDVRConfig(int32_t handle) {
     auto session = Session(handle);
