@@ -192,7 +192,18 @@ TEST_F(SessionTest, WaitsEndAfter60SecondsOrAtOnceWhenTheLinkGoes) {
         return std::make_pair(result, GetLastErrorTable().GetLastError());
     });
     ASSERT_TRUE(Eventually([&] { return m_device.CountRequests(0x1301) == 1; }));
-    platform::os::TestClock::Advance(CDVRNetDevice_V3::kReplyWaitMs + 1);
+    // Move the clock past the reply wait in steps that the device's keep-alives
+    // cover, so the link itself never falls silent for 30 s.
+    for (int step = 0; step < 3; ++step) {
+        const int64_t before = platform::os::MonoMillis();
+        platform::os::TestClock::Advance(CDVRNetDevice_V3::kReplyWaitMs / 3 + 1);
+        m_sim.SendKeepAlive(m_peer);
+        ASSERT_TRUE(Eventually([&] {
+            int64_t last = 0;
+            m_transport.ConnectionTimes(kKey, &last, nullptr);
+            return last >= before + CDVRNetDevice_V3::kReplyWaitMs / 3;
+        }));
+    }
     const auto [result, error] = waiting.get();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(error, 12);
