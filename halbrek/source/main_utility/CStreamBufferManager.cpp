@@ -17,7 +17,9 @@ std::shared_ptr<CStreamBufferManager::Entry> CStreamBufferManager::Find(uint32_t
     return nullptr;
 }
 
-bool CStreamBufferManager::HasStream(uint32_t streamId) const { return Find(streamId) != nullptr; }
+bool CStreamBufferManager::HasStream(uint32_t streamId) const {
+    return Find(streamId) != nullptr;
+}
 
 int CStreamBufferManager::AddStream(uint32_t streamId, int32_t ringSize, bool gate) {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -71,8 +73,7 @@ int CStreamBufferManager::PushFrame(uint32_t streamId, const _sorvane_frame_info
 }
 
 int CStreamBufferManager::PushFrameBounded(uint32_t streamId, const _sorvane_frame_info& info,
-                                           const uint8_t* data,
-                                           const std::atomic<uint32_t>* stop) {
+                                           const uint8_t* data, const std::atomic<uint32_t>* stop) {
     for (int attempt = 0;; ++attempt) {
         if (PushFrame(streamId, info, data))
             return 1;

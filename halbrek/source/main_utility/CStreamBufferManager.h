@@ -59,7 +59,7 @@ private:
     struct Entry {
         uint32_t streamId = 0;
         std::unique_ptr<CFrameRing> ring;
-        std::mutex lock;  // guards held
+        std::mutex lock; // guards held
         std::deque<std::pair<const uint8_t*, int32_t>> held;
         std::atomic<uint64_t> dropped{0};
     };
@@ -73,8 +73,7 @@ private:
  * Walks the records of a popped chunk: calls visit(info, data) for each
  * whole record, stopping at a record whose length runs past the chunk.
  */
-template <class Visit>
-void ForEachRecord(const uint8_t* chunk, int32_t length, Visit visit) {
+template <class Visit> void ForEachRecord(const uint8_t* chunk, int32_t length, Visit visit) {
     size_t at = 0;
     const size_t size = length > 0 ? size_t(length) : 0;
     while (size - at >= kSorvaneFrameInfoSize) {
