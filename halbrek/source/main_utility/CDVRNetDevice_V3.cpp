@@ -82,6 +82,12 @@ bool CDVRNetDevice_V3::WaitReply(std::initializer_list<uint32_t> expected, Reply
 bool CDVRNetDevice_V3::Transact(uint32_t code, const void* payload, uint32_t length,
                                 std::initializer_list<uint32_t> expected, ReplyEntry* reply) {
     std::lock_guard<std::mutex> command(m_commandLock);
+    // Replies are matched by code alone: a reply still queued from an earlier
+    // request (one that timed out) must not answer this one.
+    {
+        std::lock_guard<std::mutex> guard(m_replyLock);
+        m_replies.clear();
+    }
     return SendRequest(code, payload, length) && WaitReply(expected, reply);
 }
 

@@ -91,6 +91,20 @@ protected:
         }
         return out;
     }
+    /** Moves the clock past the reply wait in steps that the device's
+     *  keep-alives cover, so the link itself never falls silent for 30 s. */
+    void AdvancePastReplyWait() {
+        for (int step = 0; step < 3; ++step) {
+            const int64_t before = platform::os::MonoMillis();
+            platform::os::TestClock::Advance(CDVRNetDevice_V3::kReplyWaitMs / 3 + 1);
+            m_sim.SendKeepAlive(m_peer);
+            ASSERT_TRUE(Eventually([&] {
+                int64_t last = 0;
+                m_transport.ConnectionTimes(kKey, &last, nullptr);
+                return last >= before + CDVRNetDevice_V3::kReplyWaitMs / 3;
+            }));
+        }
+    }
     /** Sends a marker frame on stream 10 and waits for it, so everything sent before is processed.
      */
     void Sync() {
@@ -165,16 +179,34 @@ TEST_F(SessionTest, RepliesAreMatchedByCodeOldestFirst) {
     uint8_t out[64];
     int32_t outLength = sizeof out;
     EXPECT_EQ(m_session->GetConfigItems(Bytes(8, 0).data(), 8, out, &outLength), 0);
-    // The leftover 0x40002 is still queued and answers the next read.
-    m_device.Script(0x1403, {});
+    // The leftover 0x40002 does not answer the next read, which gets its own.
+    Sync(); // the leftover has arrived
+    m_device.Script(0x1403, {{0x40002, Bytes(12, 5)}});
     outLength = sizeof out;
     EXPECT_EQ(m_session->GetConfigItems(Bytes(8, 0).data(), 8, out, &outLength), 1);
-    EXPECT_EQ(outLength, 20);
+    EXPECT_EQ(outLength, 12);
     // Colour saving: 0x30002 saved, 0x40004 refused.
     m_device.Script(0x1304, {{0x30002, {}}});
     EXPECT_EQ(m_session->SaveVideoEffect(1, 1, 2, 3, 4), 1);
     m_device.Script(0x1304, {{0x40004, {}}});
     EXPECT_EQ(m_session->SaveVideoEffect(1, 1, 2, 3, 4), 0);
+}
+
+TEST_F(SessionTest, ALateReplyDoesNotAnswerTheNextRequest) {
+    ASSERT_TRUE(LoginOk());
+    auto waiting = std::async(std::launch::async, [&] {
+        uint8_t v[4];
+        return m_session->GetVideoEffect(0, v, v + 1, v + 2, v + 3);
+    });
+    ASSERT_TRUE(Eventually([&] { return m_device.CountRequests(0x1301) == 1; }));
+    AdvancePastReplyWait();
+    EXPECT_EQ(waiting.get(), 0);
+    Send(0x30001, Cat({U32(0), U32(0xDEADBEEF)})); // the late answer
+    Sync();
+    m_device.Script(0x1301, {{0x30001, Cat({U32(0), U32(0x01020304)})}});
+    uint8_t v[4] = {};
+    ASSERT_EQ(m_session->GetVideoEffect(0, v, v + 1, v + 2, v + 3), 1);
+    EXPECT_EQ(v[0], 1);
 }
 
 TEST_F(SessionTest, AReplyLongerThanItsMessageIsDropped) {
@@ -197,18 +229,7 @@ TEST_F(SessionTest, WaitsEndAfter60SecondsOrAtOnceWhenTheLinkGoes) {
         return std::make_pair(result, GetLastErrorTable().GetLastError());
     });
     ASSERT_TRUE(Eventually([&] { return m_device.CountRequests(0x1301) == 1; }));
-    // Move the clock past the reply wait in steps that the device's keep-alives
-    // cover, so the link itself never falls silent for 30 s.
-    for (int step = 0; step < 3; ++step) {
-        const int64_t before = platform::os::MonoMillis();
-        platform::os::TestClock::Advance(CDVRNetDevice_V3::kReplyWaitMs / 3 + 1);
-        m_sim.SendKeepAlive(m_peer);
-        ASSERT_TRUE(Eventually([&] {
-            int64_t last = 0;
-            m_transport.ConnectionTimes(kKey, &last, nullptr);
-            return last >= before + CDVRNetDevice_V3::kReplyWaitMs / 3;
-        }));
-    }
+    AdvancePastReplyWait();
     const auto [result, error] = waiting.get();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(error, 12);
