@@ -126,6 +126,17 @@ TEST(CStreamBufferManager, UnknownStreamsAndOversizeRecordsAreTakenAndDropped) {
     EXPECT_EQ(manager.PushFrameBounded(100, Frame(1, 0, kFrameTypeVideo, true, 8000), big.data()),
               0);
     EXPECT_EQ(manager.DroppedFrames(100), 2u);
+    EXPECT_EQ(manager.PushFrameBounded(100, Frame(1, 0, kFrameTypeVideo, true, 8000), big.data()),
+              0);
+    EXPECT_EQ(manager.DroppedFrames(100), 3u);
+    // Room again: the next frame is taken.
+    uint8_t* held;
+    int32_t heldLength;
+    ASSERT_EQ(manager.PopChunk(100, &held, &heldLength), 1);
+    manager.ReleaseChunk(100, held, heldLength);
+    EXPECT_EQ(manager.PushFrameBounded(100, Frame(1, 0, kFrameTypeVideo, true, 8000), big.data()),
+              1);
+    EXPECT_EQ(manager.DroppedFrames(100), 3u);
 }
 
 TEST(CStreamBufferManager, ProducerAndConsumerThroughASmallRingLoseAndCorruptNothing) {
