@@ -73,8 +73,8 @@ void ReadPtzTable(ItemReadContext& ctx, uint32_t configId) {
                [channels](uint8_t* rec, std::span<const uint8_t> row) {
                    for (size_t c = 0; c < channels; ++c) {
                        const size_t off = c * kPtzDeviceEntrySize;
-                       const auto device = off < row.size() ? row.subspan(off)
-                                                            : std::span<const uint8_t>{};
+                       const auto device =
+                           off < row.size() ? row.subspan(off) : std::span<const uint8_t>{};
                        PtzEntryFromDevice(rec + c * Ptz::kSize,
                                           device.first(device.size() < kPtzDeviceEntrySize
                                                            ? device.size()
@@ -125,10 +125,9 @@ size_t BuildTriggers(BlockBuildContext& ctx, DvrItemId recordItem, DvrItemId sna
 }
 
 void ReadHandlingByte(ItemReadContext& ctx, uint32_t configId, size_t offset) {
-    ForEachRow(ctx, configId, Handling::kSize, 4,
-               [offset](uint8_t* rec, std::span<const uint8_t> row) {
-                   rec[offset] = ItemU8(row, 0);
-               });
+    ForEachRow(
+        ctx, configId, Handling::kSize, 4,
+        [offset](uint8_t* rec, std::span<const uint8_t> row) { rec[offset] = ItemU8(row, 0); });
 }
 
 // The full-screen channel is the lowest set bit of any of the 64: the channel

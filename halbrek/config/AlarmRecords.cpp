@@ -193,8 +193,8 @@ size_t BuildMotion(BlockBuildContext& ctx) {
     if (uint8_t* d = w.AddItem(0x901, n16, channels * 4, 4))
         for (uint32_t n = 0; n < channels; ++n)
             d[4 * n] = rec(n)[Motion::kEnableOffset];
-    if (uint8_t* d = w.AddItem(0x902, n16, static_cast<size_t>(channels) * kMotionRowSize,
-                               kMotionRowSize))
+    if (uint8_t* d =
+            w.AddItem(0x902, n16, static_cast<size_t>(channels) * kMotionRowSize, kMotionRowSize))
         for (uint32_t n = 0; n < channels; ++n) {
             uint8_t* row = d + n * kMotionRowSize;
             PutU32(row, GetU32(rec(n) + Motion::kSensitivityOffset));

@@ -6,13 +6,12 @@ using ItemGroup = std::span<const ItemConversion> (*)();
 using BlockGroup = std::span<const BlockConversion> (*)();
 
 const ItemGroup kItemGroups[] = {
-    SystemItemConversions,  OutputItemConversions,     EncodingItemConversions,
-    NetworkItemConversions, UserItemConversions,       AlarmItemConversions,
-    OtherAlarmItemConversions, PtzItemConversions,
+    SystemItemConversions, OutputItemConversions, EncodingItemConversions,   NetworkItemConversions,
+    UserItemConversions,   AlarmItemConversions,  OtherAlarmItemConversions, PtzItemConversions,
 };
 const BlockGroup kBlockGroups[] = {
-    SystemBlockConversions,  OutputBlockConversions,     EncodingBlockConversions,
-    NetworkBlockConversions, UserBlockConversions,       AlarmBlockConversions,
+    SystemBlockConversions,     OutputBlockConversions, EncodingBlockConversions,
+    NetworkBlockConversions,    UserBlockConversions,   AlarmBlockConversions,
     OtherAlarmBlockConversions, PtzBlockConversions,
 };
 

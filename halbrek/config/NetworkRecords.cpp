@@ -62,8 +62,8 @@ void ReadPppoe(ItemReadContext& ctx) {
         PutU32(r + Addr::kPppoeOffset, ItemU32(ctx.data, 0));
         CopyItemText(r + Addr::kPppoeUserOffset, Addr::kTextSize, ctx.data, kPppoeAccountAt,
                      Addr::kTextSize);
-        CopyItemText(r + Addr::kPppoePasswordOffset, Addr::kTextSize, ctx.data,
-                     kPppoePasswordAt, Addr::kTextSize);
+        CopyItemText(r + Addr::kPppoePasswordOffset, Addr::kTextSize, ctx.data, kPppoePasswordAt,
+                     Addr::kTextSize);
     }
 }
 

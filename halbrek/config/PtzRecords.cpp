@@ -82,8 +82,7 @@ void ReadPresets(ItemReadContext& ctx) {
         uint8_t* slot = rec + Presets::kSlotsOffset + number * Presets::kSlotSize;
         PutU16(slot + Presets::kSlotNumberOffset, number);
         PutU16(slot + Presets::kSlotInUseOffset, GetU16(e.data() + 2) != 0 ? 1 : 0);
-        CopyItemText(slot + Presets::kSlotNameOffset, Presets::kNameSize, e, 4,
-                     Presets::kNameSize);
+        CopyItemText(slot + Presets::kSlotNameOffset, Presets::kNameSize, e, 4, Presets::kNameSize);
     }
 }
 

@@ -99,8 +99,7 @@ size_t BuildUsers(BlockBuildContext& ctx) {
     if (users > held)
         users = held;
     ConfigItemBlockWriter w(ctx.out, 1);
-    if (uint8_t* d = w.AddItem(0x116, static_cast<uint16_t>(users), users * kEntrySize,
-                               kEntrySize))
+    if (uint8_t* d = w.AddItem(0x116, static_cast<uint16_t>(users), users * kEntrySize, kEntrySize))
         for (size_t u = 0; u < users; ++u)
             EntryFromUser(d + u * kEntrySize, RecordAt(ctx.data, User::kSize, u));
     return FinishBuild(w);

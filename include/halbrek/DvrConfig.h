@@ -1008,10 +1008,10 @@ struct DvrNetworkPorts {
     static constexpr uint32_t kServerPortOffset = 10; ///< u16, the data port
     static constexpr uint32_t kPort12Offset = 12;     ///< u16, command port: the data port again
     static constexpr uint32_t kPort14Offset = 14;     ///< u16, alarm port: the data port again
-    static constexpr uint32_t kWord16Offset = 16;     ///< u16, most online users allowed (read only)
-    static constexpr uint32_t kWord18Offset = 18;     ///< u16, online users allowed
-    static constexpr uint32_t kAddressOffset = 20;    ///< u32, multicast address (read only)
-    static constexpr uint32_t kMtuOffset = 24;        ///< u32, not converted
+    static constexpr uint32_t kWord16Offset = 16;  ///< u16, most online users allowed (read only)
+    static constexpr uint32_t kWord18Offset = 18;  ///< u16, online users allowed
+    static constexpr uint32_t kAddressOffset = 20; ///< u32, multicast address (read only)
+    static constexpr uint32_t kMtuOffset = 24;     ///< u32, not converted
 };
 
 /** 0x603 DDNS settings, 540 bytes. */
@@ -1243,11 +1243,11 @@ struct DvrPtzProtocol {
 struct DvrDecoderSettings {
     static constexpr uint32_t kSize = 276;
     static constexpr uint32_t kRecordSizeOffset = 0;
-    static constexpr uint32_t kNameOffset = 4;    ///< text, 64 bytes (item 2; written in 36)
-    static constexpr uint32_t kWord68Offset = 68; ///< u32 (item 4)
-    static constexpr uint32_t kWord72Offset = 72; ///< u32 (item 5)
-    static constexpr uint32_t kWord76Offset = 76; ///< u32 (item 6)
-    static constexpr uint32_t kWord80Offset = 80; ///< u32 (item 3), read only
+    static constexpr uint32_t kNameOffset = 4;      ///< text, 64 bytes (item 2; written in 36)
+    static constexpr uint32_t kWord68Offset = 68;   ///< u32 (item 4)
+    static constexpr uint32_t kWord72Offset = 72;   ///< u32 (item 5)
+    static constexpr uint32_t kWord76Offset = 76;   ///< u32 (item 6)
+    static constexpr uint32_t kWord80Offset = 80;   ///< u32 (item 3), read only
     static constexpr uint32_t kText84Offset = 84;   ///< text, 64 bytes (item 8), read only
     static constexpr uint32_t kText148Offset = 148; ///< text, 64 bytes (item 9), read only
     static constexpr uint32_t kText212Offset = 212; ///< text, 64 bytes (item 7), read only

@@ -37,8 +37,16 @@ std::vector<uint8_t> MotionRows() {
 
 // Two cruises: 3 points at 96, 2 points at 108, in a 116-byte item.
 std::vector<uint8_t> CruiseItem() {
-    return Concat({U32s({1, 3}), Text("front", 36), U32s({96}), U32s({4, 2}), Text("back", 36),
-                   U32s({108}), {1, 2, 0x34, 0x12}, {3, 4, 5, 0}, {6, 7, 8, 0}, {9, 10, 11, 0},
+    return Concat({U32s({1, 3}),
+                   Text("front", 36),
+                   U32s({96}),
+                   U32s({4, 2}),
+                   Text("back", 36),
+                   U32s({108}),
+                   {1, 2, 0x34, 0x12},
+                   {3, 4, 5, 0},
+                   {6, 7, 8, 0},
+                   {9, 10, 11, 0},
                    {12, 13, 14, 0}});
 }
 
@@ -117,8 +125,16 @@ std::vector<RoundTrip> Cases() {
             EXPECT_EQ(GetU64(&rec[24]), 0u);
         }
     };
-    t.push_back({"alarm input triggers", 0x804, in2, {{0x807, 2, masks2}, {0x80E, 2, masks2b}}, 0,
-                 0x804, 2, 32, triggers, std::nullopt});
+    t.push_back({"alarm input triggers",
+                 0x804,
+                 in2,
+                 {{0x807, 2, masks2}, {0x80E, 2, masks2b}},
+                 0,
+                 0x804,
+                 2,
+                 32,
+                 triggers,
+                 std::nullopt});
 
     t.push_back({"alarm input ptz",
                  0x805,
@@ -172,10 +188,26 @@ std::vector<RoundTrip> Cases() {
                  },
                  std::nullopt});
 
-    t.push_back({"motion triggers", 0x904, ch2, {{0x905, 2, masks2}, {0x90D, 2, masks2b}}, 0,
-                 0x904, 2, 32, triggers, std::nullopt});
-    t.push_back({"motion ptz", 0x905, ch2, {{0x909, 4, kPtzEntries}}, 0, 0x905, 2, 8,
-                 CheckPtzTable, std::nullopt});
+    t.push_back({"motion triggers",
+                 0x904,
+                 ch2,
+                 {{0x905, 2, masks2}, {0x90D, 2, masks2b}},
+                 0,
+                 0x904,
+                 2,
+                 32,
+                 triggers,
+                 std::nullopt});
+    t.push_back({"motion ptz",
+                 0x905,
+                 ch2,
+                 {{0x909, 4, kPtzEntries}},
+                 0,
+                 0x905,
+                 2,
+                 8,
+                 CheckPtzTable,
+                 std::nullopt});
 
     // Video loss keeps the high half of its output mask both ways.
     t.push_back({"video loss handling",
@@ -199,10 +231,26 @@ std::vector<RoundTrip> Cases() {
                      EXPECT_EQ(v.Record(1)[0], 1);
                  },
                  std::nullopt});
-    t.push_back({"video loss triggers", 0xB03, ch2, {{0xA02, 2, masks2}, {0xA0A, 2, masks2b}}, 0,
-                 0xB03, 2, 32, triggers, std::nullopt});
-    t.push_back({"video loss ptz", 0xB04, ch2, {{0xA06, 4, kPtzEntries}}, 0, 0xB04, 2, 8,
-                 CheckPtzTable, std::nullopt});
+    t.push_back({"video loss triggers",
+                 0xB03,
+                 ch2,
+                 {{0xA02, 2, masks2}, {0xA0A, 2, masks2b}},
+                 0,
+                 0xB03,
+                 2,
+                 32,
+                 triggers,
+                 std::nullopt});
+    t.push_back({"video loss ptz",
+                 0xB04,
+                 ch2,
+                 {{0xA06, 4, kPtzEntries}},
+                 0,
+                 0xB04,
+                 2,
+                 8,
+                 CheckPtzTable,
+                 std::nullopt});
 
     // 0xA03 and 0xA04 read single items and write one row per channel.
     const auto ch1 = DeviceInfo(1);
@@ -229,21 +277,21 @@ std::vector<RoundTrip> Cases() {
                                {0xB03, 1, U64s({4})},
                                {0xB04, 1, U32s({1})},
                                {0xB07, 1, U32s({1})}})});
-    t.push_back({"alarm set a04",
-                 0xA04,
-                 ch1,
-                 {{0xB02, 1, Text("-7", 8)}, {0xB09, 1, Text("42", 8)}},
-                 0,
-                 0xA04,
-                 1,
-                 32,
-                 [](const ConfigBlockView& v) {
-                     auto r = v.Record(0);
-                     EXPECT_EQ(TextAt(r, 0), "42");
-                     EXPECT_EQ(TextAt(r, 16), "-7");
-                 },
-                 RawItemBlock({{0xB02, 1, U64s({static_cast<uint64_t>(-7)})},
-                               {0xB09, 1, U64s({42})}})});
+    t.push_back(
+        {"alarm set a04",
+         0xA04,
+         ch1,
+         {{0xB02, 1, Text("-7", 8)}, {0xB09, 1, Text("42", 8)}},
+         0,
+         0xA04,
+         1,
+         32,
+         [](const ConfigBlockView& v) {
+             auto r = v.Record(0);
+             EXPECT_EQ(TextAt(r, 0), "42");
+             EXPECT_EQ(TextAt(r, 16), "-7");
+         },
+         RawItemBlock({{0xB02, 1, U64s({static_cast<uint64_t>(-7)})}, {0xB09, 1, U64s({42})}})});
 
     // Three rows from a device with two outputs: two records.
     t.push_back({"alarm outputs",
@@ -297,10 +345,10 @@ std::vector<RoundTrip> Cases() {
                  std::nullopt});
     for (uint16_t id : {uint16_t{0x1101}, uint16_t{0x1102}}) {
         const uint16_t first = id == 0x1101 ? 0xF04 : 0xF07;
-        const std::vector<RawItem> own = {{first, 1, U32s({1})},
-                                          {static_cast<uint16_t>(first + 1), 1,
-                                           U64s({0x300000001ull})},
-                                          {static_cast<uint16_t>(first + 2), 1, U32s({1})}};
+        const std::vector<RawItem> own = {
+            {first, 1, U32s({1})},
+            {static_cast<uint16_t>(first + 1), 1, U64s({0x300000001ull})},
+            {static_cast<uint16_t>(first + 2), 1, U32s({1})}};
         std::vector<RawItem> reply = {{0x11B, 1, U32s({0xFFFFFFFFu})}};
         reply.insert(reply.end(), own.begin(), own.end());
         // Read with the id 0x1100; written without the shared item 0x11B.
@@ -377,7 +425,7 @@ std::vector<RoundTrip> Cases() {
                      EXPECT_EQ(GetU32(s4 + 56), 11u);
                      EXPECT_EQ(GetU32(s4 + 60), 12u);
                      EXPECT_EQ(GetU32(s4 + 72), 0u); // no third point
-                     EXPECT_EQ(GetU32(&r[16]), 0u); // slot 0 unused
+                     EXPECT_EQ(GetU32(&r[16]), 0u);  // slot 0 unused
                  },
                  std::nullopt});
 

@@ -9,7 +9,7 @@ using platform::os::PutU32;
 namespace {
 
 // Item 0x605: flag, address, gateway, mask, in network byte order.
-const std::vector<uint8_t> kAddressItem = {1, 0, 0, 0, 192, 168, 1, 20,
+const std::vector<uint8_t> kAddressItem = {1,   0,   0, 0, 192, 168, 1,   20,
                                            192, 168, 1, 1, 255, 255, 255, 0};
 
 std::vector<uint8_t> PppoeItem() {
@@ -69,34 +69,33 @@ std::vector<RoundTrip> Cases() {
                  },
                  std::vector<uint8_t>{}});
 
-    t.push_back({"network ports",
-                 0x602,
-                 ch4,
-                 {{0x118, 1, U32s({10})},
-                  {0x603, 1, U32s({80})},
-                  {0x604, 1, U32s({5000})},
-                  {0x60D, 1, {239, 0, 0, 9}},
-                  {0xFC13, 1, U32s({32})}},
-                 0,
-                 0x602,
-                 1,
-                 28,
-                 [](const ConfigBlockView& v) {
-                     auto r = v.Record(0);
-                     EXPECT_EQ(GetU16(&r[8]), 80);
-                     EXPECT_EQ(GetU16(&r[10]), 5000);
-                     EXPECT_EQ(GetU16(&r[12]), 5000);
-                     EXPECT_EQ(GetU16(&r[14]), 5000);
-                     EXPECT_EQ(GetU16(&r[16]), 32);
-                     EXPECT_EQ(GetU16(&r[18]), 10);
-                     EXPECT_EQ(r[20], 239);
-                     EXPECT_EQ(r[23], 9);
-                     EXPECT_EQ(GetU32(&r[24]), 0u);
-                 },
-                 // Only the online users, the HTTP port and the data port go back.
-                 RawItemBlock({{0x118, 1, U32s({10})},
-                               {0x603, 1, U32s({80})},
-                               {0x604, 1, U32s({5000})}})});
+    t.push_back(
+        {"network ports",
+         0x602,
+         ch4,
+         {{0x118, 1, U32s({10})},
+          {0x603, 1, U32s({80})},
+          {0x604, 1, U32s({5000})},
+          {0x60D, 1, {239, 0, 0, 9}},
+          {0xFC13, 1, U32s({32})}},
+         0,
+         0x602,
+         1,
+         28,
+         [](const ConfigBlockView& v) {
+             auto r = v.Record(0);
+             EXPECT_EQ(GetU16(&r[8]), 80);
+             EXPECT_EQ(GetU16(&r[10]), 5000);
+             EXPECT_EQ(GetU16(&r[12]), 5000);
+             EXPECT_EQ(GetU16(&r[14]), 5000);
+             EXPECT_EQ(GetU16(&r[16]), 32);
+             EXPECT_EQ(GetU16(&r[18]), 10);
+             EXPECT_EQ(r[20], 239);
+             EXPECT_EQ(r[23], 9);
+             EXPECT_EQ(GetU32(&r[24]), 0u);
+         },
+         // Only the online users, the HTTP port and the data port go back.
+         RawItemBlock({{0x118, 1, U32s({10})}, {0x603, 1, U32s({80})}, {0x604, 1, U32s({5000})}})});
 
     t.push_back({"ddns",
                  0x603,
@@ -121,49 +120,49 @@ std::vector<RoundTrip> Cases() {
     std::vector<uint8_t> providers = Pattern(136, 1);
     providers[0] = 2;
     std::memcpy(&providers[4], "dyndns\0", 7);
-    t.push_back({"ddns providers",
-                 0x604,
-                 ch4,
-                 {{0xFC19, 2, providers}},
-                 0,
-                 0x604,
-                 2,
-                 68,
-                 [providers](const ConfigBlockView& v) {
-                     for (size_t i = 0; i < 2; ++i) {
-                         auto r = v.Record(i);
-                         EXPECT_TRUE(std::equal(r.begin(), r.begin() + 28,
-                                                providers.begin() + 68 * i));
-                         EXPECT_TRUE(std::all_of(r.begin() + 28, r.end(),
-                                                 [](uint8_t b) { return b == 0; }));
-                     }
-                     EXPECT_EQ(TextAt(v.Record(0), 4), "dyndns");
-                 },
-                 std::vector<uint8_t>{}});
+    t.push_back(
+        {"ddns providers",
+         0x604,
+         ch4,
+         {{0xFC19, 2, providers}},
+         0,
+         0x604,
+         2,
+         68,
+         [providers](const ConfigBlockView& v) {
+             for (size_t i = 0; i < 2; ++i) {
+                 auto r = v.Record(i);
+                 EXPECT_TRUE(std::equal(r.begin(), r.begin() + 28, providers.begin() + 68 * i));
+                 EXPECT_TRUE(
+                     std::all_of(r.begin() + 28, r.end(), [](uint8_t b) { return b == 0; }));
+             }
+             EXPECT_EQ(TextAt(v.Record(0), 4), "dyndns");
+         },
+         std::vector<uint8_t>{}});
 
-    t.push_back({"e-mail",
-                 0x605,
-                 ch4,
-                 {{0x60A, 1, MailItem()},
-                  {0x60B, 3,
-                   Concat({Text("a@example.net", 68), Text("b@example.net", 68), Text("", 68)})}},
-                 0,
-                 0x605,
-                 1,
-                 1444,
-                 [](const ConfigBlockView& v) {
-                     auto r = v.Record(0);
-                     EXPECT_EQ(GetU16(&r[4]), 465);
-                     EXPECT_EQ(GetU16(&r[6]), 1);
-                     EXPECT_EQ(TextAt(r, 8), "smtp.example.net");
-                     EXPECT_EQ(TextAt(r, 268), "dvr@example.net");
-                     EXPECT_EQ(TextAt(r, 528), "mail-pw");
-                     EXPECT_EQ(GetU32(&r[660]), 3u);
-                     EXPECT_EQ(TextAt(r, 664), "a@example.net");
-                     EXPECT_EQ(TextAt(r, 924), "b@example.net");
-                     EXPECT_EQ(TextAt(r, 1184), "");
-                 },
-                 std::nullopt});
+    t.push_back(
+        {"e-mail",
+         0x605,
+         ch4,
+         {{0x60A, 1, MailItem()},
+          {0x60B, 3, Concat({Text("a@example.net", 68), Text("b@example.net", 68), Text("", 68)})}},
+         0,
+         0x605,
+         1,
+         1444,
+         [](const ConfigBlockView& v) {
+             auto r = v.Record(0);
+             EXPECT_EQ(GetU16(&r[4]), 465);
+             EXPECT_EQ(GetU16(&r[6]), 1);
+             EXPECT_EQ(TextAt(r, 8), "smtp.example.net");
+             EXPECT_EQ(TextAt(r, 268), "dvr@example.net");
+             EXPECT_EQ(TextAt(r, 528), "mail-pw");
+             EXPECT_EQ(GetU32(&r[660]), 3u);
+             EXPECT_EQ(TextAt(r, 664), "a@example.net");
+             EXPECT_EQ(TextAt(r, 924), "b@example.net");
+             EXPECT_EQ(TextAt(r, 1184), "");
+         },
+         std::nullopt});
 
     // An administrator (group 1, every right) and a user with rights 3 and 9.
     const auto users = Concat({UserEntry(1, 0xFFFFFFFFu, 1, "admin", "secret", 10),
