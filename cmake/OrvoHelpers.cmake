@@ -33,7 +33,7 @@ function(orvo_add_test)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVO_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;ORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVO_AUDIO=null;ORVO_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;ORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()

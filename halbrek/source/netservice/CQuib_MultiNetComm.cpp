@@ -208,7 +208,15 @@ void CQuib_MultiNetComm::PurgeRemoved() {
     size_t kept = 0;
     for (size_t i = 0; i < m_connections.size(); ++i) {
         if (m_connections[i]->queuedForRemoval) {
-            QuibClose(m_connections[i]->socket);
+            QuibConnection& conn = *m_connections[i];
+            // What was queued before the removal (a logout request) goes out
+            // if the socket takes it now; nothing waits for it.
+            if (!conn.dead)
+                conn.ring->Drain([&](const uint8_t* p, size_t length) -> long {
+                    const ssize_t sent = QuibSend(conn.socket, p, length);
+                    return sent < 0 ? -1 : long(sent);
+                });
+            QuibClose(conn.socket);
             m_connections[i].reset();
         } else {
             if (kept != i)

@@ -50,7 +50,8 @@ public:
     /** Registers a connected socket (the transport owns it from now on) with
      *  reading disabled and no receiver. 0, or -1 when out of memory. */
     int AddConnection(uint32_t key, Quib_socket_t socket);
-    /** Queues the first connection with the key for removal. 0 always. */
+    /** Queues the first connection with the key for removal. 0 always. Data
+     *  queued before are written if the socket takes them at once. */
     int RemoveConnection(uint32_t key);
     /** 0, or -1 for an unknown key. */
     int SetReceiver(uint32_t key, QuibReceiver receiver, void* user);

@@ -1,0 +1,152 @@
+#pragma once
+/**
+ * The session of one DVR: writes requests, matches replies by code, keeps the
+ * state the device announces (alarm, record and disk states), reassembles
+ * media frames from stream pieces, rebases live frame times onto the local
+ * clock and writes every frame into the stream buffers.
+ *
+ * Threads: OnReceive on the transport's select thread; everything else on
+ * callers' threads. Commands are serialised per session (one request waits
+ * at a time), so concurrent callers never discard each other's replies.
+ * Reply waits use the replaceable monotonic clock and end early when the
+ * link is lost or Shutdown is called.
+ */
+#include "CNetDevice.h"
+#include "CStreamBufferManager.h"
+#include "DvrProtocol.h"
+
+#include <condition_variable>
+#include <deque>
+#include <initializer_list>
+#include <mutex>
+#include <vector>
+
+class CDVRNetDevice_V3 : public CNetDevice {
+public:
+    static constexpr int64_t kReplyWaitMs = 60000;
+    static constexpr int64_t kLoginRoundMs = 5000;
+    static constexpr int64_t kClockRoundMs = 10000;
+    static constexpr int64_t kReplyStepMs = 50;
+    /** Largest reassembled frame accepted (the live ring is 4 MiB). */
+    static constexpr uint32_t kMaxFrameSize = 4u << 20;
+
+    explicit CDVRNetDevice_V3(CStreamBufferManager& streams = CStreamBufferManager::Instance());
+    ~CDVRNetDevice_V3() override;
+
+    /** Ends every wait at once (link flag 1); the session can be destroyed
+     *  once the transport no longer delivers to it. */
+    void Shutdown();
+
+    int Login(const char* user, const char* password, _sorvane_deviceinfo* info) override;
+    int Logout() override;
+    int StartStream(uint32_t channel, int mainStream) override;
+    int StopStream(uint32_t channel, int mainStream) override;
+    int MakeKeyFrame(uint32_t channel, int mainStream) override;
+    int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) override;
+    int SetVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) override;
+    int SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) override;
+    int GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) override;
+    int PTZControl(uint32_t channel, uint32_t command, uint32_t number, uint32_t speed) override;
+    int EnterConfig() override;
+    int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) override;
+    int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) override;
+    int SetConfigItems(const uint8_t* block, int32_t length) override;
+    int ExitConfig() override;
+    int ChangTime(uint32_t low, uint32_t high) override;
+    int SyncTime(const uint8_t* block, int32_t length) override;
+    int RebootDVR() override;
+    int SendPowerCommand() override;
+    int BeginStreamTransfer() override;
+    int AckStreamFrames(uint32_t frameNumber, uint32_t streamId) override;
+    int StopPlayBack(uint32_t streamId) override;
+    int PlayBackControl(uint32_t streamId, int action, int speed) override;
+    int StopGetFile(uint32_t streamId) override;
+    int PlayBackByTime(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                       const _zr_time_& end, uint32_t streamId) override;
+    int RestartPlayBack(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                        const _zr_time_& end, uint32_t streamId) override;
+    int GetFileByTime(uint32_t channel, const _zr_time_& start, const _zr_time_& end) override;
+    int PTZSetCruise(uint32_t channel, uint8_t cruise, const _zr_cruise_point_info* points,
+                     uint16_t count) override;
+    int GetDiskInfo(uint8_t* out, int32_t* length) override;
+    int FormatDisk(const uint8_t* disks, int32_t count) override;
+    int GetFormatProgress(int32_t* percent, int32_t* state) override;
+    int SendDiskCommand() override;
+    int StartVoiceCom() override;
+    int StopVoiceCom() override;
+    int VoiceComSendData(const uint8_t* audio840, int32_t length) override;
+    int StartUpgrade() override;
+    int SendUpgradeData(const uint8_t* chunk, int32_t length) override;
+    int CloseUpgrade() override;
+    int EndUpgradeData() override;
+    int ModifyPassword(const uint8_t* block, int32_t length) override;
+    int SetConfigFile(const uint8_t* data, int32_t length) override;
+    int GetConfigFile(uint8_t* out, int32_t* length) override;
+    int OnReceive(const uint8_t* message, int32_t length) override;
+    uint32_t GetDeviceStatus() override { return m_link.load(); }
+    int GetDeviceInfo(_sorvane_deviceinfo* info) override;
+    int GetAlarmStates(uint8_t* entries16, int32_t capacity) override;
+    int GetRecordStates(uint8_t* pairs8, int32_t capacity) override;
+    int GetDiskStateChange(uint32_t* kind, uint32_t* value) override;
+
+    /** Frames dropped by reassembly or by their length (diagnostics). */
+    uint64_t DroppedFrames() const { return m_droppedFrames.load(); }
+
+    struct ReplyEntry {
+        uint32_t code = 0;
+        std::vector<uint8_t> payload;
+    };
+
+private:
+    struct Reassembly {
+        bool inUse = false;
+        uint32_t frameId = 0;
+        uint32_t pieceCount = 0;
+        uint32_t totalSize = 0;
+        uint32_t filled = 0;
+        uint32_t streamId = 0;
+        std::vector<uint8_t> buffer;
+    };
+
+    /** Sends header + payload (link flag checked); errors 9, 10. */
+    bool SendRequest(uint32_t code, const void* payload, uint32_t length, bool checkLink = true);
+    /** Waits for the first reply whose code is expected, discarding older
+     *  others; errors 9, 12. */
+    bool WaitReply(std::initializer_list<uint32_t> expected, ReplyEntry* reply);
+    /** Serialised request and wait. */
+    bool Transact(uint32_t code, const void* payload, uint32_t length,
+                  std::initializer_list<uint32_t> expected, ReplyEntry* reply);
+    /** Copies a reply payload to out when it fits *length (capacity in, size out). */
+    static bool CopyOut(const ReplyEntry& reply, uint8_t* out, int32_t* length);
+    int OpenRecording(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                      const _zr_time_& end, uint32_t streamId, uint32_t download);
+    int ReadItems(uint32_t code, const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength);
+    void OnLinkDead();
+    void OnPiece(const uint8_t* piece, size_t length);
+    void DeliverFrame(const uint8_t* frame, size_t length);
+    int ChangeStream(uint32_t channel, bool main, bool start);
+
+    CStreamBufferManager& m_streams;
+    std::mutex m_commandLock;  // one request at a time per device
+    std::mutex m_replyLock;
+    std::condition_variable m_replyCond;
+    std::deque<ReplyEntry> m_replies;
+    std::atomic<bool> m_shutdown{false};
+
+    std::mutex m_infoLock;
+    _sorvane_deviceinfo m_info{};
+
+    std::vector<Reassembly> m_reassembly;  // select thread only
+    int64_t m_localBaseUs = 0;             // select thread only
+    uint64_t m_deviceBaseUs = 0;
+    std::atomic<bool> m_resetTimeBase{false};
+
+    std::mutex m_streamLock;
+    uint64_t m_mainMask = 0;
+    uint64_t m_subMask = 0;
+
+    std::atomic<uint64_t> m_motion{0}, m_sensor{0}, m_videoLoss{0};
+    std::atomic<uint64_t> m_recordMasks[4] = {0, 0, 0, 0};
+    std::atomic<uint32_t> m_diskReported{0}, m_diskCurrent{0};
+    std::atomic<uint64_t> m_droppedFrames{0};
+};

@@ -1,0 +1,377 @@
+#include "CDeviceManager.h"
+
+#include "CLastErrorTable.h"
+#include "CQuib_ConnectProcEx.h"
+#include "halbrek/SorvaneError.h"
+#include "net/Socket.h"
+#include "os/Clock.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+constexpr int kGreetingReadStepMs = 200;
+constexpr int64_t kReconnectStepMs = 100;
+
+bool FitsField(const char* text, size_t field) { return text && strnlen(text, field) < field; }
+}  // namespace
+
+CDeviceManager& GetDeviceManager() {
+    static CDeviceManager manager;
+    return manager;
+}
+
+CDeviceManager::CDeviceManager(CStreamBufferManager& streams)
+    : m_streams(streams), m_table(0x7FFF) {}
+
+CDeviceManager::~CDeviceManager() {
+    StopReconnectThread();
+    StopAll();
+}
+
+bool CDeviceManager::StartTransport() {
+    return m_transport.Start(CQuib_MultiNetComm::kDefaultRingSize);
+}
+
+int CDeviceManager::StartReconnectThread() {
+    if (m_reconnectThread)
+        return 1;
+    m_reconnectThread = StartThread(&CDeviceManager::ReconnectThreadEntry, this, &m_reconnectRunning);
+    if (!m_reconnectThread) {
+        SetSdkError(SORVANE_ERR_NO_RESOURCES);
+        return 0;
+    }
+    return 1;
+}
+
+void CDeviceManager::StopReconnectThread() { StopThread(&m_reconnectThread, &m_reconnectRunning); }
+
+void CDeviceManager::StopAll() {
+    m_transport.Stop();  // no delivery runs after this
+    for (auto& [handle, entry] : m_table.Snapshot()) {
+        std::lock_guard<std::mutex> guard(entry->lock);
+        entry->session->Shutdown();
+        m_table.Remove(handle);
+    }
+}
+
+int CDeviceManager::SetConnectTime(int32_t timeoutMs, int32_t tries) {
+    m_connectTimeoutMs = timeoutMs < 0 ? 0 : timeoutMs;
+    m_connectTries = tries < 1 ? 1 : tries;
+    return 1;
+}
+
+int CDeviceManager::SetReconnect(int32_t intervalMs, bool on) {
+    m_reconnectIntervalMs = intervalMs < 0 ? 0 : intervalMs;
+    m_reconnectOn = on;
+    return 1;
+}
+
+void CDeviceManager::SetReloginCallback(ReloginCallback callback, void* user) {
+    std::lock_guard<std::mutex> guard(m_callbackLock);
+    m_reloginCallback = callback;
+    m_reloginUser = user;
+}
+
+void CDeviceManager::SetParserFactory(ParserFactory factory) {
+    std::lock_guard<std::mutex> guard(m_callbackLock);
+    m_parserFactory = std::move(factory);
+}
+
+int CDeviceManager::ConnectAndGreet(const std::string& address, uint16_t port,
+                                    uint8_t greeting[kGreetingSize]) {
+    CQuib_ConnectProcEx* connector = QuibCreateConnector(address.c_str(), port);
+    if (!connector) {
+        SetSdkError(SORVANE_ERR_NO_RESOURCES);
+        return -1;
+    }
+    const int timeout = m_connectTimeoutMs.load();
+    int socket = -1;
+    for (int attempt = 0; attempt < m_connectTries.load() && socket < 0; ++attempt)
+        socket = connector->Connect(timeout);
+    QuibDestroyConnector(connector);
+    if (socket < 0) {
+        SetSdkError(SORVANE_ERR_NO_CONNECTION);
+        return -1;
+    }
+    // The greeting is read on every connect: up to timeout / 200 + 1 reads,
+    // each waiting up to 200 ms for data.
+    std::memset(greeting, 0, kGreetingSize);
+    size_t have = 0;
+    for (int read = 0; read < timeout / kGreetingReadStepMs + 1 && have < kGreetingSize; ++read) {
+        if (have >= 4 && std::memcmp(greeting, "head", 4) != 0)
+            break;
+        if (platform::net::WaitReadable(socket, kGreetingReadStepMs) != 1)
+            continue;
+        const ssize_t n = QuibRecv(socket, greeting + have, kGreetingSize - have);
+        if (n <= 0) {
+            if (n < 0 && QuibWouldBlock())
+                continue;
+            break;
+        }
+        have += size_t(n);
+    }
+    if (have != kGreetingSize || std::memcmp(greeting, "head", 4) != 0) {
+        SetSdkError(SORVANE_ERR_BAD_GREETING);
+        QuibClose(socket);
+        return -1;
+    }
+    return socket;
+}
+
+void CDeviceManager::Register(int32_t handle, int socket) {
+    m_transport.AddConnection(uint32_t(handle), socket);
+    m_transport.SetReceiver(uint32_t(handle), &CDeviceManager::OnTransportData, this);
+    m_transport.EnableReceive(uint32_t(handle), true);
+}
+
+int32_t CDeviceManager::Login(const char* address, uint16_t port, const char* user,
+                              const char* password, _sorvane_deviceinfo* info) {
+    // Over-long texts are refused, never cut: a cut password would log in as
+    // someone else's, a cut address would reach another device.
+    if (!FitsField(address, 16)) {
+        SetSdkError(SORVANE_ERR_NO_CONNECTION);
+        return -1;
+    }
+    if (!FitsField(user, kTextField) || !FitsField(password, kTextField)) {
+        SetSdkError(SORVANE_ERR_LOGIN_REASON2);
+        return -1;
+    }
+    uint8_t greeting[kGreetingSize];
+    const int socket = ConnectAndGreet(address, port, greeting);
+    if (socket < 0)
+        return -1;
+    if (halbrek::GetLe32(greeting + 12) != dvr::kProtocolValue) {
+        SetSdkError(SORVANE_ERR_LOGIN_REASON1);
+        QuibClose(socket);
+        return -1;
+    }
+    auto entry = std::make_shared<DeviceEntry>();
+    entry->session = std::make_shared<CDVRNetDevice_V3>(m_streams);
+    entry->address = address;
+    entry->port = port;
+    entry->user = user;
+    entry->password = password;
+    const uint32_t configVersion = halbrek::GetLe32(greeting + 16);
+    if (configVersion == 3) {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        if (m_parserFactory)
+            entry->parser = m_parserFactory(configVersion);
+    }
+    entry->session->AttachTransport(&m_transport);
+    const int32_t handle = m_table.Add(entry);
+    if (handle <= 0) {
+        SetSdkError(SORVANE_ERR_NO_RESOURCES);
+        QuibClose(socket);
+        return -1;
+    }
+    entry->handle = handle;
+    entry->session->SetHandle(uint32_t(handle));
+    std::lock_guard<std::mutex> guard(entry->lock);
+    Register(handle, socket);
+    if (entry->session->Login(user, password, info) == 1)
+        return handle;
+    m_table.Remove(handle);
+    m_transport.RemoveConnection(uint32_t(handle));
+    entry->session->Shutdown();
+    return -1;
+}
+
+int CDeviceManager::Logout(int32_t handle) {
+    std::shared_ptr<DeviceEntry> entry = Find(handle);
+    if (!entry) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return 0;
+    }
+    std::lock_guard<std::mutex> guard(entry->lock);
+    if (!m_table.Remove(handle))
+        return 1;  // removed meanwhile
+    if (entry->session->GetDeviceStatus() != 1)
+        entry->session->Logout();
+    m_transport.RemoveConnection(uint32_t(handle));
+    // The session itself goes when the last delivery holding it ends.
+    entry->session->Shutdown();
+    return 1;
+}
+
+std::shared_ptr<CDeviceManager::DeviceEntry> CDeviceManager::Find(int32_t handle) const {
+    return m_table.Get(handle);
+}
+
+std::shared_ptr<CDVRNetDevice_V3> CDeviceManager::Session(int32_t handle) const {
+    std::shared_ptr<DeviceEntry> entry = m_table.Get(handle);
+    if (!entry) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return nullptr;
+    }
+    return entry->session;
+}
+
+int CDeviceManager::OnTransportData(uint32_t key, void* user, const uint8_t* data, int32_t length) {
+    auto* self = static_cast<CDeviceManager*>(user);
+    std::shared_ptr<DeviceEntry> entry = self->m_table.Get(int32_t(key));
+    if (!entry)
+        return -1;
+    return entry->session->OnReceive(data, length) ? 0 : -1;
+}
+
+#define FORWARD(notFound, call)                      \
+    do {                                             \
+        auto session = Session(handle);              \
+        return session ? session->call : (notFound); \
+    } while (0)
+
+int CDeviceManager::StartStream(int32_t handle, uint32_t channel, int mainStream) {
+    FORWARD(0, StartStream(channel, mainStream));
+}
+int CDeviceManager::StopStream(int32_t handle, uint32_t channel, int mainStream) {
+    FORWARD(0, StopStream(channel, mainStream));
+}
+int CDeviceManager::MakeKeyFrame(int32_t handle, uint32_t channel, int mainStream) {
+    FORWARD(0, MakeKeyFrame(channel, mainStream));
+}
+int CDeviceManager::GetAlarmStates(int32_t handle, uint8_t* entries, int32_t capacity) {
+    FORWARD(0, GetAlarmStates(entries, capacity));
+}
+int CDeviceManager::GetRecordStates(int32_t handle, uint8_t* pairs, int32_t capacity) {
+    FORWARD(0, GetRecordStates(pairs, capacity));
+}
+int CDeviceManager::GetDiskStateChange(int32_t handle, uint32_t* kind, uint32_t* value) {
+    FORWARD(0, GetDiskStateChange(kind, value));
+}
+int CDeviceManager::RebootDVR(int32_t handle) { FORWARD(0, RebootDVR() ? 1 : 0); }
+int CDeviceManager::SyncTime(int32_t handle, const uint8_t* block, int32_t length) {
+    FORWARD(0, SyncTime(block, length) ? 1 : 0);
+}
+int CDeviceManager::ChangTime(int32_t handle, uint32_t low, uint32_t high) {
+    FORWARD(0, ChangTime(low, high) ? 1 : 0);
+}
+int CDeviceManager::GetDeviceStatus(int32_t handle) {
+    FORWARD(0, GetDeviceStatus() == 1 ? 0 : 1);
+}
+int CDeviceManager::GetDeviceInfo(int32_t handle, _sorvane_deviceinfo* info) {
+    FORWARD(0, GetDeviceInfo(info) ? 1 : 0);
+}
+int CDeviceManager::GetVideoEffect(int32_t handle, uint32_t channel, uint8_t* v1, uint8_t* v2,
+                                   uint8_t* v3, uint8_t* v4) {
+    FORWARD(0, GetVideoEffect(channel, v1, v2, v3, v4) ? 1 : 0);
+}
+int CDeviceManager::SetVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2,
+                                   uint8_t v3, uint8_t v4) {
+    FORWARD(0, SetVideoEffect(channel, v1, v2, v3, v4) ? 1 : 0);
+}
+int CDeviceManager::SaveVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2,
+                                    uint8_t v3, uint8_t v4) {
+    FORWARD(0, SaveVideoEffect(channel, v1, v2, v3, v4) ? 1 : 0);
+}
+int CDeviceManager::GetDefaultVideoEffect(int32_t handle, uint8_t* v1, uint8_t* v2, uint8_t* v3,
+                                          uint8_t* v4) {
+    FORWARD(0, GetDefaultVideoEffect(v1, v2, v3, v4) ? 1 : 0);
+}
+int CDeviceManager::PTZCommand(int32_t handle, uint32_t channel, uint32_t command, uint32_t number,
+                               uint32_t speed) {
+    FORWARD(-4, PTZControl(channel, command, number, speed));
+}
+int CDeviceManager::ExitDVRConfig(int32_t handle) { FORWARD(0, ExitConfig() ? 1 : 0); }
+
+int CDeviceManager::EnterDVRConfig(int32_t handle) {
+    auto session = Session(handle);
+    if (!session)
+        return -4;
+    const int result = session->EnterConfig();
+    if (result < -3 || result > 0) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return -4;
+    }
+    return result;
+}
+
+int CDeviceManager::GetDVRConfig(int32_t handle, uint32_t configId, uint8_t* out, int32_t outSize,
+                                 bool factory, int32_t* length) {
+    std::shared_ptr<DeviceEntry> entry = Find(handle);
+    if (!entry || !entry->parser) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return 0;
+    }
+    if (!out || outSize <= 0)
+        return 0;
+    std::lock_guard<std::mutex> guard(entry->lock);
+    std::vector<uint8_t> ids(kConfigBufferSize), items(kConfigBufferSize);
+    _sorvane_deviceinfo info{};
+    entry->session->GetDeviceInfo(&info);
+    entry->parser->SetDeviceInfo(&info);
+    const int32_t idLength = entry->parser->GetItemIds(configId, ids.data(), kConfigBufferSize);
+    int32_t itemLength = 0;
+    if (idLength > 0) {
+        itemLength = kConfigBufferSize;
+        const int ok = factory ? entry->session->GetDefaultConfigItems(ids.data(), idLength,
+                                                                       items.data(), &itemLength)
+                               : entry->session->GetConfigItems(ids.data(), idLength, items.data(),
+                                                                &itemLength);
+        if (!ok)
+            return 0;
+    }
+    const int32_t blockLength = entry->parser->ParseItems(items.data(), itemLength, out, outSize);
+    m_lastConfigLength = blockLength;
+    if (length)
+        *length = blockLength;
+    return blockLength >= 1 ? 1 : 0;
+}
+
+int CDeviceManager::SetDVRConfig(int32_t handle, const uint8_t* block, int32_t length) {
+    std::shared_ptr<DeviceEntry> entry = Find(handle);
+    if (!entry || !entry->parser) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return 0;
+    }
+    std::lock_guard<std::mutex> guard(entry->lock);
+    std::vector<uint8_t> items(kConfigBufferSize);
+    const int32_t itemLength =
+        entry->parser->BuildItems(block, length, items.data(), kConfigBufferSize);
+    if (itemLength < 1)
+        return 0;
+    return entry->session->SetConfigItems(items.data(), itemLength) ? 1 : 0;
+}
+
+void CDeviceManager::ReconnectThreadEntry(void* self) {
+    static_cast<CDeviceManager*>(self)->ReconnectThread();
+}
+
+bool CDeviceManager::Relogin(const std::shared_ptr<DeviceEntry>& entry) {
+    std::lock_guard<std::mutex> guard(entry->lock);
+    if (Find(entry->handle) != entry || entry->session->GetDeviceStatus() != 1)
+        return false;  // logged out meanwhile, or back already
+    m_transport.RemoveConnection(uint32_t(entry->handle));
+    uint8_t greeting[kGreetingSize];
+    const int socket = ConnectAndGreet(entry->address, entry->port, greeting);
+    if (socket < 0)
+        return false;
+    Register(entry->handle, socket);
+    _sorvane_deviceinfo scratch{};
+    return entry->session->Login(entry->user.c_str(), entry->password.c_str(), &scratch) == 1;
+}
+
+void CDeviceManager::ReconnectThread() {
+    while (m_reconnectRunning.load()) {
+        std::vector<int32_t> relogged;
+        for (auto& [handle, entry] : m_table.Snapshot()) {
+            if (!m_reconnectRunning.load() || !m_reconnectOn.load())
+                break;
+            // Devices without a configuration parser are never relogged.
+            if (entry->parser && entry->session->GetDeviceStatus() == 1 && Relogin(entry))
+                relogged.push_back(handle);
+        }
+        ReloginCallback callback;
+        void* user;
+        {
+            std::lock_guard<std::mutex> guard(m_callbackLock);
+            callback = m_reloginCallback;
+            user = m_reloginUser;
+        }
+        if (callback)
+            for (int32_t handle : relogged)
+                callback(handle, user);
+        const int64_t pause = std::max<int64_t>(m_reconnectIntervalMs.load(), kReconnectStepMs);
+        platform::os::SleepUntil(platform::os::MonoMillis() + pause, &m_reconnectRunning);
+    }
+}

@@ -1,0 +1,133 @@
+#pragma once
+/**
+ * The table of logged-in devices. Turns an address, port, user and password
+ * into a device handle (positive 31-bit id with a generation; stale handles
+ * find nothing): connects, reads and checks the 64-byte greeting, makes the
+ * session and, when the greeting asks for it, a configuration parser,
+ * registers the socket with the transport and logs in. Every operation that
+ * names a handle is forwarded to the device's session. A reconnect thread
+ * logs devices in again after a link loss, keeping their handles.
+ *
+ * Locks are held only for look-ups: commands to one device are serialised
+ * by its session, commands to different devices run side by side. Sessions
+ * are shared, so a delivery on the transport thread keeps its session alive
+ * through a logout. Every member is thread-safe.
+ */
+#include "CConfigParser.h"
+#include "CDVRNetDevice_V3.h"
+#include "CQuib_MultiNetComm.h"
+#include "CStreamBufferManager.h"
+#include "os/HandleTable.h"
+#include "os/OsHelpers.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CDeviceManager {
+public:
+    static constexpr size_t kGreetingSize = 64;
+    static constexpr size_t kTextField = 64;  // address, user and password: 63 bytes and a NUL
+    static constexpr int32_t kConfigBufferSize = 524288;
+
+    /** Makes the configuration parser a greeting's configuration version selects
+     *  (null: none). */
+    using ParserFactory = std::function<std::unique_ptr<CConfigParser>(uint32_t configVersion)>;
+    using ReloginCallback = void (*)(int32_t handle, void* user);
+
+    explicit CDeviceManager(CStreamBufferManager& streams = CStreamBufferManager::Instance());
+    ~CDeviceManager();
+    CDeviceManager(const CDeviceManager&) = delete;
+    CDeviceManager& operator=(const CDeviceManager&) = delete;
+
+    bool StartTransport();
+    /** 1, or 0 with error 78. */
+    int StartReconnectThread();
+    void StopReconnectThread();
+    /** Stops the transport and destroys every device (no logout is sent). */
+    void StopAll();
+
+    int SetConnectTime(int32_t timeoutMs, int32_t tries);
+    int SetReconnect(int32_t intervalMs, bool on);
+    void SetReloginCallback(ReloginCallback callback, void* user);
+    void SetParserFactory(ParserFactory factory);
+
+    /** The device handle, or -1 (last error set). */
+    int32_t Login(const char* address, uint16_t port, const char* user, const char* password,
+                  _sorvane_deviceinfo* info);
+    /** 1, or 0 with error 20. */
+    int Logout(int32_t handle);
+
+    // Forwarded operations: the session's result; error 20 and the value named
+    // when the handle is unknown.
+    int StartStream(int32_t handle, uint32_t channel, int mainStream);        // 0
+    int StopStream(int32_t handle, uint32_t channel, int mainStream);         // 0
+    int MakeKeyFrame(int32_t handle, uint32_t channel, int mainStream);       // 0
+    int GetAlarmStates(int32_t handle, uint8_t* entries16, int32_t capacity); // 0
+    int GetRecordStates(int32_t handle, uint8_t* pairs8, int32_t capacity);   // 0
+    int GetDiskStateChange(int32_t handle, uint32_t* kind, uint32_t* value);  // 0
+    int RebootDVR(int32_t handle);                                            // 0
+    int SyncTime(int32_t handle, const uint8_t* block, int32_t length);       // 0
+    int ChangTime(int32_t handle, uint32_t low, uint32_t high);               // 0
+    /** 1 link up, 0 link lost or unknown. */
+    int GetDeviceStatus(int32_t handle);
+    int GetDeviceInfo(int32_t handle, _sorvane_deviceinfo* info);             // 0
+    int GetVideoEffect(int32_t handle, uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4);
+    int SetVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
+    int SaveVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
+    int GetDefaultVideoEffect(int32_t handle, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4);
+    int PTZCommand(int32_t handle, uint32_t channel, uint32_t command, uint32_t number, uint32_t speed); // -4
+    int EnterDVRConfig(int32_t handle);  // -4
+    int ExitDVRConfig(int32_t handle);   // 0
+    /** Reads a public configuration block through the parser; 1 or 0. The
+     *  block's length is stored (GetLastConfigLength) and given back in *length. */
+    int GetDVRConfig(int32_t handle, uint32_t configId, uint8_t* out, int32_t outSize, bool factory,
+                     int32_t* length = nullptr);
+    int SetDVRConfig(int32_t handle, const uint8_t* block, int32_t length);
+    int32_t GetLastConfigLength() const { return m_lastConfigLength.load(); }
+
+    CQuib_MultiNetComm& Transport() { return m_transport; }
+    size_t DeviceCount() const { return m_table.Count(); }
+
+private:
+    struct DeviceEntry {
+        int32_t handle = 0;
+        std::shared_ptr<CDVRNetDevice_V3> session;
+        std::unique_ptr<CConfigParser> parser;
+        std::string address;
+        uint16_t port = 0;
+        std::string user;
+        std::string password;
+        std::mutex lock;  // serialises relogin, logout and parser use
+    };
+
+    /** Connects and reads the greeting; the socket, or -1 (error set). */
+    int ConnectAndGreet(const std::string& address, uint16_t port, uint8_t greeting[kGreetingSize]);
+    void Register(int32_t handle, int socket);
+    std::shared_ptr<DeviceEntry> Find(int32_t handle) const;
+    std::shared_ptr<CDVRNetDevice_V3> Session(int32_t handle) const;
+    static int OnTransportData(uint32_t key, void* user, const uint8_t* data, int32_t length);
+    static void ReconnectThreadEntry(void* self);
+    void ReconnectThread();
+    bool Relogin(const std::shared_ptr<DeviceEntry>& entry);
+
+    CStreamBufferManager& m_streams;
+    platform::os::HandleTable<DeviceEntry> m_table;
+    CQuib_MultiNetComm m_transport;
+    ThreadHandle* m_reconnectThread = nullptr;
+    RunningFlag m_reconnectRunning{0};
+    std::atomic<int32_t> m_lastConfigLength{0};
+    std::atomic<int32_t> m_connectTimeoutMs{0};
+    std::atomic<int32_t> m_connectTries{1};
+    std::atomic<int32_t> m_reconnectIntervalMs{0};
+    std::atomic<bool> m_reconnectOn{false};
+    std::mutex m_callbackLock;
+    ReloginCallback m_reloginCallback = nullptr;
+    void* m_reloginUser = nullptr;
+    ParserFactory m_parserFactory;
+};
+
+/** The library's device manager, built on first use. */
+CDeviceManager& GetDeviceManager();

@@ -1,0 +1,175 @@
+#include "CStreamBufferManager.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+namespace {
+
+_sorvane_frame_info Frame(uint32_t device, uint32_t channel, uint32_t type, bool key,
+                          uint32_t length, uint32_t flags = kFrameFlagMainStream,
+                          uint32_t number = 0) {
+    _sorvane_frame_info info{};
+    info.deviceHandle = device;
+    info.channel = channel;
+    info.frameType = type;
+    info.keyFrame = key ? 1 : 0;
+    info.dataLength = length;
+    info.flags = flags;
+    info.frameNumber = number;
+    return info;
+}
+
+/** Pops everything pending; returns the frame numbers and opens the gate for key frames. */
+std::vector<uint32_t> Drain(CStreamBufferManager& manager, uint32_t stream) {
+    std::vector<uint32_t> numbers;
+    uint8_t* chunk;
+    int32_t length;
+    while (manager.PopChunk(stream, &chunk, &length)) {
+        ForEachRecord(chunk, length, [&](const _sorvane_frame_info& info, const uint8_t*) {
+            numbers.push_back(info.frameNumber);
+            if (info.keyFrame)
+                manager.OpenGate(stream, info.deviceHandle, info.channel, info.flags, 0);
+        });
+        manager.ReleaseChunk(stream, chunk, length);
+    }
+    return numbers;
+}
+
+TEST(CStreamBufferManager, GateHoldsVideoUntilTheFirstKeyFrameOfEachStream) {
+    CStreamBufferManager manager;
+    ASSERT_EQ(manager.AddStream(0, 1 << 20, true), 1);
+    ASSERT_EQ(manager.AddStream(0, 1 << 20, true), 1);  // exists already
+    struct Step {
+        uint32_t device, channel, type;
+        bool key;
+        uint32_t flags;
+        bool stored;
+    };
+    const std::vector<Step> steps = {
+        {1, 0, kFrameTypeVideo, false, 0x40, false},  // new stream, no key: refused
+        {1, 0, kFrameTypeAudio, false, 0x40, true},   // audio passes at once
+        {1, 0, kFrameTypeVideo, false, 0x40, false},
+        {1, 0, kFrameTypeVideo, true, 0x40, true},    // the key frame opens it
+        {1, 0, kFrameTypeVideo, false, 0x40, true},
+        {1, 0, kFrameTypeVideo, false, 0x80, false},  // sub stream of the channel: its own gate
+        {1, 1, kFrameTypeVideo, false, 0x40, false},  // other channel
+        {2, 0, kFrameTypeVideo, true, 0x40, true},    // other device, key at once
+        {1, 1, kFrameTypeVideoFormat, false, 0x40, true},
+    };
+    std::vector<uint32_t> expected;
+    for (uint32_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        const uint8_t data[10] = {};
+        EXPECT_EQ(manager.PushFrame(0, Frame(s.device, s.channel, s.type, s.key, 10, s.flags, i),
+                                    data),
+                  1);  // a refused frame is reported as written
+        if (s.stored)
+            expected.push_back(i);
+    }
+    EXPECT_EQ(Drain(manager, 0), expected);
+}
+
+TEST(CStreamBufferManager, AGateEntryUnseenFor10000FramesIsForgotten) {
+    CStreamBufferManager manager;
+    ASSERT_EQ(manager.AddStream(0, 1 << 20, true), 1);
+    const uint8_t data[1] = {};
+    manager.PushFrame(0, Frame(1, 0, kFrameTypeVideo, true, 1, 0x40, 1), data);
+    for (uint32_t i = 0; i < CFrameRing::kGateMaxAge; ++i) {
+        manager.PushFrame(0, Frame(2, 0, kFrameTypeVideo, i == 0, 1, 0x40, 2), data);
+        if (i % 1000 == 0)
+            Drain(manager, 0);
+    }
+    Drain(manager, 0);
+    // Device 1 waits for a key frame again.
+    manager.PushFrame(0, Frame(1, 0, kFrameTypeVideo, false, 1, 0x40, 3), data);
+    manager.PushFrame(0, Frame(1, 0, kFrameTypeVideo, true, 1, 0x40, 4), data);
+    EXPECT_EQ(Drain(manager, 0), (std::vector<uint32_t>{4}));
+}
+
+TEST(CStreamBufferManager, OnlyTheOldestHeldChunkIsReleasedAndChunksStartAligned) {
+    CStreamBufferManager manager;
+    ASSERT_EQ(manager.AddStream(10, 64 * 1024, false), 1);
+    const std::vector<uint8_t> data(1000, 7);
+    uint8_t *first, *second;
+    int32_t firstLength, secondLength;
+    manager.PushFrame(10, Frame(1, 0, kFrameTypeVideo, true, 1000), data.data());
+    ASSERT_EQ(manager.PopChunk(10, &first, &firstLength), 1);
+    EXPECT_EQ(firstLength, 1056);
+    manager.PushFrame(10, Frame(1, 0, kFrameTypeVideo, false, 1000), data.data());
+    ASSERT_EQ(manager.PopChunk(10, &second, &secondLength), 1);
+    EXPECT_EQ(second - first, 4096);  // after a take the next chunk starts on 4 KiB
+    manager.ReleaseChunk(10, second, secondLength);  // not the oldest: nothing
+    // Still held: the stream cannot be removed yet, so release in order.
+    manager.ReleaseChunk(10, first, firstLength);
+    manager.ReleaseChunk(10, second, secondLength);
+    manager.RemoveStream(10);
+    EXPECT_FALSE(manager.HasStream(10));
+}
+
+TEST(CStreamBufferManager, UnknownStreamsAndOversizeRecordsAreTakenAndDropped) {
+    CStreamBufferManager manager;
+    const std::vector<uint8_t> big(70000, 1);
+    EXPECT_EQ(manager.PushFrame(55, Frame(1, 0, kFrameTypeVideo, true, 10), big.data()), 1);
+    ASSERT_EQ(manager.AddStream(100, 64 * 1024, false), 1);
+    EXPECT_EQ(manager.PushFrame(100, Frame(1, 0, kFrameTypeVideo, true, 70000), big.data()), 1);
+    EXPECT_EQ(manager.DroppedFrames(100), 1u);
+    uint8_t* chunk;
+    int32_t length;
+    EXPECT_EQ(manager.PopChunk(100, &chunk, &length), 0);
+    // A full ring: the bounded push gives up, drops and counts.
+    int stored = 0;
+    while (manager.PushFrame(100, Frame(1, 0, kFrameTypeVideo, true, 8000), big.data()) == 1)
+        ++stored;
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(manager.PushFrameBounded(100, Frame(1, 0, kFrameTypeVideo, true, 8000), big.data()),
+              0);
+    EXPECT_EQ(manager.DroppedFrames(100), 2u);
+}
+
+TEST(CStreamBufferManager, ProducerAndConsumerThroughASmallRingLoseAndCorruptNothing) {
+    CStreamBufferManager manager;
+    ASSERT_EQ(manager.AddStream(0, 64 * 1024, false), 1);
+    constexpr uint32_t kFrames = 20000;
+    std::thread producer([&] {
+        std::mt19937 random(1234);
+        std::vector<uint8_t> data(20000);
+        for (uint32_t n = 0; n < kFrames; ++n) {
+            const uint32_t length = random() % 3 == 0 ? random() % 20000 : random() % 300;
+            for (uint32_t i = 0; i < length; ++i)
+                data[i] = uint8_t(n + i);
+            while (!manager.PushFrame(0, Frame(1, 0, kFrameTypeAudio, false, length, 0x40, n),
+                                      data.data()))
+                std::this_thread::yield();
+        }
+    });
+    uint32_t next = 0;
+    bool intact = true;
+    while (next < kFrames && intact) {
+        uint8_t* chunk;
+        int32_t length;
+        if (!manager.PopChunk(0, &chunk, &length)) {
+            std::this_thread::yield();
+            continue;
+        }
+        int32_t used = 0;
+        ForEachRecord(chunk, length, [&](const _sorvane_frame_info& info, const uint8_t* data) {
+            used += int32_t(kSorvaneFrameInfoSize + info.dataLength);
+            if (info.frameNumber != next)
+                intact = false;
+            for (uint32_t i = 0; i < info.dataLength && intact; ++i)
+                if (data[i] != uint8_t(info.frameNumber + i))
+                    intact = false;
+            ++next;
+        });
+        if (used != length)
+            intact = false;
+        manager.ReleaseChunk(0, chunk, length);
+    }
+    producer.join();
+    EXPECT_TRUE(intact) << "at frame " << next;
+    EXPECT_EQ(next, kFrames);
+}
+
+}  // namespace
