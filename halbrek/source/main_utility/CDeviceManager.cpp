@@ -273,6 +273,15 @@ int CDeviceManager::PTZCommand(int32_t handle, uint32_t channel, uint32_t comman
     FORWARD(-4, PTZControl(channel, command, number, speed));
 }
 int CDeviceManager::ExitDVRConfig(int32_t handle) { FORWARD(0, ExitConfig() ? 1 : 0); }
+int CDeviceManager::ModifyPassword(int32_t handle, const uint8_t* block, int32_t length) {
+    FORWARD(-1, ModifyPassword(block, length));
+}
+int CDeviceManager::GetConfigFile(int32_t handle, uint8_t* out, int32_t* length) {
+    FORWARD(0, GetConfigFile(out, length));
+}
+int CDeviceManager::SetConfigFile(int32_t handle, const uint8_t* image, int32_t length) {
+    FORWARD(0, SetConfigFile(image, length));
+}
 
 int CDeviceManager::EnterDVRConfig(int32_t handle) {
     auto session = Session(handle);

@@ -87,6 +87,12 @@ public:
                      int32_t* length = nullptr);
     int SetDVRConfig(int32_t handle, const uint8_t* block, int32_t length);
     int32_t GetLastConfigLength() const { return m_lastConfigLength.load(); }
+    /** 0x1407 with the block as it stands: 0 changed, the device's reason, or -1. */
+    int ModifyPassword(int32_t handle, const uint8_t* block, int32_t length);  // -1
+    /** 0x140A: the image into out (capacity in *length, size out); 1 or 0. */
+    int GetConfigFile(int32_t handle, uint8_t* out, int32_t* length);         // 0
+    /** 0x1409: 1 when the device accepted the image, else 0. */
+    int SetConfigFile(int32_t handle, const uint8_t* image, int32_t length);  // 0
 
     CQuib_MultiNetComm& Transport() { return m_transport; }
     size_t DeviceCount() const { return m_table.Count(); }
