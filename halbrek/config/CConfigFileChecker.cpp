@@ -57,8 +57,7 @@ bool CConfigFileChecker::MakeHeader(const char* versionText, const char* product
     return true;
 }
 
-ConfigFileResult CConfigFileChecker::Check(std::span<const uint8_t> image,
-                                           const char* versionText,
+ConfigFileResult CConfigFileChecker::Check(std::span<const uint8_t> image, const char* versionText,
                                            const char* productText) const {
     if (!image.data() || image.size() < kMinSize || image.size() > kMaxSize)
         return CONFIG_FILE_BAD;

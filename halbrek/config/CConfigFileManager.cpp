@@ -52,10 +52,10 @@ int32_t CConfigFileManager::SetConfigFile(int32_t handle, const char* path,
     uint8_t info[ConfigDeviceAccess::kDeviceInfoSize] = {};
     if (!m_device.GetDeviceInfo(handle, info))
         return 0;
-    result = GetConfigFileChecker().Check(image, reinterpret_cast<const char*>(info + kVersionOffset),
-                                          reinterpret_cast<const char*>(info + kProductOffset));
+    result =
+        GetConfigFileChecker().Check(image, reinterpret_cast<const char*>(info + kVersionOffset),
+                                     reinterpret_cast<const char*>(info + kProductOffset));
     if (result != CONFIG_FILE_ACCEPTED)
         return 0;
-    return m_device.SetConfigFile(handle, image.data(), static_cast<int32_t>(image.size())) ? 1
-                                                                                             : 0;
+    return m_device.SetConfigFile(handle, image.data(), static_cast<int32_t>(image.size())) ? 1 : 0;
 }

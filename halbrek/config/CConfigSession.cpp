@@ -101,8 +101,8 @@ int32_t CConfigSession::GetDVRConfig(int32_t handle, uint32_t id, int32_t channe
     return 1;
 }
 
-int32_t CConfigSession::SetDVRConfig(int32_t handle, uint32_t id, int32_t channel,
-                                     const void* data, uint32_t length) {
+int32_t CConfigSession::SetDVRConfig(int32_t handle, uint32_t id, int32_t channel, const void* data,
+                                     uint32_t length) {
     if (!data && length > 0)
         return 0;
     const auto* bytes = static_cast<const uint8_t*>(data);

@@ -21,7 +21,7 @@ Bytes Word(uint32_t v) {
 
 constexpr size_t kPasswordField = 36;
 
-}  // namespace
+} // namespace
 
 void DvrSimConfigStore::SetItem(uint16_t id, uint16_t recordCount, const Bytes& data,
                                 bool defaults) {
@@ -120,8 +120,9 @@ bool DvrSimConfigStore::StoreItems(const Bytes& block) {
         const uint16_t length = GetLe16(e + 4);
         if (length > block.size() - data)
             return false;
-        items.push_back({GetLe16(e), {GetLe16(e + 2), Bytes(block.begin() + long(data),
-                                                            block.begin() + long(data + length))}});
+        items.push_back({GetLe16(e),
+                         {GetLe16(e + 2),
+                          Bytes(block.begin() + long(data), block.begin() + long(data + length))}});
         data += length;
     }
     for (auto& [id, item] : items)
@@ -199,4 +200,4 @@ bool DvrSimConfigStore::Handle(uint32_t code, const Bytes& payload,
     return true;
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

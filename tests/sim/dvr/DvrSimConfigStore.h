@@ -52,7 +52,8 @@ public:
 
     /** The replies to one request; false when the code is not a
      *  configuration request. */
-    bool Handle(uint32_t code, const Bytes& payload, std::vector<std::pair<uint32_t, Bytes>>& replies);
+    bool Handle(uint32_t code, const Bytes& payload,
+                std::vector<std::pair<uint32_t, Bytes>>& replies);
 
 private:
     Bytes ReadItems(const Bytes& request, bool defaults) const;
@@ -69,4 +70,4 @@ private:
     std::vector<Bytes> m_writes;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim
