@@ -24,13 +24,17 @@ constexpr size_t kMaxReadPerPass = 256 * 1024;
 constexpr size_t kDirectReadMin = 8192;
 constexpr size_t kStageSize = 64 * 1024;
 
-void LogSocketError(int line) { WriteSdkLog("%s %d Errno = %d\n", "Quib_MultiNetComm", line, errno); }
+void LogSocketError(int line) {
+    WriteSdkLog("%s %d Errno = %d\n", "Quib_MultiNetComm", line, errno);
+}
 
-}  // namespace
+} // namespace
 
 CQuib_MultiNetComm::CQuib_MultiNetComm() : m_readStage(kStageSize) {}
 
-CQuib_MultiNetComm::~CQuib_MultiNetComm() { Stop(); }
+CQuib_MultiNetComm::~CQuib_MultiNetComm() {
+    Stop();
+}
 
 bool CQuib_MultiNetComm::Start(size_t ringSize) {
     if (m_thread)
@@ -392,8 +396,8 @@ int CQuib_MultiNetComm::WriteAvailable(QuibConnection* conn) {
     return static_cast<int>(n > 0 ? n : 0);
 }
 
-void CQuib_MultiNetComm::CheckSilence(std::unique_lock<std::mutex>& listLock,
-                                      QuibConnection* conn, int64_t now) {
+void CQuib_MultiNetComm::CheckSilence(std::unique_lock<std::mutex>& listLock, QuibConnection* conn,
+                                      int64_t now) {
     const int64_t elapsed = now - conn->lastReceiveMs;
     if (elapsed > kSilenceResetMs)
         conn->lastReceiveMs = now;
@@ -401,8 +405,7 @@ void CQuib_MultiNetComm::CheckSilence(std::unique_lock<std::mutex>& listLock,
         ReportDead(listLock, conn);
 }
 
-void CQuib_MultiNetComm::ReportDead(std::unique_lock<std::mutex>& listLock,
-                                    QuibConnection* conn) {
+void CQuib_MultiNetComm::ReportDead(std::unique_lock<std::mutex>& listLock, QuibConnection* conn) {
     conn->reader.Reset();
     conn->reader.Message().clear();
     conn->reader.Message().shrink_to_fit();

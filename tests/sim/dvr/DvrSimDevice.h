@@ -74,15 +74,18 @@ public:
     /** A message {code, 0, 10, length} + payload to the peer. */
     static Bytes Message(uint32_t code, const Bytes& payload);
     void SendMessage(DvrSimServer& server, int peer, uint32_t code, const Bytes& payload);
-    /** The 60-byte frame header followed by data (as the media message and the first piece carry it). */
+    /** The 60-byte frame header followed by data (as the media message and the first piece carry
+     * it). */
     static Bytes FrameBytes(const SimFrameHeader& header, const Bytes& data);
     /** A media frame as one 0x0A000001 message. */
-    void SendMediaMessage(DvrSimServer& server, int peer, const SimFrameHeader& header, const Bytes& data);
+    void SendMediaMessage(DvrSimServer& server, int peer, const SimFrameHeader& header,
+                          const Bytes& data);
     /** A media frame as stream pieces of at most pieceSize data bytes. */
-    void SendMediaPieces(DvrSimServer& server, int peer, uint32_t frameId, const SimFrameHeader& header,
-                         const Bytes& data, size_t pieceSize);
+    void SendMediaPieces(DvrSimServer& server, int peer, uint32_t frameId,
+                         const SimFrameHeader& header, const Bytes& data, size_t pieceSize);
     /** One stream piece with the header values given as they stand. */
-    static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index, const Bytes& data);
+    static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index,
+                       const Bytes& data);
 
     void OnConnected(DvrSimServer& server, int peer) override;
     void OnFrame(DvrSimServer& server, int peer, const SimFrame& frame) override;
@@ -100,4 +103,4 @@ private:
     DvrSimConfigStore* m_configStore = nullptr;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim
