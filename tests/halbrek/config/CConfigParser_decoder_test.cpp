@@ -1,6 +1,7 @@
 // The network decoder's parser: its u32 request lists and its two records.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "CConfigParser_decoder.h"
@@ -118,4 +119,41 @@ TEST(CConfigParser_decoder, OtherIdsAndEmptyReplies) {
     EXPECT_EQ(none.size(), 12u);
     EXPECT_TRUE(d.Build(0x101, std::vector<uint8_t>(468)).empty());
     EXPECT_TRUE(d.Build(0xE02, std::vector<uint8_t>(20)).empty()); // short record
+}
+
+TEST(CConfigParser_decoder, RandomRepliesAndBlocksStayInBounds) {
+    std::mt19937 rng(515);
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    CConfigParser_decoder p;
+    std::vector<uint8_t> out(4097);
+    for (int iter = 0; iter < 500; ++iter) {
+        std::vector<RawItem> items;
+        for (uint32_t i = pick(6); i > 0; --i) {
+            const uint16_t ids[] = {2, 3, 4, 5, 6, 7, 8, 9, 0x101, 0x102, 0x103, 0x55};
+            std::vector<uint8_t> data(pick(5) == 0 ? pick(200) : pick(20));
+            for (uint8_t& b : data)
+                b = static_cast<uint8_t>(rng());
+            items.push_back({ids[pick(12)], static_cast<uint16_t>(pick(3)), data, 0});
+        }
+        auto reply = RawItemBlock(items);
+        if (pick(3) == 0)
+            reply.resize(pick(static_cast<uint32_t>(reply.size()) + 1));
+        const int32_t size = static_cast<int32_t>(pick(2) ? 4096 : pick(300));
+        out[static_cast<size_t>(size)] = 0xCD;
+        const int32_t n =
+            p.ParseItems(reply.data(), static_cast<int32_t>(reply.size()), out.data(), size);
+        ASSERT_GE(n, 0);
+        ASSERT_LE(n, size);
+        EXPECT_EQ(out[static_cast<size_t>(size)], 0xCD);
+
+        std::vector<uint8_t> records(pick(600));
+        for (uint8_t& b : records)
+            b = static_cast<uint8_t>(rng());
+        const auto set = WholeBlockSet(pick(2) ? 0xE01 : 0xE02, records);
+        const int32_t built =
+            p.BuildItems(set.data(), static_cast<int32_t>(set.size()), out.data(), size);
+        ASSERT_GE(built, 0);
+        ASSERT_LE(built, size);
+        EXPECT_EQ(out[static_cast<size_t>(size)], 0xCD);
+    }
 }
