@@ -23,6 +23,8 @@ constexpr size_t kMaxReadPerPass = 256 * 1024;
  *  smaller ones go through the staging buffer, many frames per recv. */
 constexpr size_t kDirectReadMin = 8192;
 constexpr size_t kStageSize = 64 * 1024;
+/** Message buffers up to this size stay with their connection for the next message. */
+constexpr size_t kKeptMessageCapacity = 64 * 1024;
 
 void LogSocketError(int line) {
     WriteSdkLog("%s %d Errno = %d\n", "Quib_MultiNetComm", line, errno);
@@ -334,8 +336,12 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
     bool broken = false;
     const auto onEvent = [&](CQuibFrameReader::Event event) {
         if (event == CQuibFrameReader::Event::Message) {
-            std::vector<uint8_t> message = conn->reader.TakeMessage();
+            // Delivered from the reader's buffer, which is reused for the next
+            // message; only large buffers are given back.
+            std::vector<uint8_t>& message = conn->reader.Message();
             Deliver(listLock, conn, message.data(), static_cast<int32_t>(message.size()));
+            if (message.capacity() > kKeptMessageCapacity)
+                std::vector<uint8_t>().swap(message);
         } else if (event == CQuibFrameReader::Event::Oversize) {
             WriteSdkLog("transport: key %u sent a frame beyond the length bound\n", conn->key);
             broken = true;

@@ -275,7 +275,9 @@ void DvrSimServer::Loop() {
                     else
                         timeoutMs = 1;
                 }
-                fds.push_back({peer->fd, events, 0});
+                // A peer with nothing to do is left out, so a hang-up that
+                // nobody reads yet does not wake the loop over and over.
+                fds.push_back({events ? peer->fd : -1, events, 0});
                 ids.push_back(id);
             }
         }
