@@ -66,7 +66,7 @@ public:
     int SetDVRMessageCallBack(DeviceMessageCallback callback, void* user);
     /** Arms a logged-in device: its login handle, which is also the alarm
      *  handle; arming twice keeps one entry. -1 and error 20 for a handle the
-     *  device manager does not know. */
+     *  device manager does not know (or before Start). */
     int32_t SetupAlarmChan(int32_t loginHandle);
     /** Disarms; 1 also when the handle was not armed. */
     int CloseAlarmChan(int32_t alarmHandle);
