@@ -37,17 +37,17 @@ int64_t SteadyMicros() {
 }
 
 struct Sample {
-    int64_t callbackUs;  // steady clock
-    int64_t queuedUs;    // steady clock, from the simulator (carried words)
-    uint64_t frameUs;    // frame time (local time line)
-    uint32_t number;     // frame number within the stream: gaps are lost frames
+    int64_t callbackUs; // steady clock
+    int64_t queuedUs;   // steady clock, from the simulator (carried words)
+    uint64_t frameUs;   // frame time (local time line)
+    uint32_t number;    // frame number within the stream: gaps are lost frames
 };
 
 struct Collector {
     std::mutex lock;
     std::atomic<bool> measuring{false};
-    int64_t windowStart = 0, windowEnd = INT64_MAX;  // queued times counted
-    std::vector<std::vector<Sample>> perChannel;  // index = live slot
+    int64_t windowStart = 0, windowEnd = INT64_MAX; // queued times counted
+    std::vector<std::vector<Sample>> perChannel;    // index = live slot
     std::vector<int32_t> handles;
 
     static void Callback(int32_t live, _sorvane_frame_info info, uint8_t*, void* user) {
@@ -108,7 +108,7 @@ RunResult Run(int channels, int seconds, const std::vector<dvrsim::H264Frame>& c
         info[28] = kChannelsPerDvr;
         device->SetDeviceInfo(info);
         device->Media().SetSource(true, clip, 704, 576);
-        device->Media().SetChannelOffset(7);  // key frames of the channels spread out
+        device->Media().SetChannelOffset(7); // key frames of the channels spread out
         auto server = std::make_unique<dvrsim::DvrSimServer>(device.get());
         if (!server->Start())
             return result;
@@ -141,10 +141,10 @@ RunResult Run(int channels, int seconds, const std::vector<dvrsim::H264Frame>& c
         std::lock_guard<std::mutex> guard(collector.lock);
         collector.handles = handles;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // subscriptions arrive
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // subscriptions arrive
     for (int d = 0; d < dvrCount; ++d)
         devices[size_t(d)]->Media().Start(*servers[size_t(d)]);
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // warm-up: gates, first pacing
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // warm-up: gates, first pacing
     uint64_t sentBefore = 0;
     for (auto& device : devices)
         sentBefore += device->Media().VideoFramesSent();
@@ -211,7 +211,7 @@ RunResult Run(int channels, int seconds, const std::vector<dvrsim::H264Frame>& c
     return result;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
         counts.push_back(std::atoi(argv[i]));
     if (counts.empty())
         counts = {1, 4, 8, 16, 32, 48, 64};
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("bench_live_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bench_live_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto clip = MakeClip(dir);
     std::filesystem::remove_all(dir);
@@ -234,15 +234,18 @@ int main(int argc, char** argv) {
         bytes += f.bytes.size();
     std::printf("D1 clip: %zu frames, %.2f Mbit/s at 25 fps\n", clip.size(),
                 double(bytes) * 8 * 25 / double(clip.size()) / 1e6);
-    std::printf("%8s %9s %9s %5s %7s %9s | late ms p50 %6s %6s %7s | queue->callback ms p50 %6s %7s\n",
-                "channels", "sent", "delivered", "lost", "dropped", "realtime", "p90", "p99", "max",
-                "p99", "max");
+    std::printf(
+        "%8s %9s %9s %5s %7s %9s | late ms p50 %6s %6s %7s | queue->callback ms p50 %6s %7s\n",
+        "channels", "sent", "delivered", "lost", "dropped", "realtime", "p90", "p99", "max", "p99",
+        "max");
     for (const int n : counts) {
         const RunResult r = Run(n, seconds, clip);
-        std::printf("%8d %9llu %9llu %5llu %7llu %5d/%-3d | %15.1f %6.1f %6.1f %7.1f | %23.1f %6.1f %7.1f\n",
+        std::printf("%8d %9llu %9llu %5llu %7llu %5d/%-3d | %15.1f %6.1f %6.1f %7.1f | %23.1f "
+                    "%6.1f %7.1f\n",
                     r.channels, (unsigned long long)r.sent, (unsigned long long)r.delivered,
-                    (unsigned long long)r.lost, (unsigned long long)r.dropped, r.realTimeChannels, r.channels, r.lateP50,
-                    r.lateP90, r.lateP99, r.lateMax, r.latencyP50, r.latencyP99, r.latencyMax);
+                    (unsigned long long)r.lost, (unsigned long long)r.dropped, r.realTimeChannels,
+                    r.channels, r.lateP50, r.lateP90, r.lateP99, r.lateMax, r.latencyP50,
+                    r.latencyP99, r.latencyMax);
         std::fflush(stdout);
     }
     return 0;

@@ -8,7 +8,9 @@
 
 CLiveManager::CLiveManager() = default;
 
-CLiveManager::~CLiveManager() { StopThread(); }
+CLiveManager::~CLiveManager() {
+    StopThread();
+}
 
 int CLiveManager::Init(CDeviceManager& devices, CStreamBufferManager& streams) {
     m_devices = &devices;
@@ -37,7 +39,9 @@ int CLiveManager::StartThread() {
     return 1;
 }
 
-void CLiveManager::StopThread() { ::StopThread(&m_thread, &m_running); }
+void CLiveManager::StopThread() {
+    ::StopThread(&m_thread, &m_running);
+}
 
 std::shared_ptr<CLiveManager::LiveSubscription> CLiveManager::FindLocked(int32_t liveHandle) const {
     std::shared_ptr<LiveSubscription> sub = m_handles.Get(liveHandle);

@@ -11,7 +11,9 @@ namespace {
 
 using namespace livetest;
 
-void Resubscribe(int32_t handle, void* live) { static_cast<CLiveManager*>(live)->Resubscribe(handle); }
+void Resubscribe(int32_t handle, void* live) {
+    static_cast<CLiveManager*>(live)->Resubscribe(handle);
+}
 
 TEST_F(LiveFixture, StreamsAreSubscribedAgainAfterTheReconnectBringsTheDeviceBack) {
     if (!Clips::Get().ok)
@@ -75,7 +77,7 @@ TEST_F(LiveFixture, AKeyFrameRequestRestartsTheStreamAtAKeyFrame) {
     ASSERT_TRUE(Eventually([&] { return dvr.device.CountRequests(0x1204) == 1; }));
     const auto request = dvr.device.Requests().back();
     ASSERT_EQ(request.payload.size(), 36u);
-    EXPECT_EQ(halbrek::GetLe32(request.payload.data() + 12), 1u);  // sub mask, channel 0
+    EXPECT_EQ(halbrek::GetLe32(request.payload.data() + 12), 1u); // sub mask, channel 0
     EXPECT_EQ(halbrek::GetLe32(request.payload.data() + 4), 0u);
     dvr.Tick(1);
     ASSERT_TRUE(Eventually([&] { return m_recorder.Count(1) == 5; }));
@@ -90,7 +92,8 @@ TEST_F(LiveFixture, AKeyFrameRequestRestartsTheStreamAtAKeyFrame) {
 std::vector<uint8_t> TalkBlock(CHisi_AudioCodec& encoder) {
     std::vector<uint8_t> pcm(3200);
     for (size_t i = 0; i < 1600; ++i)
-        platform::os::PutU16(pcm.data() + 2 * i, uint16_t(int16_t(6000 * std::sin(double(i) * 0.3))));
+        platform::os::PutU16(pcm.data() + 2 * i,
+                             uint16_t(int16_t(6000 * std::sin(double(i) * 0.3))));
     std::vector<uint8_t> block(1024);
     uint32_t n = 0;
     EXPECT_TRUE(encoder.Encode(pcm.data(), 3200, block.data(), uint32_t(block.size()), &n));
@@ -110,7 +113,7 @@ TEST_F(LiveFixture, TalkAudioIsEchoedBackToTheTalkCallback) {
     ASSERT_EQ(m_live.StartVoiceCom(device, 0, &Recorder::Talk, &m_recorder), 0);
     EXPECT_EQ(dvr.device.Talk().Starts(), 1u);
     EXPECT_EQ(m_live.VoiceComSendData(device, block.data(), 840), 1);
-    EXPECT_EQ(m_live.VoiceComSendData(device, block.data(), 839), 0);  // short: nothing sent
+    EXPECT_EQ(m_live.VoiceComSendData(device, block.data(), 839), 0); // short: nothing sent
     EXPECT_EQ(m_live.VoiceComSendData(device, nullptr, 840), 0);
     ASSERT_TRUE(Eventually([&] { return m_recorder.Size() == 1; }));
     const auto echo = m_recorder.Items()[0];
@@ -124,7 +127,7 @@ TEST_F(LiveFixture, TalkAudioIsEchoedBackToTheTalkCallback) {
     const auto blocks = dvr.device.Talk().Blocks();
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0], block);
-    EXPECT_EQ(dvr.device.Talk().BadBlocks(), 0u);  // word 0xFFFFFFFF, type 7, length 840
+    EXPECT_EQ(dvr.device.Talk().BadBlocks(), 0u); // word 0xFFFFFFFF, type 7, length 840
 
     // Stopped: the device is told and the callback is gone.
     EXPECT_EQ(m_live.StopVoiceCom(device), 1);
@@ -135,4 +138,4 @@ TEST_F(LiveFixture, TalkAudioIsEchoedBackToTheTalkCallback) {
     EXPECT_EQ(m_live.StartVoiceCom(0x3333, 0, &Recorder::Talk, &m_recorder), -1);
 }
 
-}  // namespace
+} // namespace
