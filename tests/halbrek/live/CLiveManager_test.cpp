@@ -194,6 +194,37 @@ TEST_F(DirectFrames, VideoIsPacedByFrameTimeOnTheReplaceableClock) {
     EXPECT_EQ(Tags(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+struct SelfStopper {
+    CLiveManager* live;
+    std::atomic<int> calls{0};
+    static void Callback(int32_t handle, _sorvane_frame_info, uint8_t*, void* user) {
+        auto* self = static_cast<SelfStopper*>(user);
+        self->calls++;
+        // Re-entering the live manager from its own callback.
+        EXPECT_EQ(self->live->StopLivePlay(handle), 1);
+    }
+};
+
+struct CountingSink : ILiveRecordSink {
+    std::atomic<int> records{0};
+    void OnLiveRecord(const _sorvane_frame_info&, const uint8_t*) override { records++; }
+};
+
+TEST_F(DirectFrames, ACallbackMayStopItsOwnStreamAndRecordingsSeeEveryRecord) {
+    CountingSink sink;
+    m_live.SetRecordSink(&sink);
+    SelfStopper stopper{&m_live};
+    ASSERT_EQ(m_live.SetLiveDataCallBack(m_handle, &SelfStopper::Callback, &stopper), 1);
+    const uint64_t t = 1700000000000000ull;
+    Push(2, t);
+    Push(2, t);
+    Push(2, t);
+    ASSERT_TRUE(Eventually([&] { return sink.records == 3; }));
+    EXPECT_EQ(stopper.calls, 1);
+    EXPECT_EQ(m_live.SubscriptionCount(), 0u);
+    m_live.SetRecordSink(nullptr);
+}
+
 TEST_F(DirectFrames, VideoWaitsForAKeyFrameAfterEachLivePlayAndShortFormatsAreIgnored) {
     const uint64_t t = 1700000000000000ull;
     Push(1, t, false, 8, 1);  // not a key frame: dropped by the gate

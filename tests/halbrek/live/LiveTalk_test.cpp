@@ -68,11 +68,25 @@ TEST_F(LiveFixture, AKeyFrameRequestRestartsTheStreamAtAKeyFrame) {
     if (!Clips::Get().ok)
         GTEST_SKIP() << "ffmpeg with libx264 is not available";
     Dvr dvr;
+    dvr.device.Media().SetAudio(dvrsim::SimAudio::Adpcm);
     const int32_t device = Login(dvr);
     ASSERT_GT(Play(device, 0, 1), 0);
     ASSERT_TRUE(Eventually([&] { return dvr.MaskRequests().size() == 1; }));
     dvr.Tick(4);
-    ASSERT_TRUE(Eventually([&] { return m_recorder.Count(1) == 4; }));
+    ASSERT_TRUE(Eventually([&] { return m_recorder.Count(1) == 4 && m_recorder.Count(2) == 4; }));
+    // The device's ADPCM: tag 17, voice frames that decode to 320 samples each.
+    CHisi_AudioCodec adpcm;
+    ASSERT_TRUE(adpcm.Init(3));
+    for (const auto& d : m_recorder.Items()) {
+        if (d.info.frameType == 6)
+            EXPECT_EQ(d.data[0], 17);
+        if (d.info.frameType != 2)
+            continue;
+        uint8_t pcm[2048];
+        uint32_t n = 0;
+        EXPECT_TRUE(adpcm.Decode(d.data.data(), uint32_t(d.data.size()), pcm, sizeof pcm, &n));
+        EXPECT_EQ(n, 640u);
+    }
     EXPECT_EQ(m_live.MakeKeyFrameSub(device, 0), 1);
     ASSERT_TRUE(Eventually([&] { return dvr.device.CountRequests(0x1204) == 1; }));
     const auto request = dvr.device.Requests().back();
@@ -82,7 +96,11 @@ TEST_F(LiveFixture, AKeyFrameRequestRestartsTheStreamAtAKeyFrame) {
     dvr.Tick(1);
     ASSERT_TRUE(Eventually([&] { return m_recorder.Count(1) == 5; }));
     const auto items = m_recorder.Items();
-    EXPECT_EQ(items.back().info.keyFrame, 1u);
+    const auto lastVideo = std::find_if(items.rbegin(), items.rend(),
+                                        [](const Delivered& d) { return d.info.frameType == 1; });
+    ASSERT_NE(lastVideo, items.rend());
+    EXPECT_EQ(lastVideo->info.keyFrame, 1u);
+    EXPECT_EQ(lastVideo->data, Clips::Get().sub[0].bytes);
     GetLastErrorTable().SetLastError(0);
     EXPECT_EQ(m_live.MakeKeyFrame(0x4321, 0), 0);
     EXPECT_EQ(LastError(), 20);
