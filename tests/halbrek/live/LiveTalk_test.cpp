@@ -106,6 +106,30 @@ TEST_F(LiveFixture, AKeyFrameRequestRestartsTheStreamAtAKeyFrame) {
     EXPECT_EQ(LastError(), 20);
 }
 
+TEST_F(LiveFixture, PtzByLiveHandleReachesTheSubscribedChannel) {
+    Dvr dvr(false);
+    const int32_t device = Login(dvr);
+    const int32_t live = Play(device, 6, 0);
+    ASSERT_GT(live, 0);
+    dvr.device.Script(0x1702, {{0x70008, {}}});
+    EXPECT_EQ(m_live.PTZControl(live, 11, 0, 5), 0);
+    const auto ptz = dvr.device.Requests().back();
+    ASSERT_EQ(ptz.code, 0x1702u);
+    ASSERT_EQ(ptz.payload.size(), 16u);
+    // Channel, speed, command (11 and 12 are exchanged on the wire), number.
+    EXPECT_EQ(halbrek::GetLe32(ptz.payload.data()), 6u);
+    EXPECT_EQ(halbrek::GetLe32(ptz.payload.data() + 4), 5u);
+    EXPECT_EQ(halbrek::GetLe32(ptz.payload.data() + 8), 12u);
+    // A cruise is written through the channel's cruise item 0xF840 + channel.
+    dvr.device.Script(0x1403, {{0x40004, {}}});
+    const _zr_cruise_point_info points[2] = {{1, 2, 3}, {4, 5, 6}};
+    EXPECT_EQ(m_live.PTZSetCruise(live, 1, points, 2), 0);
+    const auto read = dvr.device.Requests().back();
+    ASSERT_EQ(read.code, 0x1403u);
+    ASSERT_GE(read.payload.size(), 2u);
+    EXPECT_EQ(read.payload[0] | read.payload[1] << 8, 0xF840 + 6);
+}
+
 /** 3200 bytes of PCM (a tone) encoded into one 840-byte talk block. */
 std::vector<uint8_t> TalkBlock(CHisi_AudioCodec& encoder) {
     std::vector<uint8_t> pcm(3200);
