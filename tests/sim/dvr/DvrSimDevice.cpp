@@ -5,9 +5,9 @@
 namespace dvrsim {
 
 DvrSimDevice::DvrSimDevice() : m_info(296, 0) {
-    m_info[0] = 4;   // video channels
-    m_info[2] = 2;   // alarm inputs
-    m_info[28] = 4;  // channels with motion and video-loss states
+    m_info[0] = 4;  // video channels
+    m_info[2] = 2;  // alarm inputs
+    m_info[28] = 4; // channels with motion and video-loss states
     const char product[] = "SIM-DVR-4";
     std::memcpy(m_info.data() + 124, product, sizeof product);
     const char version[] = "3.0 simulator";
@@ -89,7 +89,8 @@ Bytes DvrSimDevice::Message(uint32_t code, const Bytes& payload) {
     return out;
 }
 
-void DvrSimDevice::SendMessage(DvrSimServer& server, int peer, uint32_t code, const Bytes& payload) {
+void DvrSimDevice::SendMessage(DvrSimServer& server, int peer, uint32_t code,
+                               const Bytes& payload) {
     server.SendFrame(peer, Message(code, payload));
 }
 
@@ -137,8 +138,9 @@ void DvrSimDevice::SendMediaPieces(DvrSimServer& server, int peer, uint32_t fram
     for (size_t i = 0; i < count; ++i) {
         const size_t from = i * pieceSize;
         const size_t n = std::min(pieceSize, frame.size() - from);
-        const Bytes piece = Piece(frameId, uint32_t(count), uint32_t(frame.size()), uint32_t(i + 1),
-                                  Bytes(frame.begin() + long(from), frame.begin() + long(from + n)));
+        const Bytes piece =
+            Piece(frameId, uint32_t(count), uint32_t(frame.size()), uint32_t(i + 1),
+                  Bytes(frame.begin() + long(from), frame.begin() + long(from + n)));
         all.insert(all.end(), piece.begin(), piece.end());
     }
     server.SendBytes(peer, all);
@@ -169,7 +171,8 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
             if (match) {
                 const std::string user(reinterpret_cast<const char*>(p.data() + 8));
                 const std::string password(reinterpret_cast<const char*>(p.data() + 44));
-                match = p[8 + 35] == 0 && p[44 + 35] == 0 && user == m_user && password == m_password;
+                match =
+                    p[8 + 35] == 0 && p[44 + 35] == 0 && user == m_user && password == m_password;
             }
             if (m_refuseReason || !match) {
                 Bytes reason(4);
@@ -188,4 +191,4 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
         SendMessage(server, peer, reply.code, reply.payload);
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

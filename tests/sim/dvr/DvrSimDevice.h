@@ -69,15 +69,18 @@ public:
     /** A message {code, 0, 10, length} + payload to the peer. */
     static Bytes Message(uint32_t code, const Bytes& payload);
     void SendMessage(DvrSimServer& server, int peer, uint32_t code, const Bytes& payload);
-    /** The 60-byte frame header followed by data (as the media message and the first piece carry it). */
+    /** The 60-byte frame header followed by data (as the media message and the first piece carry
+     * it). */
     static Bytes FrameBytes(const SimFrameHeader& header, const Bytes& data);
     /** A media frame as one 0x0A000001 message. */
-    void SendMediaMessage(DvrSimServer& server, int peer, const SimFrameHeader& header, const Bytes& data);
+    void SendMediaMessage(DvrSimServer& server, int peer, const SimFrameHeader& header,
+                          const Bytes& data);
     /** A media frame as stream pieces of at most pieceSize data bytes. */
-    void SendMediaPieces(DvrSimServer& server, int peer, uint32_t frameId, const SimFrameHeader& header,
-                         const Bytes& data, size_t pieceSize);
+    void SendMediaPieces(DvrSimServer& server, int peer, uint32_t frameId,
+                         const SimFrameHeader& header, const Bytes& data, size_t pieceSize);
     /** One stream piece with the header values given as they stand. */
-    static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index, const Bytes& data);
+    static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index,
+                       const Bytes& data);
 
     void OnConnected(DvrSimServer& server, int peer) override;
     void OnFrame(DvrSimServer& server, int peer, const SimFrame& frame) override;
@@ -94,4 +97,4 @@ private:
     std::map<int, std::pair<uint64_t, uint64_t>> m_subscriptions;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim
