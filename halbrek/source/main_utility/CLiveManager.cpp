@@ -155,8 +155,7 @@ int CLiveManager::PTZSetCruise(int32_t liveHandle, uint8_t cruise,
         device = sub->deviceHandle;
         channel = sub->channel;
     }
-    auto session = m_devices->FindSession(device);
-    return session ? session->PTZSetCruise(channel, cruise, points, count) : 0;
+    return m_devices->PTZSetCruise(device, channel, cruise, points, count);
 }
 
 void CLiveManager::Resubscribe(int32_t deviceHandle) {
