@@ -1,0 +1,338 @@
+#pragma once
+/**
+ * The common controls with the MFC-style interfaces the dialogs call, over Qt
+ * widgets: combo box, list box, list control (report mode), header, tree with
+ * item data, tab, slider, spin, progress, date-time and IP-address fields,
+ * tool tips, image lists and the skinned scroll bar attach call.
+ * Notifications reach the parent as WM_COMMAND or WM_NOTIFY like on Windows.
+ * GUI thread only.
+ */
+#include <ctime>
+#include <vector>
+
+#include <QImage>
+
+#include "CWnd.h"
+
+class QTreeWidgetItem;
+
+namespace platform::ui {
+
+constexpr int CB_ERR = -1, LB_ERR = -1;
+constexpr UINT CB_GETCURSEL = 0x0147, CB_SETCURSEL = 0x014E;
+
+class CComboBox : public CWnd {
+public:
+    int AddString(const char* text);
+    int InsertString(int index, const char* text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    void GetLBText(int index, CString& text) const;
+    int SetItemData(int index, uintptr_t data);
+    uintptr_t GetItemData(int index) const;
+    int FindStringExact(int start, const char* text) const;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+    std::vector<uintptr_t> m_data;
+};
+
+class CListBox : public CWnd {
+public:
+    int AddString(const char* text);
+    int InsertString(int index, const char* text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    void GetText(int index, CString& text) const;
+    int SetItemData(int index, uintptr_t data);
+    uintptr_t GetItemData(int index) const;
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+    std::vector<uintptr_t> m_data;
+};
+
+constexpr UINT LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x20, LVS_EX_GRIDLINES = 0x1, LVS_EX_CHECKBOXES = 0x4;
+constexpr UINT LVIS_SELECTED = 0x2, LVIS_FOCUSED = 0x1, LVNI_SELECTED = 0x2, LVNI_ALL = 0;
+constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
+
+class CHeaderCtrl : public CWnd {
+public:
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    int InsertItem(int index, const CString& text, int width);
+    CString GetItemText(int index) const;
+    int GetItemWidth(int index) const;
+    std::vector<std::pair<CString, int>> m_items;
+};
+
+class CListCtrl : public CWnd {
+public:
+    DWORD SetExtendedStyle(DWORD ex);
+    DWORD GetExtendedStyle() const { return m_listEx; }
+    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1, int sub = -1);
+    BOOL DeleteColumn(int col);
+    int GetColumnWidth(int col) const;
+    BOOL SetColumnWidth(int col, int width);
+    int InsertItem(int index, const char* text, int image = -1);
+    BOOL SetItemText(int item, int sub, const char* text);
+    CString GetItemText(int item, int sub) const;
+    BOOL DeleteItem(int item);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    BOOL SetItemData(int item, uintptr_t data);
+    uintptr_t GetItemData(int item) const;
+    BOOL SetItemState(int item, UINT state, UINT mask);
+    UINT GetItemState(int item, UINT mask) const;
+    int GetNextItem(int start, UINT flags) const;
+    int GetSelectionMark() const;
+    BOOL GetCheck(int item) const;
+    BOOL SetCheck(int item, BOOL check = TRUE);
+    BOOL EnsureVisible(int item, BOOL partialOk);
+    CHeaderCtrl* GetHeaderCtrl() { return &m_header; }
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+    QTreeWidgetItem* Row(int item) const;
+    DWORD m_listEx = 0;
+    CHeaderCtrl m_header;
+};
+
+using HTREEITEM = QTreeWidgetItem*;
+inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000));
+inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFF));
+inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE));
+constexpr UINT TVGN_ROOT = 0, TVGN_NEXT = 1, TVGN_PREVIOUS = 2, TVGN_PARENT = 3, TVGN_CHILD = 4,
+               TVGN_CARET = 9, TVE_COLLAPSE = 1, TVE_EXPAND = 2;
+constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402);
+
+class CImageList;
+
+class CTreeCtrl : public CWnd {
+public:
+    HTREEITEM InsertItem(const char* text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    HTREEITEM InsertItem(const char* text, int image, int selImage, HTREEITEM parent = TVI_ROOT,
+                         HTREEITEM after = TVI_LAST);
+    BOOL DeleteItem(HTREEITEM item);
+    BOOL DeleteAllItems();
+    BOOL SetItemData(HTREEITEM item, uintptr_t data);
+    uintptr_t GetItemData(HTREEITEM item) const;
+    CString GetItemText(HTREEITEM item) const;
+    BOOL SetItemText(HTREEITEM item, const char* text);
+    BOOL SetItemImage(HTREEITEM item, int image, int selImage);
+    BOOL GetItemImage(HTREEITEM item, int& image, int& selImage) const;
+    BOOL SetItemState(HTREEITEM item, UINT state, UINT mask);
+    UINT GetItemState(HTREEITEM item, UINT mask) const;
+    BOOL GetCheck(HTREEITEM item) const;
+    BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
+    HTREEITEM GetRootItem() const;
+    HTREEITEM GetChildItem(HTREEITEM item) const;
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
+    HTREEITEM GetParentItem(HTREEITEM item) const;
+    HTREEITEM GetSelectedItem() const;
+    BOOL SelectItem(HTREEITEM item);
+    BOOL Expand(HTREEITEM item, UINT code);
+    BOOL ItemHasChildren(HTREEITEM item) const;
+    UINT GetCount() const;
+    CImageList* SetImageList(CImageList* list, int kind);
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+    void ApplyIcon(HTREEITEM item) const;
+    CImageList* m_images = nullptr;
+    CImageList* m_stateImages = nullptr;
+};
+
+constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551), TCN_SELCHANGING = static_cast<UINT>(-552);
+
+class CTabCtrl : public CWnd {
+public:
+    int InsertItem(int index, const char* text);
+    BOOL DeleteItem(int index);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    BOOL GetItemRect(int index, CRect* rect) const;
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+    bool m_quiet = false;
+};
+
+constexpr UINT TB_THUMBTRACK = 5, TB_ENDTRACK = 8, SB_THUMBPOSITION = 4, SB_ENDSCROLL = 8,
+               SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBTRACK = 5;
+
+class CSliderCtrl : public CWnd {
+public:
+    void SetRange(int minValue, int maxValue, BOOL redraw = FALSE);
+    void GetRange(int& minValue, int& maxValue) const;
+    int GetPos() const;
+    void SetPos(int pos);
+    int GetRangeMin() const;
+    int GetRangeMax() const;
+    void SetPageSize(int size);
+    void SetTicFreq(int) {}
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+    bool m_quiet = false;
+};
+
+class CSpinButtonCtrl : public CWnd {
+public:
+    void SetRange32(int lower, int upper);
+    void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+    void GetRange32(int& lower, int& upper) const { lower = m_lower, upper = m_upper; }
+    int SetPos32(int pos);
+    int GetPos32(BOOL* error = nullptr) const;
+    CWnd* SetBuddy(CWnd* buddy);
+    CWnd* GetBuddy() const { return m_buddy; }
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void DrawSelf(CDC& dc);
+    int m_lower = 0, m_upper = 100, m_pos = 0;
+    CWnd* m_buddy = nullptr;
+};
+
+class CProgressCtrl : public CWnd {
+public:
+    void SetRange32(int lower, int upper);
+    void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+    int SetPos(int pos);
+    int GetPos() const;
+    int SetStep(int step);
+    int StepIt();
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+    int m_step = 10;
+};
+
+constexpr UINT DTN_DATETIMECHANGE = static_cast<UINT>(-759);
+
+/** Date and time as the date-time control gives it (local calendar fields). */
+struct SYSTEMTIME {
+    WORD wYear = 1970, wMonth = 1, wDayOfWeek = 4, wDay = 1, wHour = 0, wMinute = 0, wSecond = 0,
+         wMilliseconds = 0;
+};
+
+class CDateTimeCtrl : public CWnd {
+public:
+    BOOL SetTime(const SYSTEMTIME* time);
+    DWORD GetTime(SYSTEMTIME* time) const;
+    BOOL SetFormat(const char* format);
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+};
+
+constexpr UINT IPN_FIELDCHANGED = static_cast<UINT>(-860);
+
+class CIPAddressCtrl : public CWnd {
+public:
+    void SetAddress(BYTE a, BYTE b, BYTE c, BYTE d);
+    void SetAddress(DWORD hostOrder);
+    /** Returns the number of non-blank fields. */
+    int GetAddress(BYTE& a, BYTE& b, BYTE& c, BYTE& d) const;
+    int GetAddress(DWORD& hostOrder) const;
+    void ClearAddress();
+    BOOL IsBlank() const;
+
+protected:
+    QWidget* CreateQtWidget(QWidget* parent) override;
+    bool DrawsItself() const override { return false; }
+};
+
+class CToolTipCtrl {
+public:
+    BOOL Create(CWnd* parent, DWORD = 0) {
+        m_parent = parent;
+        return parent != nullptr;
+    }
+    BOOL AddTool(CWnd* wnd, const char* text, const CRect* = nullptr, UINT_PTR = 0);
+    void UpdateTipText(const char* text, CWnd* wnd, UINT_PTR = 0) { AddTool(wnd, text); }
+    void Activate(BOOL active) { m_active = active; }
+    void RelayEvent(MSG*) {}
+    void SetDelayTime(UINT) {}
+    BOOL m_active = TRUE;
+    CWnd* m_parent = nullptr;
+};
+
+constexpr UINT ILC_COLOR = 0, ILC_MASK = 0x1, ILC_COLOR24 = 0x18, ILC_COLOR32 = 0x20;
+constexpr UINT ILD_NORMAL = 0, ILD_TRANSPARENT = 1;
+
+/** A row of equal-size images cut from bitmaps; the mask colour becomes transparent. */
+class CImageList {
+public:
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask);
+    /** Adds every cx-wide image of the bitmap; returns the index of the first or -1. */
+    int Add(const CBitmap* bitmap, COLORREF mask);
+    int Add(const QImage& image, COLORREF mask);
+    int Add(const QImage& image, const std::nullptr_t) { return Add(image, 0xFFFFFFFFu); }
+    int GetImageCount() const { return static_cast<int>(m_images.size()); }
+    BOOL Remove(int index);
+    BOOL DeleteImageList() {
+        m_images.clear();
+        return TRUE;
+    }
+    BOOL Draw(CDC* dc, int index, CPoint pt, UINT style) const;
+    CSize GetImageSize() const { return {m_cx, m_cy}; }
+    const QImage& Image(int index) const { return m_images.at(static_cast<size_t>(index)); }
+    // Drag images: the layer only records the state; the drop target draws feedback itself.
+    BOOL BeginDrag(int index, CPoint hotspot);
+    static BOOL DragEnter(CWnd* lock, CPoint pt);
+    static BOOL DragMove(CPoint pt);
+    static BOOL DragLeave(CWnd* lock);
+    static void EndDrag();
+    static bool IsDragging();
+
+private:
+    int m_cx = 0, m_cy = 0;
+    std::vector<QImage> m_images;  // ARGB, mask colour made transparent
+};
+
+/**
+ * The skinned scroll bar: attaches a skin bitmap to a window whose scroll bars
+ * it draws; the window keeps receiving ordinary WM_HSCROLL / WM_VSCROLL.
+ * Over Qt the window's own scroll bars take the skin's colours.
+ */
+BOOL SkinWndScroll(CWnd* wnd, const CBitmap* skin);
+BOOL UnskinWndScroll(CWnd* wnd);
+
+void RegisterStandardControls();
+
+}  // namespace platform::ui
+
+using platform::ui::CComboBox;
+using platform::ui::CDateTimeCtrl;
+using platform::ui::CHeaderCtrl;
+using platform::ui::CImageList;
+using platform::ui::CIPAddressCtrl;
+using platform::ui::CListBox;
+using platform::ui::CListCtrl;
+using platform::ui::CProgressCtrl;
+using platform::ui::CSliderCtrl;
+using platform::ui::CSpinButtonCtrl;
+using platform::ui::CTabCtrl;
+using platform::ui::CToolTipCtrl;
+using platform::ui::CTreeCtrl;
+using platform::ui::HTREEITEM;
