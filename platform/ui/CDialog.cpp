@@ -153,6 +153,15 @@ intptr_t CDialog::DoModal() {
     return m_result;
 }
 
+BOOL CDialog::DestroyWindow() {
+    // A modal dialog destroyed from inside its loop ends the loop (with the result so far).
+    if (m_modalLoop) {
+        m_ended = true;
+        m_modalLoop->exit(m_result);
+    }
+    return CWnd::DestroyWindow();
+}
+
 void CDialog::EndDialog(int result) {
     m_result = result;
     m_ended = true;
@@ -225,7 +234,7 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE: {
-        CWnd::DefWindowProc(message, wParam, lParam);  // runs the pending Qt default, if any
+        // A dialog is not destroyed by WM_CLOSE: it cancels.
         CWnd* cancel = GetDlgItem(IDCANCEL);
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                     reinterpret_cast<LPARAM>(cancel ? cancel->m_hWnd : nullptr));

@@ -30,6 +30,7 @@ public:
     /** Runs the dialog modally; returns the EndDialog result, or -1 when it cannot be created. */
     virtual intptr_t DoModal();
     void EndDialog(int result);
+    BOOL DestroyWindow() override;
     /** Modeless creation from a template. */
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
     virtual BOOL OnInitDialog();

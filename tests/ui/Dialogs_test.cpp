@@ -72,8 +72,7 @@ TEST_F(Dialogs, WarningStyleZeroCentresOkAndHidesCancel) {
     }
 }
 
-// Disabled: the synthetic press on the painted close button does not reach it yet under offscreen.
-TEST_F(Dialogs, DISABLED_EscapeAndThePaintedCloseButtonCancel) {
+TEST_F(Dialogs, EscapeAndThePaintedCloseButtonCancel) {
     CWarringDlg dlg("Prompt", "x", 0, nullptr);
     SetModalHook([](ModalRequest& r) -> std::optional<int> {
         MSG m{r.window->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, {}};
@@ -105,8 +104,7 @@ struct CloseCase {
     bool closes;
 };
 
-// Disabled with the test above (same synthetic mouse path).
-TEST_F(Dialogs, DISABLED_CloseButtonPressDragReleaseTable) {
+TEST_F(Dialogs, CloseButtonPressDragReleaseTable) {
     const std::vector<CloseCase> cases = {
         {"click on button", {{QEvent::MouseMove, true}, {QEvent::MouseButtonPress, true}, {QEvent::MouseButtonRelease, true}}, true},
         {"press, drag out, release", {{QEvent::MouseMove, true}, {QEvent::MouseButtonPress, true}, {QEvent::MouseMove, false}, {QEvent::MouseButtonRelease, false}}, false},
