@@ -97,7 +97,11 @@ void CMyDialog::DrawFrameInto(CDC* wdc) {
     const COLORREF oldColor = bandDC.SetTextColor(RGB(255, 255, 255));
     CFont* oldFont = bandDC.SelectObject(&font);
     CString title = GetWindowTextString().Left(255);
+    // The title stops 30 pixels before the right edge and never runs into the close button.
     CRect textRect(10, 6, W - 30, 30);
+    const CRect btn = m_closeBtn.GetRect();
+    if (btn.Width() > 0)
+        textRect.right = std::min(textRect.right, btn.left - wr.left - 2);
     if (textRect.right > textRect.left)
         bandDC.DrawText(title, &textRect, 0);
     bandDC.SetBkMode(oldMode);
