@@ -20,10 +20,14 @@ QApplication* App() {
 }
 
 void RegisterSixty() {
-    DialogTemplate t{8000, 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "Sixty", "MS Shell Dlg", 8, {}};
+    DialogTemplate t{8000,           400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "Sixty",
+                     "MS Shell Dlg", 8,   {}};
     for (int i = 0; i < 60; ++i) {
         const int row = i / 4, col = i % 4;
-        const char* cls = col == 0 ? wc::kStatic : col == 1 ? wc::kEdit : col == 2 ? wc::kButton : wc::kComboBox;
+        const char* cls = col == 0   ? wc::kStatic
+                          : col == 1 ? wc::kEdit
+                          : col == 2 ? wc::kButton
+                                     : wc::kComboBox;
         t.items.push_back({1000 + i, cls, 5 + col * 98, 5 + row * 19, 90, 14, 0, 0, "Item", -1});
     }
     RegisterDialogTemplate(t);
@@ -54,7 +58,7 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CEcho, CWnd)
-    ON_MESSAGE(WM_USER + 1, &CEcho::OnPing)
+ON_MESSAGE(WM_USER + 1, &CEcho::OnPing)
 END_MESSAGE_MAP()
 
 void BM_PostedMessageRoundTrip(benchmark::State& state) {
@@ -71,6 +75,6 @@ void BM_PostedMessageRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_PostedMessageRoundTrip)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -15,7 +15,8 @@ public:
     int GetRowCount() const { return static_cast<int>(m_masks.size()); }
     /** The row's 4-bit option mask; 0 when the row is beyond the row count. */
     int GetChannelBits(int row) const;
-    /** Sets the row's boxes from mask and records it; 0 when the row is beyond the count, else 1. */
+    /** Sets the row's boxes from mask and records it; 0 when the row is beyond the count, else 1.
+     */
     int SetRowMask(int row, int mask);
     /** Box 0 is "all", boxes 1 to 4 the options. */
     bool IsBoxChecked(int row, int box) const;

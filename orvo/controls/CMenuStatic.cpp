@@ -1,9 +1,9 @@
 #include "CMenuStatic.h"
 
 BEGIN_MESSAGE_MAP(CMenuStatic, platform::ui::CStatic)
-    ON_WM_MOUSEMOVE()
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_WM_SETCURSOR()
+ON_WM_MOUSEMOVE()
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CMenuStatic::CMenuStatic() : m_hoverColor(platform::ui::GetSysColor(COLOR_HIGHLIGHT)) {

@@ -1,7 +1,7 @@
 #include "CMyButton.h"
 
 BEGIN_MESSAGE_MAP(CMyButton, platform::ui::CButtonST)
-    ON_WM_MOUSEMOVE()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 void CMyButton::OnMouseMove(UINT, CPoint point) {

@@ -10,15 +10,15 @@ using platform::ui::CFont;
 using platform::ui::CWindowDC;
 
 BEGIN_MESSAGE_MAP(CMyDialog, CDialog)
-    ON_WM_CREATE()
-    ON_WM_CTLCOLOR()
-    ON_WM_NCPAINT()
-    ON_WM_NCMOUSEMOVE()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_ERASEBKGND()
-    ON_MESSAGE(WM_CAPTURECHANGED, &CMyDialog::OnCaptureChanged)
+ON_WM_CREATE()
+ON_WM_CTLCOLOR()
+ON_WM_NCPAINT()
+ON_WM_NCMOUSEMOVE()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_CAPTURECHANGED, &CMyDialog::OnCaptureChanged)
 END_MESSAGE_MAP()
 
 CMyDialog::CMyDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {
@@ -30,7 +30,9 @@ CMyDialog::~CMyDialog() {
         DestroyWindow();
 }
 
-void CMyDialog::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }
+void CMyDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+}
 
 BOOL CMyDialog::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -88,11 +90,9 @@ void CMyDialog::DrawFrameInto(CDC* wdc) {
     const uint16_t lang = CLangTable::Instance()->GetLangId();
     CFont font;
     if (lang == 2052)
-        font.CreateFont(14, 0, 0, 0, 560, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
-                        FF_SWISS, "宋体");
+        font.CreateFont(14, 0, 0, 0, 560, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "宋体");
     else
-        font.CreateFont(16, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
-                        FF_SWISS, "Arial");
+        font.CreateFont(16, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "Arial");
     const int oldMode = bandDC.SetBkMode(TRANSPARENT);
     const COLORREF oldColor = bandDC.SetTextColor(RGB(255, 255, 255));
     CFont* oldFont = bandDC.SelectObject(&font);
@@ -127,7 +127,9 @@ void CMyDialog::DrawFrameInto(CDC* wdc) {
     pattern(656, cx, H - cy, W - 2 * cx, cy);
 }
 
-void CMyDialog::OnNcPaint() { DrawFrame(); }
+void CMyDialog::OnNcPaint() {
+    DrawFrame();
+}
 
 LRESULT CMyDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT r = CDialog::DefWindowProc(message, wParam, lParam);

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+    Close();
+}
 
 void CFile::Close() {
     if (m_hFile >= 0)

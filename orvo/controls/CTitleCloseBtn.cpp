@@ -50,7 +50,9 @@ void CTitleCloseBtn::DrawState(platform::ui::CDC* windowDC, int state) {
     m_drawnState = state;
 }
 
-BOOL CTitleCloseBtn::HitTest(int x, int y) const { return m_placed && m_rect.PtInRect({x, y}); }
+BOOL CTitleCloseBtn::HitTest(int x, int y) const {
+    return m_placed && m_rect.PtInRect({x, y});
+}
 
 void CTitleCloseBtn::OnMouseMove(platform::ui::CDC* dc, int x, int y) {
     if (HitTest(x, y)) {

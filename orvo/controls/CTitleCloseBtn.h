@@ -13,9 +13,11 @@ public:
     CTitleCloseBtn();
     virtual ~CTitleCloseBtn() = default;
 
-    /** Loads the two-image bitmap and stores what a click posts. FALSE when the bitmap is missing. */
+    /** Loads the two-image bitmap and stores what a click posts. FALSE when the bitmap is missing.
+     */
     BOOL Create(HWND owner, UINT bitmapId, UINT message, WPARAM wParam);
-    /** Places the button rightMargin pixels from the band's right edge and draws image 0 into the band. */
+    /** Places the button rightMargin pixels from the band's right edge and draws image 0 into the
+     * band. */
     void DrawOnCaption(platform::ui::CDC* bandDC, int rightMargin);
     /** Draws image state (0 normal, 1 hot) at the button's place in the window DC. */
     void DrawState(platform::ui::CDC* windowDC, int state);
@@ -33,7 +35,7 @@ public:
 
 private:
     HWND m_owner = nullptr;
-    COLORREF m_transparent = 0xFFFF00;  // red 0, green 255, blue 255
+    COLORREF m_transparent = 0xFFFF00; // red 0, green 255, blue 255
     CRect m_rect;
     CSize m_size;
     platform::ui::CImageList m_images;

@@ -4,10 +4,12 @@
 #include "orvo/engine/CLangTable.h"
 
 BEGIN_MESSAGE_MAP(CWaitDlg, CDialog)
-    ON_WM_CTLCOLOR()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CWaitDlg::CWaitDlg(CWnd* parent) : CDialog(IDD_WAIT, parent) { InstallControlResources(); }
+CWaitDlg::CWaitDlg(CWnd* parent) : CDialog(IDD_WAIT, parent) {
+    InstallControlResources();
+}
 
 BOOL CWaitDlg::OnInitDialog() {
     CDialog::OnInitDialog();

@@ -12,7 +12,8 @@ public:
     static constexpr COLORREF kBackground = RGB(0x51, 0x51, 0x51);
     explicit CWaitDlg(CWnd* parent);
     BOOL OnInitDialog() override;
-    /** The owner's sequence: create, place top-most at the screen centre - 100, show, set the text. */
+    /** The owner's sequence: create, place top-most at the screen centre - 100, show, set the text.
+     */
     BOOL ShowWaiting(CWnd* parent);
 
     DECLARE_MESSAGE_MAP()

@@ -17,7 +17,8 @@ void SkinMessageButton(CButtonST& b, const CString& text) {
 }
 
 CWarringDlg::CWarringDlg(CString caption, CString text, UINT style, CWnd* parent)
-    : CMyDialog(IDD_WARRING, parent), m_style(style), m_text(std::move(text)), m_caption(std::move(caption)) {}
+    : CMyDialog(IDD_WARRING, parent), m_style(style), m_text(std::move(text)),
+      m_caption(std::move(caption)) {}
 
 void CWarringDlg::DoDataExchange(CDataExchange* dx) {
     CMyDialog::DoDataExchange(dx);

@@ -26,19 +26,24 @@ void DDV_IntRange(CDataExchange* dx, int value, int minValue, int maxValue) {
     if (value >= minValue && value <= maxValue)
         return;
     CLangTable* lang = CLangTable::Instance();
-    CWarringDlg dlg(lang->GetText(717), FormatIntRangeText(lang->GetText(733), minValue, maxValue), 0,
-                    nullptr);
+    CWarringDlg dlg(lang->GetText(717), FormatIntRangeText(lang->GetText(733), minValue, maxValue),
+                    0, nullptr);
     dlg.DoModal();
     dx->Fail();
 }
 
 int ShowSaveResult(int code) {
     switch (code) {
-    case 0: return ShowMessageById(547, 0);
-    case 1: return ShowMessageById(548, 0);
-    case 2: return ShowMessageById(550, 0);
-    case 3: return ShowMessageById(549, 0);
-    default: return 0;
+    case 0:
+        return ShowMessageById(547, 0);
+    case 1:
+        return ShowMessageById(548, 0);
+    case 2:
+        return ShowMessageById(550, 0);
+    case 3:
+        return ShowMessageById(549, 0);
+    default:
+        return 0;
     }
 }
 

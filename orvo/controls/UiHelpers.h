@@ -19,8 +19,7 @@ void DDV_IntRange(CDataExchange* dx, int value, int minValue, int maxValue);
 int ShowSaveResult(int code);
 /** The summary of several block saves; the list ends at -1 (or at its end). */
 int ShowSaveResultList(std::span<const int> codes);
-template <class... Codes>
-int ShowSaveResults(Codes... codes) {
+template <class... Codes> int ShowSaveResults(Codes... codes) {
     const int list[] = {static_cast<int>(codes)...};
     return ShowSaveResultList(std::span<const int>(list, sizeof...(codes)));
 }

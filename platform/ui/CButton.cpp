@@ -23,7 +23,8 @@ void CButton::Click() {
         SetCheck(m_check ? BST_UNCHECKED : BST_CHECKED);
     if (t == BS_AUTORADIOBUTTON && m_parent) {
         for (CWnd* s : m_parent->Children())
-            if (auto* b = dynamic_cast<CButton*>(s); b && b != this && b->GetButtonStyle() == BS_AUTORADIOBUTTON)
+            if (auto* b = dynamic_cast<CButton*>(s);
+                b && b != this && b->GetButtonStyle() == BS_AUTORADIOBUTTON)
                 b->SetCheck(BST_UNCHECKED);
         SetCheck(BST_CHECKED);
     }
@@ -32,15 +33,22 @@ void CButton::Click() {
 
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case BM_GETCHECK: return m_check;
-    case BM_SETCHECK: SetCheck(static_cast<int>(wParam)); return 0;
-    case BM_GETSTATE: return (m_check ? 1 : 0) | (IsPressedDown() ? 4 : 0);
-    case BM_SETSTYLE: SetButtonStyle(static_cast<UINT>(wParam), static_cast<BOOL>(lParam)); return 0;
+    case BM_GETCHECK:
+        return m_check;
+    case BM_SETCHECK:
+        SetCheck(static_cast<int>(wParam));
+        return 0;
+    case BM_GETSTATE:
+        return (m_check ? 1 : 0) | (IsPressedDown() ? 4 : 0);
+    case BM_SETSTYLE:
+        SetButtonStyle(static_cast<UINT>(wParam), static_cast<BOOL>(lParam));
+        return 0;
     case BM_CLICK:
         if (IsWindowEnabled())
             Click();
         return 0;
-    case WM_ERASEBKGND: return TRUE;  // drawn with the button in WM_PAINT
+    case WM_ERASEBKGND:
+        return TRUE; // drawn with the button in WM_PAINT
     case WM_PAINT: {
         CPaintDC dc(this);
         DrawButton(dc);
@@ -108,9 +116,13 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CButton::DrawButton(CDC& dc) {
     switch (GetButtonStyle()) {
     case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX: DrawCheck(dc, false); break;
+    case BS_AUTOCHECKBOX:
+        DrawCheck(dc, false);
+        break;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: DrawCheck(dc, true); break;
+    case BS_AUTORADIOBUTTON:
+        DrawCheck(dc, true);
+        break;
     case BS_GROUPBOX: {
         EraseAsControl(dc, CTLCOLOR_STATIC);
         CRect c;
@@ -124,7 +136,9 @@ void CButton::DrawButton(CDC& dc) {
         dc.DrawText(" " + m_text + " ", &t, DT_LEFT | DT_SINGLELINE);
         break;
     }
-    default: DrawPush(dc); break;
+    default:
+        DrawPush(dc);
+        break;
     }
 }
 
@@ -133,7 +147,9 @@ void CButton::DrawPush(CDC& dc) {
     GetClientRect(&c);
     const bool enabled = IsWindowEnabled();
     const bool down = IsPressedDown();
-    dc.FillSolidRect(c, down ? RGB(204, 228, 247) : m_hot ? RGB(229, 241, 251) : RGB(225, 225, 225));
+    dc.FillSolidRect(c, down    ? RGB(204, 228, 247)
+                        : m_hot ? RGB(229, 241, 251)
+                                : RGB(225, 225, 225));
     const bool isDefault = GetButtonStyle() == BS_DEFPUSHBUTTON || GetFocus() == this;
     CBrush border(isDefault || m_hot ? RGB(0, 120, 215) : RGB(173, 173, 173));
     dc.FrameRect(c, &border);
@@ -185,4 +201,4 @@ void CButton::DrawCheck(CDC& dc, bool radio) {
     dc.DrawText(m_text, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

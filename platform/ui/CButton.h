@@ -46,6 +46,6 @@ protected:
     bool m_pressedInside = false;
 };
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
 using platform::ui::CButton;

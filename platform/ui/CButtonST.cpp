@@ -30,7 +30,8 @@ DWORD CButtonST::SetBitmaps(const QImage& in, COLORREF inKey, const QImage& out,
 
 DWORD CButtonST::SetAlign(int align, BOOL repaint) {
     m_align = align;
-    if (repaint) Invalidate();
+    if (repaint)
+        Invalidate();
     return 0;
 }
 
@@ -38,25 +39,29 @@ DWORD CButtonST::SetColor(int index, COLORREF color, BOOL repaint) {
     if (index < 0 || index >= BTNST_MAX_COLORS)
         return 1;
     m_colors[index] = color;
-    if (repaint) Invalidate();
+    if (repaint)
+        Invalidate();
     return 0;
 }
 
 DWORD CButtonST::DrawTransparent(BOOL repaint) {
     m_bDrawTransparent = TRUE;
-    if (repaint) Invalidate();
+    if (repaint)
+        Invalidate();
     return 0;
 }
 
 DWORD CButtonST::DrawBorder(BOOL enable, BOOL repaint) {
     m_bDrawBorder = enable;
-    if (repaint) Invalidate();
+    if (repaint)
+        Invalidate();
     return 0;
 }
 
 DWORD CButtonST::SetFlat(BOOL flat, BOOL repaint) {
     m_bIsFlat = flat;
-    if (repaint) Invalidate();
+    if (repaint)
+        Invalidate();
     return 0;
 }
 
@@ -160,12 +165,13 @@ void CButtonST::DrawButton(CDC& dc) {
     }
     if (!m_text.empty()) {
         dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(!IsWindowEnabled() ? RGB(128, 128, 128)
-                                           : m_colors[over ? BTNST_COLOR_FG_IN : BTNST_COLOR_FG_OUT]);
+        dc.SetTextColor(!IsWindowEnabled()
+                            ? RGB(128, 128, 128)
+                            : m_colors[over ? BTNST_COLOR_FG_IN : BTNST_COLOR_FG_OUT]);
         if (IsPressedDown())
             text.OffsetRect(1, 1);
         dc.DrawText(m_text, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -15,12 +15,25 @@ namespace platform::ui {
 
 class CButtonST : public CButton {
 public:
-    enum Align { ST_ALIGN_HORIZ = 0, ST_ALIGN_VERT = 1, ST_ALIGN_HORIZ_RIGHT = 2, ST_ALIGN_OVERLAP = 3 };
-    enum ColorIndex { BTNST_COLOR_BK_IN = 0, BTNST_COLOR_FG_IN, BTNST_COLOR_BK_OUT, BTNST_COLOR_FG_OUT,
-                      BTNST_COLOR_BK_FOCUS, BTNST_COLOR_FG_FOCUS, BTNST_MAX_COLORS };
+    enum Align {
+        ST_ALIGN_HORIZ = 0,
+        ST_ALIGN_VERT = 1,
+        ST_ALIGN_HORIZ_RIGHT = 2,
+        ST_ALIGN_OVERLAP = 3
+    };
+    enum ColorIndex {
+        BTNST_COLOR_BK_IN = 0,
+        BTNST_COLOR_FG_IN,
+        BTNST_COLOR_BK_OUT,
+        BTNST_COLOR_FG_OUT,
+        BTNST_COLOR_BK_FOCUS,
+        BTNST_COLOR_FG_FOCUS,
+        BTNST_MAX_COLORS
+    };
 
     CButtonST();
-    /** Bitmap resources for mouse-over (in) and normal (out, 0 = the in bitmap), with key colours. */
+    /** Bitmap resources for mouse-over (in) and normal (out, 0 = the in bitmap), with key colours.
+     */
     DWORD SetBitmaps(UINT inId, COLORREF inKey, UINT outId = 0, COLORREF outKey = 0);
     DWORD SetBitmaps(const QImage& in, COLORREF inKey, const QImage& out, COLORREF outKey);
     DWORD SetAlign(int align, BOOL repaint = TRUE);
@@ -50,6 +63,6 @@ protected:
     COLORREF m_inKey = 0, m_outKey = 0;
 };
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
 using platform::ui::CButtonST;

@@ -11,7 +11,7 @@ namespace {
 const LOGFONT& DefaultLogFont() {
     static const LOGFONT lf = [] {
         LOGFONT f;
-        f.lfHeight = -11;  // "MS Shell Dlg" at 8 points on a 96-dpi screen
+        f.lfHeight = -11; // "MS Shell Dlg" at 8 points on a 96-dpi screen
         f.lfFaceName = "MS Shell Dlg";
         return f;
     }();
@@ -20,26 +20,35 @@ const LOGFONT& DefaultLogFont() {
 
 int QtTextFlags(UINT format) {
     int f = 0;
-    if (format & DT_CENTER) f |= Qt::AlignHCenter;
-    else if (format & DT_RIGHT) f |= Qt::AlignRight;
-    else f |= Qt::AlignLeft;
+    if (format & DT_CENTER)
+        f |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        f |= Qt::AlignRight;
+    else
+        f |= Qt::AlignLeft;
     if (format & DT_SINGLELINE) {
         f |= Qt::TextSingleLine;
-        if (format & DT_VCENTER) f |= Qt::AlignVCenter;
-        else if (format & DT_BOTTOM) f |= Qt::AlignBottom;
-        else f |= Qt::AlignTop;
+        if (format & DT_VCENTER)
+            f |= Qt::AlignVCenter;
+        else if (format & DT_BOTTOM)
+            f |= Qt::AlignBottom;
+        else
+            f |= Qt::AlignTop;
     } else {
         f |= Qt::AlignTop;
     }
-    if (format & DT_WORDBREAK) f |= Qt::TextWordWrap;
+    if (format & DT_WORDBREAK)
+        f |= Qt::TextWordWrap;
     return f;
 }
 
-}  // namespace
+} // namespace
 
 CDC::CDC() = default;
 
-CDC::~CDC() { DeleteDC(); }
+CDC::~CDC() {
+    DeleteDC();
+}
 
 BOOL CDC::DeleteDC() {
     m_painter.reset();
@@ -87,14 +96,22 @@ CFont* CDC::SelectObject(CFont* font) {
     return old;
 }
 
-CPen* CDC::SelectObject(CPen* pen) { return std::exchange(m_pen, pen); }
-CBrush* CDC::SelectObject(CBrush* brush) { return std::exchange(m_brush, brush); }
+CPen* CDC::SelectObject(CPen* pen) {
+    return std::exchange(m_pen, pen);
+}
+CBrush* CDC::SelectObject(CBrush* brush) {
+    return std::exchange(m_brush, brush);
+}
 
 void CDC::SelectObjectAny(CGdiObject* obj) {
-    if (auto* b = dynamic_cast<CBitmap*>(obj)) SelectObject(b);
-    else if (auto* f = dynamic_cast<CFont*>(obj)) SelectObject(f);
-    else if (auto* p = dynamic_cast<CPen*>(obj)) SelectObject(p);
-    else if (auto* br = dynamic_cast<CBrush*>(obj)) SelectObject(br);
+    if (auto* b = dynamic_cast<CBitmap*>(obj))
+        SelectObject(b);
+    else if (auto* f = dynamic_cast<CFont*>(obj))
+        SelectObject(f);
+    else if (auto* p = dynamic_cast<CPen*>(obj))
+        SelectObject(p);
+    else if (auto* br = dynamic_cast<CBrush*>(obj))
+        SelectObject(br);
 }
 
 QPainter* CDC::Painter() {
@@ -105,23 +122,29 @@ QPainter* CDC::Painter() {
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, false);
-        m_painter->setClipRect(QRect(m_baseClip.left, m_baseClip.top, m_baseClip.Width(), m_baseClip.Height()));
+        m_painter->setClipRect(
+            QRect(m_baseClip.left, m_baseClip.top, m_baseClip.Width(), m_baseClip.Height()));
         m_painter->translate(m_origin.x, m_origin.y);
         if (m_userClip)
             m_painter->setClipRegion(*m_userClip, Qt::IntersectClip);
-        m_painter->setFont(m_font && m_font->IsValid() ? m_font->ToQFont() : MakeQFont(DefaultLogFont()));
+        m_painter->setFont(m_font && m_font->IsValid() ? m_font->ToQFont()
+                                                       : MakeQFont(DefaultLogFont()));
     }
     return m_painter.get();
 }
 
-void CDC::Flush() { m_painter.reset(); }
+void CDC::Flush() {
+    m_painter.reset();
+}
 
 QImage* CDC::TargetImage() {
     Flush();
     return m_target.get();
 }
 
-CSize CDC::TargetSize() const { return m_target ? CSize(m_target->width(), m_target->height()) : CSize(); }
+CSize CDC::TargetSize() const {
+    return m_target ? CSize(m_target->width(), m_target->height()) : CSize();
+}
 
 void CDC::ApplyPen(QPainter* p) const {
     if (!m_pen || !m_pen->m_valid) {
@@ -133,7 +156,9 @@ void CDC::ApplyPen(QPainter* p) const {
         return;
     }
     QPen pen(ToQColor(m_pen->m_color), std::max(1, m_pen->m_width));
-    pen.setStyle(m_pen->m_style == PS_DASH ? Qt::DashLine : m_pen->m_style == PS_DOT ? Qt::DotLine : Qt::SolidLine);
+    pen.setStyle(m_pen->m_style == PS_DASH  ? Qt::DashLine
+                 : m_pen->m_style == PS_DOT ? Qt::DotLine
+                                            : Qt::SolidLine);
     pen.setJoinStyle(Qt::MiterJoin);
     p->setPen(pen);
 }
@@ -153,7 +178,7 @@ void CDC::ApplyBrush(QPainter* p) const {
 void CDC::FillSolidRect(const CRect& r, COLORREF c) {
     if (QPainter* p = Painter())
         p->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(c));
-    m_bkColor = c;  // as GDI: FillSolidRect sets the background colour
+    m_bkColor = c; // as GDI: FillSolidRect sets the background colour
 }
 
 void CDC::FillRect(const CRect& r, const CBrush* brush) {
@@ -193,7 +218,8 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     else if (rop == WHITENESS)
         p->fillRect(q, Qt::white);
     else if (m_brush && !m_brush->IsNull() && !m_brush->IsHollow())
-        p->fillRect(q, m_brush->IsPattern() ? QBrush(m_brush->Pattern()) : QBrush(ToQColor(m_brush->Color())));
+        p->fillRect(q, m_brush->IsPattern() ? QBrush(m_brush->Pattern())
+                                            : QBrush(ToQColor(m_brush->Color())));
     return TRUE;
 }
 
@@ -201,7 +227,8 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop
     return StretchBlt(x, y, w, h, src, sx, sy, w, h, rop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, DWORD rop) {
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
+                     DWORD rop) {
     if (!src || !src->m_target || w == 0 || h == 0 || sw == 0 || sh == 0)
         return FALSE;
     src->Flush();
@@ -213,17 +240,25 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
     const QRect from(sx + src->m_origin.x, sy + src->m_origin.y, sw, sh);
     const QRect to(x, y, w, h);
     switch (rop) {
-    case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
-    case SRCPAINT: p->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
-    case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    default: break;
+    case SRCAND:
+        p->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case SRCPAINT:
+        p->setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        break;
+    case SRCINVERT:
+        p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
+    default:
+        break;
     }
     p->drawImage(to, image, from);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
 }
 
-BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, COLORREF key) {
+BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
+                         COLORREF key) {
     if (!src || !src->m_target || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return FALSE;
     src->Flush();
@@ -252,7 +287,8 @@ void CDC::DrawImage(int x, int y, const QImage& image, std::optional<COLORREF> k
         return;
     }
     CImageDC src(std::make_shared<QImage>(image));
-    TransparentBlt(x, y, image.width(), image.height(), &src, 0, 0, image.width(), image.height(), *key);
+    TransparentBlt(x, y, image.width(), image.height(), &src, 0, 0, image.width(), image.height(),
+                   *key);
 }
 
 int CDC::DrawText(const CString& text, CRect* rect, UINT format) {
@@ -277,7 +313,8 @@ int CDC::DrawText(const CString& text, CRect* rect, UINT format) {
 int CDC::DrawText(const char* text, int count, CRect* rect, UINT format) {
     if (!text)
         return 0;
-    return DrawText(count < 0 ? CString(text) : CString(text, static_cast<size_t>(count)), rect, format);
+    return DrawText(count < 0 ? CString(text) : CString(text, static_cast<size_t>(count)), rect,
+                    format);
 }
 
 BOOL CDC::TextOut(int x, int y, const CString& text) {
@@ -352,7 +389,7 @@ COLORREF CDC::GetPixel(int x, int y) const {
         return 0xFFFFFFFF;
     const int ix = x + m_origin.x, iy = y + m_origin.y;
     if (!m_baseClip.PtInRect({ix, iy}) || !m_target->valid(ix, iy))
-        return 0xFFFFFFFF;  // CLR_INVALID
+        return 0xFFFFFFFF; // CLR_INVALID
     return FromQColor(QColor(m_target->pixel(ix, iy)));
 }
 
@@ -393,7 +430,8 @@ CClientDC::CClientDC(CWnd* wnd) {
     CRect c;
     wnd->GetClientRect(&c);
     const CRect in = wnd->m_insets;
-    Bind(wnd->m_surface, {in.left, in.top}, {in.left, in.top, in.left + c.Width(), in.top + c.Height()});
+    Bind(wnd->m_surface, {in.left, in.top},
+         {in.left, in.top, in.left + c.Width(), in.top + c.Height()});
     m_font = wnd->GetFont();
 }
 CClientDC::~CClientDC() = default;
@@ -417,4 +455,4 @@ CImageDC::CImageDC(std::shared_ptr<QImage> image) {
         Bind(image, {0, 0}, {0, 0, image->width(), image->height()});
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

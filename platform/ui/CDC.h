@@ -46,13 +46,16 @@ public:
     CFont* GetCurrentFont() const { return m_font; }
 
     void FillSolidRect(const CRect& r, COLORREF c);
-    void FillSolidRect(int x, int y, int cx, int cy, COLORREF c) { FillSolidRect(CRect(x, y, x + cx, y + cy), c); }
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
+        FillSolidRect(CRect(x, y, x + cx, y + cy), c);
+    }
     void FillRect(const CRect& r, const CBrush* brush);
     void FrameRect(const CRect& r, const CBrush* brush);
     void Draw3dRect(const CRect& r, COLORREF topLeft, COLORREF bottomRight);
     BOOL PatBlt(int x, int y, int w, int h, DWORD rop);
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop);
-    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, DWORD rop);
+    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
+                    DWORD rop);
     /** Copies the source, leaving the pixels of the key colour out. */
     BOOL TransparentBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
                         COLORREF key);
@@ -92,8 +95,8 @@ protected:
 
     std::shared_ptr<QImage> m_target;
     CPoint m_origin;
-    CRect m_baseClip;  // in image coordinates
-    std::optional<QRegion> m_userClip;  // in DC coordinates
+    CRect m_baseClip;                  // in image coordinates
+    std::optional<QRegion> m_userClip; // in DC coordinates
     std::unique_ptr<QPainter> m_painter;
     CBitmap m_defaultBitmap;
     CBitmap* m_bitmap = nullptr;
@@ -104,7 +107,7 @@ protected:
     COLORREF m_textColor = 0;
     COLORREF m_bkColor = RGB(255, 255, 255);
     CPoint m_pos;
-    CWnd* m_wnd = nullptr;  // window whose image this is (shown again when the DC ends)
+    CWnd* m_wnd = nullptr; // window whose image this is (shown again when the DC ends)
 };
 
 /** The DC of a window's client area (origin at the client's top-left). */
@@ -134,4 +137,4 @@ public:
     explicit CImageDC(std::shared_ptr<QImage> image);
 };
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -25,11 +25,13 @@ std::function<CString(int)>& TextProvider() {
     static std::function<CString(int)> p;
     return p;
 }
-}  // namespace
+} // namespace
 
-void RegisterStandardControls();  // CommonControls.cpp
+void RegisterStandardControls(); // CommonControls.cpp
 
-void RegisterDialogTemplate(const DialogTemplate& tmpl) { Templates()[tmpl.id] = tmpl; }
+void RegisterDialogTemplate(const DialogTemplate& tmpl) {
+    Templates()[tmpl.id] = tmpl;
+}
 
 const DialogTemplate* FindDialogTemplate(UINT id) {
     auto it = Templates().find(id);
@@ -48,13 +50,17 @@ std::unique_ptr<CWnd> MakeControl(const std::string& className) {
     return it->second();
 }
 
-void SetTemplateTextProvider(std::function<CString(int)> provider) { TextProvider() = std::move(provider); }
+void SetTemplateTextProvider(std::function<CString(int)> provider) {
+    TextProvider() = std::move(provider);
+}
 
-CString TemplateText(int textId) { return TextProvider() ? TextProvider()(textId) : CString(); }
+CString TemplateText(int textId) {
+    return TextProvider() ? TextProvider()(textId) : CString();
+}
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, &CDialog::OnOK)
-    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parentWnd(parent) {}
@@ -99,13 +105,15 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
         if (!ctrl)
             continue;
         const CRect r = MapDialogRect(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy));
-        const CString text = item.textId >= 0 ? TemplateText(item.textId) : CString(item.text ? item.text : "");
+        const CString text =
+            item.textId >= 0 ? TemplateText(item.textId) : CString(item.text ? item.text : "");
         const DWORD style = item.style | WS_CHILD | WS_VISIBLE;
         ctrl->SetFont(&m_dialogFont, FALSE);
         if (!ctrl->CreateEx(item.exStyle, item.className, text.c_str(), style, r, this,
                             static_cast<UINT>(item.id)))
             continue;
-        if (std::string(item.className) == wc::kButton && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        if (std::string(item.className) == wc::kButton &&
+            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             m_defId = static_cast<UINT>(item.id);
         m_templateControls.push_back(std::move(ctrl));
     }
@@ -184,7 +192,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::DoDataExchange(CDataExchange*) {}
 
@@ -218,8 +228,8 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
             edit && (edit->GetStyle() & ES_MULTILINE) && (edit->GetStyle() & ES_WANTRETURN))
             return FALSE;
         UINT id = m_defId;
-        if (auto* button = dynamic_cast<CButton*>(focus); button && button->GetParent() == this &&
-                                                          button->IsPushButton())
+        if (auto* button = dynamic_cast<CButton*>(focus);
+            button && button->GetParent() == this && button->IsPushButton())
             id = static_cast<UINT>(button->GetDlgCtrlID());
         CWnd* ctrl = GetDlgItem(static_cast<int>(id));
         if (ctrl && !ctrl->IsWindowEnabled())
@@ -262,7 +272,9 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- data exchange --------------------------------------------------------------
 
-void CDataExchange::Fail() { throw DataExchangeFailure{}; }
+void CDataExchange::Fail() {
+    throw DataExchangeFailure{};
+}
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     if (!control.m_hWnd && dx && dx->m_pDlgWnd)
@@ -322,6 +334,8 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
         c->SendMessage(kSetCurSel, static_cast<WPARAM>(index));
 }
 
-void DDX_CBString(CDataExchange* dx, int id, CString& value) { DDX_Text(dx, id, value); }
+void DDX_CBString(CDataExchange* dx, int id, CString& value) {
+    DDX_Text(dx, id, value);
+}
 
-}  // namespace platform::ui
+} // namespace platform::ui

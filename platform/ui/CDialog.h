@@ -92,7 +92,7 @@ void SetTemplateTextProvider(std::function<CString(int textId)> provider);
 /** The text of a text id through the provider ("" without one). */
 CString TemplateText(int textId);
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
-using platform::ui::CDialog;
 using platform::ui::CDataExchange;
+using platform::ui::CDialog;

@@ -12,10 +12,14 @@ namespace platform::ui {
 QWidget* CEdit::CreateQtWidget(QWidget* parent) {
     if (m_style & ES_MULTILINE) {
         auto* e = MakeHost<QPlainTextEdit>(this, parent);
-        e->setFrameShape((m_exStyle & WS_EX_CLIENTEDGE) || (m_style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-        e->setLineWrapMode((m_style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        e->setFrameShape((m_exStyle & WS_EX_CLIENTEDGE) || (m_style & WS_BORDER)
+                             ? QFrame::StyledPanel
+                             : QFrame::NoFrame);
+        e->setLineWrapMode((m_style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
+                                                      : QPlainTextEdit::WidgetWidth);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        e->setVerticalScrollBarPolicy((m_style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        e->setVerticalScrollBarPolicy((m_style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] { OnQtTextChanged(); });
         return e;
     }
@@ -55,13 +59,17 @@ void CEdit::SyncWidget() {
         }
         e->setReadOnly(m_style & ES_READONLY);
         QTextOption opt = e->document()->defaultTextOption();
-        opt.setAlignment((m_style & ES_CENTER) ? Qt::AlignHCenter : (m_style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+        opt.setAlignment((m_style & ES_CENTER)  ? Qt::AlignHCenter
+                         : (m_style & ES_RIGHT) ? Qt::AlignRight
+                                                : Qt::AlignLeft);
         e->document()->setDefaultTextOption(opt);
     } else if (auto* l = qobject_cast<QLineEdit*>(m_widget)) {
         if (l->text() != text)
             l->setText(text);
         l->setReadOnly(m_style & ES_READONLY);
-        l->setAlignment((m_style & ES_CENTER) ? Qt::AlignHCenter : (m_style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+        l->setAlignment((m_style & ES_CENTER)  ? Qt::AlignHCenter
+                        : (m_style & ES_RIGHT) ? Qt::AlignRight
+                                               : Qt::AlignLeft);
     }
     m_settingText = false;
     // Colours from the parent: read-only and disabled edits ask as statics.
@@ -98,7 +106,8 @@ void CEdit::SetSel(int start, int end) {
         if (start == 0 && end == -1)
             l->selectAll();
         else if (start >= 0)
-            l->setSelection(start, std::max(0, (end < 0 ? static_cast<int>(l->text().size()) : end) - start));
+            l->setSelection(
+                start, std::max(0, (end < 0 ? static_cast<int>(l->text().size()) : end) - start));
     }
 }
 
@@ -109,4 +118,4 @@ void CEdit::ReplaceSel(const char* text) {
         e->insertPlainText(QString::fromUtf8(text ? text : ""));
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

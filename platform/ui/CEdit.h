@@ -29,6 +29,6 @@ protected:
     bool m_settingText = false;
 };
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
 using platform::ui::CEdit;

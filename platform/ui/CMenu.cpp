@@ -14,9 +14,11 @@ std::map<UINT, std::function<void(CMenu&)>>& MenuResources() {
     static std::map<UINT, std::function<void(CMenu&)>> m;
     return m;
 }
-}  // namespace
+} // namespace
 
-void RegisterMenuResource(UINT id, std::function<void(CMenu&)> build) { MenuResources()[id] = std::move(build); }
+void RegisterMenuResource(UINT id, std::function<void(CMenu&)> build) {
+    MenuResources()[id] = std::move(build);
+}
 
 BOOL CMenu::LoadMenu(UINT id) {
     auto it = MenuResources().find(id);
@@ -61,7 +63,9 @@ CMenu::Item* CMenu::Find(UINT idOrPos, UINT flags) {
     }
     return nullptr;
 }
-const CMenu::Item* CMenu::Find(UINT idOrPos, UINT flags) const { return const_cast<CMenu*>(this)->Find(idOrPos, flags); }
+const CMenu::Item* CMenu::Find(UINT idOrPos, UINT flags) const {
+    return const_cast<CMenu*>(this)->Find(idOrPos, flags);
+}
 
 BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const char* text) {
     Item item;
@@ -73,7 +77,10 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const char* text)
         at = std::min<size_t>(position, m_items.size());
     } else {
         for (size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i].id == position) { at = i; break; }
+            if (m_items[i].id == position) {
+                at = i;
+                break;
+            }
     }
     m_items.insert(m_items.begin() + static_cast<long>(at), std::move(item));
     return TRUE;
@@ -145,7 +152,8 @@ int CMenu::GetMenuString(UINT idOrPos, CString& text, UINT flags) const {
 }
 
 CMenu* CMenu::GetSubMenu(int pos) const {
-    return pos >= 0 && pos < GetMenuItemCount() ? m_items[static_cast<size_t>(pos)].sub.get() : nullptr;
+    return pos >= 0 && pos < GetMenuItemCount() ? m_items[static_cast<size_t>(pos)].sub.get()
+                                                : nullptr;
 }
 
 namespace {
@@ -165,7 +173,7 @@ void BuildQMenu(const CMenu& menu, QMenu* q) {
         }
     }
 }
-}  // namespace
+} // namespace
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect*) {
     if (owner && owner->m_hWnd)
@@ -196,4 +204,4 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect*) 
     return chosen != 0;
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

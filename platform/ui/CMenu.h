@@ -18,15 +18,23 @@ public:
     struct Item {
         UINT id = 0;
         CString text;
-        UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
+        UINT flags = 0; // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
         std::unique_ptr<CMenu> sub;
     };
 
-    BOOL CreatePopupMenu() { m_items.clear(); m_created = true; return TRUE; }
+    BOOL CreatePopupMenu() {
+        m_items.clear();
+        m_created = true;
+        return TRUE;
+    }
     BOOL CreateMenu() { return CreatePopupMenu(); }
     /** Builds a menu from a registered menu resource; FALSE when the id is unknown. */
     BOOL LoadMenu(UINT resourceId);
-    BOOL DestroyMenu() { m_items.clear(); m_created = false; return TRUE; }
+    BOOL DestroyMenu() {
+        m_items.clear();
+        m_created = false;
+        return TRUE;
+    }
     bool IsCreated() const { return m_created; }
 
     BOOL AppendMenu(UINT flags, UINT_PTR idOrSub = 0, const char* text = nullptr);
@@ -63,4 +71,4 @@ private:
 /** Registers how to build menu resource id (the program's menu tables). */
 void RegisterMenuResource(UINT resourceId, std::function<void(CMenu&)> build);
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -9,7 +9,8 @@ void CStatic::SetBitmap(const CBitmap* bitmap) {
 
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND: return TRUE;
+    case WM_ERASEBKGND:
+        return TRUE;
     case WM_PAINT: {
         CPaintDC dc(this);
         DrawStatic(dc);
@@ -45,7 +46,7 @@ void CStatic::DrawStatic(CDC& dc) {
         return;
     }
     if (dc.GetBkMode() == OPAQUE && brush)
-        dc.SetBkMode(TRANSPARENT);  // the brush already filled the background
+        dc.SetBkMode(TRANSPARENT); // the brush already filled the background
     UINT fmt = DT_WORDBREAK;
     const DWORD align = GetStyle() & 0x3;
     if (align == SS_CENTER)
@@ -59,4 +60,4 @@ void CStatic::DrawStatic(CDC& dc) {
     dc.DrawText(m_text, &c, fmt);
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

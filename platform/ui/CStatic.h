@@ -23,6 +23,6 @@ protected:
     QImage m_bitmap;
 };
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
 using platform::ui::CStatic;

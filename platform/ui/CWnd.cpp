@@ -27,24 +27,37 @@ constexpr int kCaption = 23;
 
 CWnd* g_capture = nullptr;
 CWnd* g_focus = nullptr;
-CWnd* g_mouseWindow = nullptr;  // the window whose mouse message is being handled
+CWnd* g_mouseWindow = nullptr; // the window whose mouse message is being handled
 
 UINT TranslateKey(int key) {
     switch (key) {
-    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_F4: return VK_F4;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Tab:
+        return VK_TAB;
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_F4:
+        return VK_F4;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
     default:
         if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
             return static_cast<UINT>(key);
@@ -54,50 +67,70 @@ UINT TranslateKey(int key) {
 
 UINT MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     UINT k = 0;
-    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
-    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
-    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    if (buttons & Qt::LeftButton)
+        k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        k |= MK_RBUTTON;
+    if (mods & Qt::ShiftModifier)
+        k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        k |= MK_CONTROL;
     return k;
 }
 
 Qt::CursorShape CursorShape(int id) {
     switch (id) {
-    case IDC_HAND: return Qt::PointingHandCursor;
-    case IDC_IBEAM: return Qt::IBeamCursor;
-    case IDC_WAIT: return Qt::WaitCursor;
-    case IDC_CROSS: return Qt::CrossCursor;
-    case IDC_SIZEALL: return Qt::SizeAllCursor;
-    case IDC_NO: return Qt::ForbiddenCursor;
-    default: return Qt::ArrowCursor;
+    case IDC_HAND:
+        return Qt::PointingHandCursor;
+    case IDC_IBEAM:
+        return Qt::IBeamCursor;
+    case IDC_WAIT:
+        return Qt::WaitCursor;
+    case IDC_CROSS:
+        return Qt::CrossCursor;
+    case IDC_SIZEALL:
+        return Qt::SizeAllCursor;
+    case IDC_NO:
+        return Qt::ForbiddenCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
-}  // namespace
+} // namespace
 
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return kFrame;
-    case SM_CYCAPTION: return kCaption;
+    case SM_CYDLGFRAME:
+        return kFrame;
+    case SM_CYCAPTION:
+        return kCaption;
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
         QScreen* s = QGuiApplication::primaryScreen();
         const QRect g = s ? s->geometry() : QRect(0, 0, 1280, 1024);
         return index == SM_CXSCREEN ? g.width() : g.height();
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 COLORREF GetSysColor(int index) {
     switch (index) {
-    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNFACE: return RGB(240, 240, 240);
-    default: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT:
+        return RGB(0, 120, 215);
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_WINDOW:
+        return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_BTNFACE:
+        return RGB(240, 240, 240);
+    default:
+        return RGB(0, 0, 0);
     }
 }
 
@@ -115,13 +148,17 @@ CWnd::~CWnd() {
         DestroyWindow();
 }
 
-CWnd* CWnd::FromHandle(HWND hwnd) { return WindowRegistry::Find(hwnd); }
+CWnd* CWnd::FromHandle(HWND hwnd) {
+    return WindowRegistry::Find(hwnd);
+}
 
 const MessageMap* CWnd::GetThisMessageMap() {
     static const MessageMap map{nullptr, {}};
     return &map;
 }
-const MessageMap* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+const MessageMap* CWnd::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
 CRect CWnd::ComputeInsets() const {
     if ((m_style & WS_CAPTION) == WS_CAPTION)
@@ -133,9 +170,13 @@ CRect CWnd::ComputeInsets() const {
     return {};
 }
 
-QWidget* CWnd::CreateQtWidget(QWidget* parent) { return MakeHost<QWidget>(this, parent); }
+QWidget* CWnd::CreateQtWidget(QWidget* parent) {
+    return MakeHost<QWidget>(this, parent);
+}
 
-bool CWnd::DrawsItself() const { return true; }
+bool CWnd::DrawsItself() const {
+    return true;
+}
 
 BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* text, DWORD style, const CRect& rect,
                     CWnd* parent, UINT id) {
@@ -211,9 +252,12 @@ BOOL CWnd::DestroyWindow() {
     SendMessage(WM_DESTROY);
     DestroyChildren();
     WindowRegistry::RemoveTimers(m_hWnd);
-    if (g_capture == this) g_capture = nullptr;
-    if (g_focus == this) g_focus = nullptr;
-    if (g_mouseWindow == this) g_mouseWindow = nullptr;
+    if (g_capture == this)
+        g_capture = nullptr;
+    if (g_focus == this)
+        g_focus = nullptr;
+    if (g_mouseWindow == this)
+        g_mouseWindow = nullptr;
     if (m_parent) {
         auto& sib = m_parent->m_children;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -368,13 +412,17 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     return FALSE;
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 LRESULT CWnd::Default() {
     return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
 }
 
-CBrush* CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<CBrush*>(Default()); }
+CBrush* CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<CBrush*>(Default());
+}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The Qt handling of the event being translated, once.
@@ -384,7 +432,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_qtDefaultResult = (*fn)();
     }
     switch (message) {
-    case WM_CREATE: return 0;
+    case WM_CREATE:
+        return 0;
     case WM_NCPAINT:
         DrawDefaultFrame();
         return 0;
@@ -430,10 +479,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
-            if (m_sysMenu && (m_sysMenu->GetMenuState(SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)))
+            if (m_sysMenu &&
+                (m_sysMenu->GetMenuState(SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)))
                 return 0;
             if (!m_sysMenu && (m_style & WS_CAPTION) == WS_CAPTION)
-                return 0;  // no close command without a window menu
+                return 0; // no close command without a window menu
             PostMessage(WM_CLOSE);
         }
         return 0;
@@ -496,12 +546,15 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
         const bool own = target == this;
         UINT hit = HTCLIENT;
         if (!g_capture)
-            hit = static_cast<UINT>(target->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
+            hit = static_cast<UINT>(
+                target->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
         if (!FromHandle(guard))
             return true;
         UINT base = 0;
         switch (event->type()) {
-        case QEvent::MouseMove: base = WM_MOUSEMOVE; break;
+        case QEvent::MouseMove:
+            base = WM_MOUSEMOVE;
+            break;
         case QEvent::MouseButtonPress:
             base = me->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
             break;
@@ -694,7 +747,9 @@ void CWnd::Invalidate(BOOL) {
         m_widget->update();
 }
 
-void CWnd::InvalidateRect(const CRect*, BOOL erase) { Invalidate(erase); }
+void CWnd::InvalidateRect(const CRect*, BOOL erase) {
+    Invalidate(erase);
+}
 
 void CWnd::UpdateWindow() {
     PaintIfInvalid();
@@ -820,8 +875,9 @@ void CWnd::CenterWindow(CWnd* alternate) {
 BOOL CWnd::ShowWindow(int cmd) {
     if (!m_widget)
         return FALSE;
-    const BOOL was = m_widget->isVisibleTo(m_widget->parentWidget() ? m_widget->parentWidget() : m_widget) &&
-                     !m_widget->isHidden();
+    const BOOL was =
+        m_widget->isVisibleTo(m_widget->parentWidget() ? m_widget->parentWidget() : m_widget) &&
+        !m_widget->isHidden();
     const bool show = cmd != SW_HIDE;
     if (show != static_cast<bool>(was))
         SendMessage(WM_SHOWWINDOW, show, 0);
@@ -859,7 +915,9 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const { return m_widget && !(m_style & WS_DISABLED); }
+BOOL CWnd::IsWindowEnabled() const {
+    return m_widget && !(m_style & WS_DISABLED);
+}
 
 // ---- capture, focus, cursor ----------------------------------------------------
 
@@ -873,7 +931,9 @@ CWnd* CWnd::SetCapture() {
     return old;
 }
 
-CWnd* CWnd::GetCapture() { return g_capture; }
+CWnd* CWnd::GetCapture() {
+    return g_capture;
+}
 
 BOOL CWnd::ReleaseCapture() {
     CWnd* old = g_capture;
@@ -897,7 +957,9 @@ CWnd* CWnd::SetFocus() {
     return old;
 }
 
-CWnd* CWnd::GetFocus() { return g_focus && g_focus->m_hWnd ? g_focus : nullptr; }
+CWnd* CWnd::GetFocus() {
+    return g_focus && g_focus->m_hWnd ? g_focus : nullptr;
+}
 
 CWnd* CWnd::GetActiveWindow() {
     QWidget* w = QApplication::activeWindow();
@@ -1074,7 +1136,7 @@ void CWnd::DrawParentBackground(CDC& dc) {
     auto surface = m_parent->Surface();
     if (!surface || !m_widget)
         return;
-    const QRect g = m_widget->geometry();  // in the parent's window coordinates
+    const QRect g = m_widget->geometry(); // in the parent's window coordinates
     CRect c;
     GetClientRect(&c);
     dc.DrawImage(-m_insets.left, -m_insets.top, surface->copy(g));
@@ -1110,9 +1172,11 @@ CBrush* CWnd::QueryCtlColor(CDC* dc, UINT kind) {
     CtlColorInfo info{this, kind};
     LRESULT r = 0;
     if (m_parent)
-        r = m_parent->SendMessage(WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&info));
+        r = m_parent->SendMessage(WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc),
+                                  reinterpret_cast<LPARAM>(&info));
     else
-        r = SendMessage(WM_REFLECT_CTLCOLOR, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&info));
+        r = SendMessage(WM_REFLECT_CTLCOLOR, reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(&info));
     return reinterpret_cast<CBrush*>(r);
 }
 
@@ -1125,6 +1189,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
     return id == 0 ? 1 : id;
 }
 
-BOOL CWnd::KillTimer(UINT_PTR id) { return WindowRegistry::KillTimer(m_hWnd, id); }
+BOOL CWnd::KillTimer(UINT_PTR id) {
+    return WindowRegistry::KillTimer(m_hWnd, id);
+}
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -123,14 +123,16 @@ public:
     static CPoint GetCursorPos();
 
     // ---- geometry and visibility ----
-    void GetWindowRect(CRect* rect) const;  // screen coordinates
-    void GetClientRect(CRect* rect) const;  // (0, 0, width, height) of the client area
+    void GetWindowRect(CRect* rect) const; // screen coordinates
+    void GetClientRect(CRect* rect) const; // (0, 0, width, height) of the client area
     void ClientToScreen(CPoint* p) const;
     void ClientToScreen(CRect* r) const;
     void ScreenToClient(CPoint* p) const;
     void ScreenToClient(CRect* r) const;
     void MoveWindow(int x, int y, int w, int h, BOOL repaint = TRUE);
-    void MoveWindow(const CRect& r, BOOL repaint = TRUE) { MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint); }
+    void MoveWindow(const CRect& r, BOOL repaint = TRUE) {
+        MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint);
+    }
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void CenterWindow(CWnd* alternate = nullptr);
     BOOL ShowWindow(int cmd);
@@ -229,8 +231,10 @@ protected:
     /** Child controls call this to tell the parent (WM_COMMAND with code, id and handle). */
     void NotifyParent(UINT code);
     LRESULT NotifyParentNotify(UINT code, NMHDR* extended = nullptr);
-    /** Asks the parent for colours (WM_CTLCOLOR), then the control itself; null when nobody answered. */
+    /** Asks the parent for colours (WM_CTLCOLOR), then the control itself; null when nobody
+     * answered. */
     CBrush* QueryCtlColor(CDC* dc, UINT kind);
+
 public:
     /** Applies enabled / text / colour state to the widget (after creation and changes). */
     virtual void SyncWidget();
@@ -263,7 +267,7 @@ protected:
     const std::function<bool()>* m_qtDefault = nullptr;
     UINT m_qtDefaultMsg = 0;
     bool m_qtDefaultResult = false;
-    CPoint m_dragStart;      // caption drag: pointer - window origin
+    CPoint m_dragStart; // caption drag: pointer - window origin
     bool m_dragging = false;
     bool m_mouseInside = false;
 
@@ -288,6 +292,6 @@ void RunDueTimers();
 /** True on the thread that owns the windows. */
 bool IsGuiThread();
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
 using platform::ui::CWnd;

@@ -21,11 +21,10 @@
 namespace platform::ui {
 
 namespace {
-template <class T>
-T* W(QWidget* w) {
+template <class T> T* W(QWidget* w) {
     return qobject_cast<T*>(w);
 }
-}  // namespace
+} // namespace
 
 void RegisterStandardControls() {
     static bool done = false;
@@ -56,10 +55,13 @@ QWidget* CComboBox::CreateQtWidget(QWidget* parent) {
     QObject::connect(c, &QComboBox::activated, c, [this](int) { NotifyParent(CBN_SELCHANGE); });
     return c;
 }
-int CComboBox::AddString(const char* text) { return InsertString(-1, text); }
+int CComboBox::AddString(const char* text) {
+    return InsertString(-1, text);
+}
 int CComboBox::InsertString(int index, const char* text) {
     auto* c = W<QComboBox>(m_widget);
-    if (!c) return CB_ERR;
+    if (!c)
+        return CB_ERR;
     const int at = index < 0 || index > c->count() ? c->count() : index;
     c->insertItem(at, QString::fromUtf8(text ? text : ""));
     m_data.insert(m_data.begin() + at, 0);
@@ -67,20 +69,29 @@ int CComboBox::InsertString(int index, const char* text) {
 }
 int CComboBox::DeleteString(UINT index) {
     auto* c = W<QComboBox>(m_widget);
-    if (!c || static_cast<int>(index) >= c->count()) return CB_ERR;
+    if (!c || static_cast<int>(index) >= c->count())
+        return CB_ERR;
     c->removeItem(static_cast<int>(index));
     m_data.erase(m_data.begin() + index);
     return c->count();
 }
 void CComboBox::ResetContent() {
-    if (auto* c = W<QComboBox>(m_widget)) c->clear();
+    if (auto* c = W<QComboBox>(m_widget))
+        c->clear();
     m_data.clear();
 }
-int CComboBox::GetCount() const { auto* c = W<QComboBox>(m_widget); return c ? c->count() : 0; }
-int CComboBox::GetCurSel() const { auto* c = W<QComboBox>(m_widget); return c ? c->currentIndex() : CB_ERR; }
+int CComboBox::GetCount() const {
+    auto* c = W<QComboBox>(m_widget);
+    return c ? c->count() : 0;
+}
+int CComboBox::GetCurSel() const {
+    auto* c = W<QComboBox>(m_widget);
+    return c ? c->currentIndex() : CB_ERR;
+}
 int CComboBox::SetCurSel(int index) {
     auto* c = W<QComboBox>(m_widget);
-    if (!c) return CB_ERR;
+    if (!c)
+        return CB_ERR;
     if (index < 0 || index >= c->count()) {
         c->setCurrentIndex(-1);
         return CB_ERR;
@@ -93,26 +104,34 @@ void CComboBox::GetLBText(int index, CString& text) const {
     text = c && index >= 0 && index < c->count() ? c->itemText(index).toStdString() : "";
 }
 int CComboBox::SetItemData(int index, uintptr_t data) {
-    if (index < 0 || index >= static_cast<int>(m_data.size())) return CB_ERR;
+    if (index < 0 || index >= static_cast<int>(m_data.size()))
+        return CB_ERR;
     m_data[static_cast<size_t>(index)] = data;
     return 0;
 }
 uintptr_t CComboBox::GetItemData(int index) const {
-    return index >= 0 && index < static_cast<int>(m_data.size()) ? m_data[static_cast<size_t>(index)] : static_cast<uintptr_t>(CB_ERR);
+    return index >= 0 && index < static_cast<int>(m_data.size())
+               ? m_data[static_cast<size_t>(index)]
+               : static_cast<uintptr_t>(CB_ERR);
 }
 int CComboBox::FindStringExact(int start, const char* text) const {
     auto* c = W<QComboBox>(m_widget);
-    if (!c) return CB_ERR;
+    if (!c)
+        return CB_ERR;
     const QString t = QString::fromUtf8(text ? text : "");
     for (int i = std::max(0, start + 1); i < c->count(); ++i)
-        if (c->itemText(i).compare(t, Qt::CaseInsensitive) == 0) return i;
+        if (c->itemText(i).compare(t, Qt::CaseInsensitive) == 0)
+            return i;
     for (int i = 0; i <= std::min(start, c->count() - 1); ++i)
-        if (c->itemText(i).compare(t, Qt::CaseInsensitive) == 0) return i;
+        if (c->itemText(i).compare(t, Qt::CaseInsensitive) == 0)
+            return i;
     return CB_ERR;
 }
 LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == CB_GETCURSEL) return GetCurSel();
-    if (message == CB_SETCURSEL) return SetCurSel(static_cast<int>(wParam));
+    if (message == CB_GETCURSEL)
+        return GetCurSel();
+    if (message == CB_SETCURSEL)
+        return SetCurSel(static_cast<int>(wParam));
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
@@ -120,14 +139,19 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 QWidget* CListBox::CreateQtWidget(QWidget* parent) {
     auto* l = MakeHost<QListWidget>(this, parent);
-    QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int) { NotifyParent(LBN_SELCHANGE); });
-    QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this](QListWidgetItem*) { NotifyParent(LBN_DBLCLK); });
+    QObject::connect(l, &QListWidget::currentRowChanged, l,
+                     [this](int) { NotifyParent(LBN_SELCHANGE); });
+    QObject::connect(l, &QListWidget::itemDoubleClicked, l,
+                     [this](QListWidgetItem*) { NotifyParent(LBN_DBLCLK); });
     return l;
 }
-int CListBox::AddString(const char* text) { return InsertString(-1, text); }
+int CListBox::AddString(const char* text) {
+    return InsertString(-1, text);
+}
 int CListBox::InsertString(int index, const char* text) {
     auto* l = W<QListWidget>(m_widget);
-    if (!l) return LB_ERR;
+    if (!l)
+        return LB_ERR;
     const int at = index < 0 || index > l->count() ? l->count() : index;
     l->insertItem(at, QString::fromUtf8(text ? text : ""));
     m_data.insert(m_data.begin() + at, 0);
@@ -135,20 +159,29 @@ int CListBox::InsertString(int index, const char* text) {
 }
 int CListBox::DeleteString(UINT index) {
     auto* l = W<QListWidget>(m_widget);
-    if (!l || static_cast<int>(index) >= l->count()) return LB_ERR;
+    if (!l || static_cast<int>(index) >= l->count())
+        return LB_ERR;
     delete l->takeItem(static_cast<int>(index));
     m_data.erase(m_data.begin() + index);
     return l->count();
 }
 void CListBox::ResetContent() {
-    if (auto* l = W<QListWidget>(m_widget)) l->clear();
+    if (auto* l = W<QListWidget>(m_widget))
+        l->clear();
     m_data.clear();
 }
-int CListBox::GetCount() const { auto* l = W<QListWidget>(m_widget); return l ? l->count() : 0; }
-int CListBox::GetCurSel() const { auto* l = W<QListWidget>(m_widget); return l ? l->currentRow() : LB_ERR; }
+int CListBox::GetCount() const {
+    auto* l = W<QListWidget>(m_widget);
+    return l ? l->count() : 0;
+}
+int CListBox::GetCurSel() const {
+    auto* l = W<QListWidget>(m_widget);
+    return l ? l->currentRow() : LB_ERR;
+}
 int CListBox::SetCurSel(int index) {
     auto* l = W<QListWidget>(m_widget);
-    if (!l) return LB_ERR;
+    if (!l)
+        return LB_ERR;
     const QSignalBlocker block(l);
     l->setCurrentRow(index < l->count() ? index : -1);
     return index < l->count() ? index : LB_ERR;
@@ -158,12 +191,15 @@ void CListBox::GetText(int index, CString& text) const {
     text = l && index >= 0 && index < l->count() ? l->item(index)->text().toStdString() : "";
 }
 int CListBox::SetItemData(int index, uintptr_t data) {
-    if (index < 0 || index >= static_cast<int>(m_data.size())) return LB_ERR;
+    if (index < 0 || index >= static_cast<int>(m_data.size()))
+        return LB_ERR;
     m_data[static_cast<size_t>(index)] = data;
     return 0;
 }
 uintptr_t CListBox::GetItemData(int index) const {
-    return index >= 0 && index < static_cast<int>(m_data.size()) ? m_data[static_cast<size_t>(index)] : static_cast<uintptr_t>(LB_ERR);
+    return index >= 0 && index < static_cast<int>(m_data.size())
+               ? m_data[static_cast<size_t>(index)]
+               : static_cast<uintptr_t>(LB_ERR);
 }
 
 // ---- header and list control -----------------------------------------------------
@@ -174,7 +210,8 @@ int CHeaderCtrl::InsertItem(int index, const CString& text, int width) {
     return at;
 }
 CString CHeaderCtrl::GetItemText(int index) const {
-    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].first : CString();
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].first
+                                                : CString();
 }
 int CHeaderCtrl::GetItemWidth(int index) const {
     return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].second : 0;
@@ -185,19 +222,23 @@ QWidget* CListCtrl::CreateQtWidget(QWidget* parent) {
     t->setRootIsDecorated(false);
     t->setColumnCount(0);
     t->setHeaderHidden(m_style & LVS_NOCOLUMNHEADER);
-    t->setSelectionMode((m_style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    t->setSelectionMode((m_style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                  : QAbstractItemView::ExtendedSelection);
     QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [this] {
         NMHDR hdr;
         NotifyParentNotify(LVN_ITEMCHANGED, &hdr);
     });
-    QObject::connect(t, &QTreeWidget::itemClicked, t, [this](QTreeWidgetItem*, int) { NotifyParentNotify(NM_CLICK); });
-    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this](QTreeWidgetItem*, int) { NotifyParentNotify(NM_DBLCLK); });
+    QObject::connect(t, &QTreeWidget::itemClicked, t,
+                     [this](QTreeWidgetItem*, int) { NotifyParentNotify(NM_CLICK); });
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t,
+                     [this](QTreeWidgetItem*, int) { NotifyParentNotify(NM_DBLCLK); });
     return t;
 }
 DWORD CListCtrl::SetExtendedStyle(DWORD ex) {
     const DWORD old = std::exchange(m_listEx, ex);
     if (auto* t = W<QTreeWidget>(m_widget)) {
-        t->setSelectionBehavior((ex & LVS_EX_FULLROWSELECT) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        t->setSelectionBehavior((ex & LVS_EX_FULLROWSELECT) ? QAbstractItemView::SelectRows
+                                                            : QAbstractItemView::SelectItems);
         for (int i = 0; i < t->topLevelItemCount(); ++i)
             if (ex & LVS_EX_CHECKBOXES)
                 t->topLevelItem(i)->setCheckState(0, t->topLevelItem(i)->checkState(0));
@@ -206,42 +247,56 @@ DWORD CListCtrl::SetExtendedStyle(DWORD ex) {
 }
 int CListCtrl::InsertColumn(int col, const char* heading, int format, int width, int) {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t) return -1;
+    if (!t)
+        return -1;
     const int n = t->columnCount();
     const int at = std::clamp(col, 0, n);
     QStringList labels;
-    for (int i = 0; i < n; ++i) labels << t->headerItem()->text(i);
+    for (int i = 0; i < n; ++i)
+        labels << t->headerItem()->text(i);
     labels.insert(at, QString::fromUtf8(heading ? heading : ""));
     t->setColumnCount(n + 1);
     t->setHeaderLabels(labels);
     for (int i = 0; i < t->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = t->topLevelItem(i);
-        for (int c = n; c > at; --c) it->setText(c, it->text(c - 1));
+        for (int c = n; c > at; --c)
+            it->setText(c, it->text(c - 1));
         it->setText(at, "");
     }
-    if (width >= 0) t->setColumnWidth(at, width);
-    t->headerItem()->setTextAlignment(at, format == LVCFMT_CENTER ? Qt::AlignCenter : format == LVCFMT_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+    if (width >= 0)
+        t->setColumnWidth(at, width);
+    t->headerItem()->setTextAlignment(at, format == LVCFMT_CENTER  ? Qt::AlignCenter
+                                          : format == LVCFMT_RIGHT ? Qt::AlignRight
+                                                                   : Qt::AlignLeft);
     m_header.InsertItem(at, heading ? heading : "", width);
     return at;
 }
 BOOL CListCtrl::DeleteColumn(int col) {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t || col < 0 || col >= t->columnCount()) return FALSE;
+    if (!t || col < 0 || col >= t->columnCount())
+        return FALSE;
     QStringList labels;
-    for (int i = 0; i < t->columnCount(); ++i) if (i != col) labels << t->headerItem()->text(i);
+    for (int i = 0; i < t->columnCount(); ++i)
+        if (i != col)
+            labels << t->headerItem()->text(i);
     for (int i = 0; i < t->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = t->topLevelItem(i);
-        for (int c = col; c + 1 < t->columnCount(); ++c) it->setText(c, it->text(c + 1));
+        for (int c = col; c + 1 < t->columnCount(); ++c)
+            it->setText(c, it->text(c + 1));
     }
     t->setColumnCount(t->columnCount() - 1);
     t->setHeaderLabels(labels);
     m_header.m_items.erase(m_header.m_items.begin() + col);
     return TRUE;
 }
-int CListCtrl::GetColumnWidth(int col) const { auto* t = W<QTreeWidget>(m_widget); return t ? t->columnWidth(col) : 0; }
+int CListCtrl::GetColumnWidth(int col) const {
+    auto* t = W<QTreeWidget>(m_widget);
+    return t ? t->columnWidth(col) : 0;
+}
 BOOL CListCtrl::SetColumnWidth(int col, int width) {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t || col < 0 || col >= t->columnCount()) return FALSE;
+    if (!t || col < 0 || col >= t->columnCount())
+        return FALSE;
     t->setColumnWidth(col, width);
     return TRUE;
 }
@@ -251,18 +306,21 @@ QTreeWidgetItem* CListCtrl::Row(int item) const {
 }
 int CListCtrl::InsertItem(int index, const char* text, int) {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t) return -1;
+    if (!t)
+        return -1;
     const int at = index < 0 || index > t->topLevelItemCount() ? t->topLevelItemCount() : index;
     auto* it = new QTreeWidgetItem;
     it->setText(0, QString::fromUtf8(text ? text : ""));
     it->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(0));
-    if (m_listEx & LVS_EX_CHECKBOXES) it->setCheckState(0, Qt::Unchecked);
+    if (m_listEx & LVS_EX_CHECKBOXES)
+        it->setCheckState(0, Qt::Unchecked);
     t->insertTopLevelItem(at, it);
     return at;
 }
 BOOL CListCtrl::SetItemText(int item, int sub, const char* text) {
     QTreeWidgetItem* it = Row(item);
-    if (!it || sub < 0) return FALSE;
+    if (!it || sub < 0)
+        return FALSE;
     it->setText(sub, QString::fromUtf8(text ? text : ""));
     return TRUE;
 }
@@ -272,18 +330,24 @@ CString CListCtrl::GetItemText(int item, int sub) const {
 }
 BOOL CListCtrl::DeleteItem(int item) {
     QTreeWidgetItem* it = Row(item);
-    if (!it) return FALSE;
+    if (!it)
+        return FALSE;
     delete it;
     return TRUE;
 }
 BOOL CListCtrl::DeleteAllItems() {
-    if (auto* t = W<QTreeWidget>(m_widget)) t->clear();
+    if (auto* t = W<QTreeWidget>(m_widget))
+        t->clear();
     return TRUE;
 }
-int CListCtrl::GetItemCount() const { auto* t = W<QTreeWidget>(m_widget); return t ? t->topLevelItemCount() : 0; }
+int CListCtrl::GetItemCount() const {
+    auto* t = W<QTreeWidget>(m_widget);
+    return t ? t->topLevelItemCount() : 0;
+}
 BOOL CListCtrl::SetItemData(int item, uintptr_t data) {
     QTreeWidgetItem* it = Row(item);
-    if (!it) return FALSE;
+    if (!it)
+        return FALSE;
     it->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
     return TRUE;
 }
@@ -293,48 +357,63 @@ uintptr_t CListCtrl::GetItemData(int item) const {
 }
 BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t) return FALSE;
+    if (!t)
+        return FALSE;
     auto apply = [&](QTreeWidgetItem* it) {
-        if (mask & LVIS_SELECTED) it->setSelected(state & LVIS_SELECTED);
-        if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) t->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+        if (mask & LVIS_SELECTED)
+            it->setSelected(state & LVIS_SELECTED);
+        if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+            t->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
     };
     if (item == -1) {
-        for (int i = 0; i < t->topLevelItemCount(); ++i) apply(t->topLevelItem(i));
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            apply(t->topLevelItem(i));
         return TRUE;
     }
     QTreeWidgetItem* it = Row(item);
-    if (!it) return FALSE;
+    if (!it)
+        return FALSE;
     apply(it);
     return TRUE;
 }
 UINT CListCtrl::GetItemState(int item, UINT mask) const {
     QTreeWidgetItem* it = Row(item);
-    if (!it) return 0;
+    if (!it)
+        return 0;
     UINT s = 0;
-    if (it->isSelected()) s |= LVIS_SELECTED;
-    if (it->treeWidget()->currentItem() == it) s |= LVIS_FOCUSED;
+    if (it->isSelected())
+        s |= LVIS_SELECTED;
+    if (it->treeWidget()->currentItem() == it)
+        s |= LVIS_FOCUSED;
     return s & mask;
 }
 int CListCtrl::GetNextItem(int start, UINT flags) const {
     for (int i = start + 1; i < GetItemCount(); ++i)
-        if (!(flags & LVNI_SELECTED) || (GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)) return i;
+        if (!(flags & LVNI_SELECTED) || (GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED))
+            return i;
     return -1;
 }
 int CListCtrl::GetSelectionMark() const {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t || !t->currentItem()) return -1;
+    if (!t || !t->currentItem())
+        return -1;
     return t->indexOfTopLevelItem(t->currentItem());
 }
-BOOL CListCtrl::GetCheck(int item) const { QTreeWidgetItem* it = Row(item); return it && it->checkState(0) == Qt::Checked; }
+BOOL CListCtrl::GetCheck(int item) const {
+    QTreeWidgetItem* it = Row(item);
+    return it && it->checkState(0) == Qt::Checked;
+}
 BOOL CListCtrl::SetCheck(int item, BOOL check) {
     QTreeWidgetItem* it = Row(item);
-    if (!it) return FALSE;
+    if (!it)
+        return FALSE;
     it->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
     return TRUE;
 }
 BOOL CListCtrl::EnsureVisible(int item, BOOL) {
     QTreeWidgetItem* it = Row(item);
-    if (!it) return FALSE;
+    if (!it)
+        return FALSE;
     it->treeWidget()->scrollToItem(it);
     return TRUE;
 }
@@ -346,97 +425,130 @@ QWidget* CTreeCtrl::CreateQtWidget(QWidget* parent) {
     t->setHeaderHidden(true);
     t->setColumnCount(1);
     t->setRootIsDecorated(m_style & TVS_LINESATROOT);
-    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this](QTreeWidgetItem*, QTreeWidgetItem*) {
-        NotifyParentNotify(TVN_SELCHANGED);
-    });
-    QObject::connect(t, &QTreeWidget::itemClicked, t, [this](QTreeWidgetItem*, int) { NotifyParentNotify(NM_CLICK); });
-    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this](QTreeWidgetItem*, int) { NotifyParentNotify(NM_DBLCLK); });
+    QObject::connect(
+        t, &QTreeWidget::currentItemChanged, t,
+        [this](QTreeWidgetItem*, QTreeWidgetItem*) { NotifyParentNotify(TVN_SELCHANGED); });
+    QObject::connect(t, &QTreeWidget::itemClicked, t,
+                     [this](QTreeWidgetItem*, int) { NotifyParentNotify(NM_CLICK); });
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t,
+                     [this](QTreeWidgetItem*, int) { NotifyParentNotify(NM_DBLCLK); });
     return t;
 }
 HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM after) {
     return InsertItem(text, -1, -1, parent, after);
 }
-HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selImage, HTREEITEM parent, HTREEITEM after) {
+HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selImage, HTREEITEM parent,
+                                HTREEITEM after) {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t) return nullptr;
+    if (!t)
+        return nullptr;
     auto* it = new QTreeWidgetItem;
     it->setText(0, QString::fromUtf8(text ? text : ""));
     it->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(0));
     it->setData(0, Qt::UserRole + 1, image);
     it->setData(0, Qt::UserRole + 2, selImage);
-    if (m_style & TVS_CHECKBOXES) it->setCheckState(0, Qt::Unchecked);
+    if (m_style & TVS_CHECKBOXES)
+        it->setCheckState(0, Qt::Unchecked);
     QTreeWidgetItem* p = parent == TVI_ROOT || !parent ? nullptr : parent;
     if (after == TVI_FIRST) {
-        if (p) p->insertChild(0, it); else t->insertTopLevelItem(0, it);
+        if (p)
+            p->insertChild(0, it);
+        else
+            t->insertTopLevelItem(0, it);
     } else if (after == TVI_LAST || !after) {
-        if (p) p->addChild(it); else t->addTopLevelItem(it);
+        if (p)
+            p->addChild(it);
+        else
+            t->addTopLevelItem(it);
     } else {
         const int idx = p ? p->indexOfChild(after) : t->indexOfTopLevelItem(after);
-        if (p) p->insertChild(idx + 1, it); else t->insertTopLevelItem(idx + 1, it);
+        if (p)
+            p->insertChild(idx + 1, it);
+        else
+            t->insertTopLevelItem(idx + 1, it);
     }
     ApplyIcon(it);
     return it;
 }
 void CTreeCtrl::ApplyIcon(HTREEITEM item) const {
-    if (!item || !m_images) return;
+    if (!item || !m_images)
+        return;
     const int img = item->data(0, Qt::UserRole + 1).toInt();
     if (img >= 0 && img < m_images->GetImageCount())
         item->setIcon(0, QIcon(QPixmap::fromImage(m_images->Image(img))));
 }
 BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
-    if (!item) return FALSE;
-    if (item == TVI_ROOT) return DeleteAllItems();
+    if (!item)
+        return FALSE;
+    if (item == TVI_ROOT)
+        return DeleteAllItems();
     delete item;
     return TRUE;
 }
 BOOL CTreeCtrl::DeleteAllItems() {
-    if (auto* t = W<QTreeWidget>(m_widget)) t->clear();
+    if (auto* t = W<QTreeWidget>(m_widget))
+        t->clear();
     return TRUE;
 }
 BOOL CTreeCtrl::SetItemData(HTREEITEM item, uintptr_t data) {
-    if (!item) return FALSE;
+    if (!item)
+        return FALSE;
     item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
     return TRUE;
 }
 uintptr_t CTreeCtrl::GetItemData(HTREEITEM item) const {
     return item ? static_cast<uintptr_t>(item->data(0, Qt::UserRole).toULongLong()) : 0;
 }
-CString CTreeCtrl::GetItemText(HTREEITEM item) const { return item ? item->text(0).toStdString() : ""; }
+CString CTreeCtrl::GetItemText(HTREEITEM item) const {
+    return item ? item->text(0).toStdString() : "";
+}
 BOOL CTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
-    if (!item) return FALSE;
+    if (!item)
+        return FALSE;
     item->setText(0, QString::fromUtf8(text ? text : ""));
     return TRUE;
 }
 BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selImage) {
-    if (!item) return FALSE;
+    if (!item)
+        return FALSE;
     item->setData(0, Qt::UserRole + 1, image);
     item->setData(0, Qt::UserRole + 2, selImage);
     ApplyIcon(item);
     return TRUE;
 }
 BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selImage) const {
-    if (!item) return FALSE;
+    if (!item)
+        return FALSE;
     image = item->data(0, Qt::UserRole + 1).toInt();
     selImage = item->data(0, Qt::UserRole + 2).toInt();
     return TRUE;
 }
 BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
-    if (!item) return FALSE;
+    if (!item)
+        return FALSE;
     // State images (INDEXTOSTATEIMAGEMASK): index in bits 12-15.
-    if (mask & 0xF000) item->setData(0, Qt::UserRole + 3, static_cast<int>((state & 0xF000) >> 12));
-    if (mask & 0x2) item->setSelected(state & 0x2);
+    if (mask & 0xF000)
+        item->setData(0, Qt::UserRole + 3, static_cast<int>((state & 0xF000) >> 12));
+    if (mask & 0x2)
+        item->setSelected(state & 0x2);
     return TRUE;
 }
 UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
-    if (!item) return 0;
+    if (!item)
+        return 0;
     UINT s = static_cast<UINT>(item->data(0, Qt::UserRole + 3).toInt()) << 12;
-    if (item->isSelected()) s |= 0x2;
-    if (item->isExpanded()) s |= 0x20;
+    if (item->isSelected())
+        s |= 0x2;
+    if (item->isExpanded())
+        s |= 0x20;
     return s & mask;
 }
-BOOL CTreeCtrl::GetCheck(HTREEITEM item) const { return item && item->checkState(0) == Qt::Checked; }
+BOOL CTreeCtrl::GetCheck(HTREEITEM item) const {
+    return item && item->checkState(0) == Qt::Checked;
+}
 BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check) {
-    if (!item) return FALSE;
+    if (!item)
+        return FALSE;
     item->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
     return TRUE;
 }
@@ -445,11 +557,13 @@ HTREEITEM CTreeCtrl::GetRootItem() const {
     return t && t->topLevelItemCount() ? t->topLevelItem(0) : nullptr;
 }
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
-    if (!item || item == TVI_ROOT) return GetRootItem();
+    if (!item || item == TVI_ROOT)
+        return GetRootItem();
     return item->childCount() ? item->child(0) : nullptr;
 }
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
-    if (!item) return nullptr;
+    if (!item)
+        return nullptr;
     auto* t = W<QTreeWidget>(m_widget);
     if (QTreeWidgetItem* p = item->parent()) {
         const int i = p->indexOfChild(item);
@@ -459,7 +573,8 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
     return i + 1 < t->topLevelItemCount() ? t->topLevelItem(i + 1) : nullptr;
 }
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
-    if (!item) return nullptr;
+    if (!item)
+        return nullptr;
     auto* t = W<QTreeWidget>(m_widget);
     if (QTreeWidgetItem* p = item->parent()) {
         const int i = p->indexOfChild(item);
@@ -468,33 +583,47 @@ HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
     const int i = t->indexOfTopLevelItem(item);
     return i > 0 ? t->topLevelItem(i - 1) : nullptr;
 }
-HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const { return item ? item->parent() : nullptr; }
-HTREEITEM CTreeCtrl::GetSelectedItem() const { auto* t = W<QTreeWidget>(m_widget); return t ? t->currentItem() : nullptr; }
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
+    return item ? item->parent() : nullptr;
+}
+HTREEITEM CTreeCtrl::GetSelectedItem() const {
+    auto* t = W<QTreeWidget>(m_widget);
+    return t ? t->currentItem() : nullptr;
+}
 BOOL CTreeCtrl::SelectItem(HTREEITEM item) {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t) return FALSE;
+    if (!t)
+        return FALSE;
     t->setCurrentItem(item);
     return TRUE;
 }
 BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
-    if (!item) return FALSE;
-    item->setExpanded(code == TVE_EXPAND ? true : code == TVE_COLLAPSE ? false : !item->isExpanded());
+    if (!item)
+        return FALSE;
+    item->setExpanded(code == TVE_EXPAND     ? true
+                      : code == TVE_COLLAPSE ? false
+                                             : !item->isExpanded());
     return TRUE;
 }
-BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return item && item->childCount() > 0; }
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+    return item && item->childCount() > 0;
+}
 UINT CTreeCtrl::GetCount() const {
     auto* t = W<QTreeWidget>(m_widget);
-    if (!t) return 0;
+    if (!t)
+        return 0;
     UINT n = 0;
-    for (QTreeWidgetItemIterator it(t); *it; ++it) ++n;
+    for (QTreeWidgetItemIterator it(t); *it; ++it)
+        ++n;
     return n;
 }
 CImageList* CTreeCtrl::SetImageList(CImageList* list, int kind) {
-    CImageList*& slot = kind == 2 ? m_stateImages : m_images;  // TVSIL_STATE = 2
+    CImageList*& slot = kind == 2 ? m_stateImages : m_images; // TVSIL_STATE = 2
     CImageList* old = std::exchange(slot, list);
     if (auto* t = W<QTreeWidget>(m_widget); t && list) {
         t->setIconSize(QSize(list->GetImageSize().cx, list->GetImageSize().cy));
-        for (QTreeWidgetItemIterator it(t); *it; ++it) ApplyIcon(*it);
+        for (QTreeWidgetItemIterator it(t); *it; ++it)
+            ApplyIcon(*it);
     }
     return old;
 }
@@ -505,13 +634,15 @@ QWidget* CTabCtrl::CreateQtWidget(QWidget* parent) {
     auto* b = MakeHost<QTabBar>(this, parent);
     b->setExpanding(false);
     QObject::connect(b, &QTabBar::currentChanged, b, [this](int) {
-        if (!m_quiet) NotifyParentNotify(TCN_SELCHANGE);
+        if (!m_quiet)
+            NotifyParentNotify(TCN_SELCHANGE);
     });
     return b;
 }
 int CTabCtrl::InsertItem(int index, const char* text) {
     auto* b = W<QTabBar>(m_widget);
-    if (!b) return -1;
+    if (!b)
+        return -1;
     m_quiet = true;
     const int r = b->insertTab(index, QString::fromUtf8(text ? text : ""));
     m_quiet = false;
@@ -519,30 +650,40 @@ int CTabCtrl::InsertItem(int index, const char* text) {
 }
 BOOL CTabCtrl::DeleteItem(int index) {
     auto* b = W<QTabBar>(m_widget);
-    if (!b || index < 0 || index >= b->count()) return FALSE;
+    if (!b || index < 0 || index >= b->count())
+        return FALSE;
     m_quiet = true;
     b->removeTab(index);
     m_quiet = false;
     return TRUE;
 }
 BOOL CTabCtrl::DeleteAllItems() {
-    while (GetItemCount() > 0) DeleteItem(0);
+    while (GetItemCount() > 0)
+        DeleteItem(0);
     return TRUE;
 }
-int CTabCtrl::GetItemCount() const { auto* b = W<QTabBar>(m_widget); return b ? b->count() : 0; }
-int CTabCtrl::GetCurSel() const { auto* b = W<QTabBar>(m_widget); return b ? b->currentIndex() : -1; }
+int CTabCtrl::GetItemCount() const {
+    auto* b = W<QTabBar>(m_widget);
+    return b ? b->count() : 0;
+}
+int CTabCtrl::GetCurSel() const {
+    auto* b = W<QTabBar>(m_widget);
+    return b ? b->currentIndex() : -1;
+}
 int CTabCtrl::SetCurSel(int index) {
     auto* b = W<QTabBar>(m_widget);
-    if (!b || index < 0 || index >= b->count()) return -1;
+    if (!b || index < 0 || index >= b->count())
+        return -1;
     const int old = b->currentIndex();
-    m_quiet = true;  // as on Windows, a programmatic change sends no TCN_SELCHANGE
+    m_quiet = true; // as on Windows, a programmatic change sends no TCN_SELCHANGE
     b->setCurrentIndex(index);
     m_quiet = false;
     return old;
 }
 BOOL CTabCtrl::GetItemRect(int index, CRect* rect) const {
     auto* b = W<QTabBar>(m_widget);
-    if (!b || !rect || index < 0 || index >= b->count()) return FALSE;
+    if (!b || !rect || index < 0 || index >= b->count())
+        return FALSE;
     const QRect r = b->tabRect(index);
     *rect = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
     return TRUE;
@@ -553,12 +694,14 @@ BOOL CTabCtrl::GetItemRect(int index, CRect* rect) const {
 QWidget* CSliderCtrl::CreateQtWidget(QWidget* parent) {
     auto* s = MakeHost<QSlider>(this, (m_style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
     auto scroll = [this](UINT code, int pos) {
-        if (m_quiet || !m_parent) return;
+        if (m_quiet || !m_parent)
+            return;
         const UINT msg = (m_style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
         m_parent->SendMessage(msg, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(m_hWnd));
     };
     QObject::connect(s, &QSlider::sliderMoved, s, [scroll](int v) { scroll(TB_THUMBTRACK, v); });
-    QObject::connect(s, &QSlider::valueChanged, s, [scroll](int v) { scroll(SB_THUMBPOSITION, v); });
+    QObject::connect(s, &QSlider::valueChanged, s,
+                     [scroll](int v) { scroll(SB_THUMBPOSITION, v); });
     QObject::connect(s, &QSlider::sliderReleased, s, [scroll] { scroll(TB_ENDTRACK, 0); });
     return s;
 }
@@ -569,8 +712,13 @@ void CSliderCtrl::SetRange(int minValue, int maxValue, BOOL) {
         m_quiet = false;
     }
 }
-void CSliderCtrl::GetRange(int& minValue, int& maxValue) const { minValue = GetRangeMin(), maxValue = GetRangeMax(); }
-int CSliderCtrl::GetPos() const { auto* s = W<QSlider>(m_widget); return s ? s->value() : 0; }
+void CSliderCtrl::GetRange(int& minValue, int& maxValue) const {
+    minValue = GetRangeMin(), maxValue = GetRangeMax();
+}
+int CSliderCtrl::GetPos() const {
+    auto* s = W<QSlider>(m_widget);
+    return s ? s->value() : 0;
+}
 void CSliderCtrl::SetPos(int pos) {
     if (auto* s = W<QSlider>(m_widget)) {
         m_quiet = true;
@@ -578,9 +726,18 @@ void CSliderCtrl::SetPos(int pos) {
         m_quiet = false;
     }
 }
-int CSliderCtrl::GetRangeMin() const { auto* s = W<QSlider>(m_widget); return s ? s->minimum() : 0; }
-int CSliderCtrl::GetRangeMax() const { auto* s = W<QSlider>(m_widget); return s ? s->maximum() : 0; }
-void CSliderCtrl::SetPageSize(int size) { if (auto* s = W<QSlider>(m_widget)) s->setPageStep(size); }
+int CSliderCtrl::GetRangeMin() const {
+    auto* s = W<QSlider>(m_widget);
+    return s ? s->minimum() : 0;
+}
+int CSliderCtrl::GetRangeMax() const {
+    auto* s = W<QSlider>(m_widget);
+    return s ? s->maximum() : 0;
+}
+void CSliderCtrl::SetPageSize(int size) {
+    if (auto* s = W<QSlider>(m_widget))
+        s->setPageStep(size);
+}
 
 // ---- spin (drawn by the layer: two arrow halves) -------------------------------------
 
@@ -600,13 +757,17 @@ int CSpinButtonCtrl::SetPos32(int pos) {
     return old;
 }
 int CSpinButtonCtrl::GetPos32(BOOL* error) const {
-    if (error) *error = FALSE;
+    if (error)
+        *error = FALSE;
     return m_pos;
 }
-CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) { return std::exchange(m_buddy, buddy); }
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
+    return std::exchange(m_buddy, buddy);
+}
 LRESULT CSpinButtonCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND: return TRUE;
+    case WM_ERASEBKGND:
+        return TRUE;
     case WM_PAINT: {
         CPaintDC dc(this);
         DrawSelf(dc);
@@ -619,10 +780,12 @@ LRESULT CSpinButtonCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
         const int delta = (m_upper >= m_lower ? 1 : -1) * (up ? 1 : -1);
         SetPos32(m_pos + delta);
         if (m_parent)
-            m_parent->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, m_pos), reinterpret_cast<LPARAM>(m_hWnd));
+            m_parent->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, m_pos),
+                                  reinterpret_cast<LPARAM>(m_hWnd));
         return 0;
     }
-    default: return CWnd::DefWindowProc(message, wParam, lParam);
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 void CSpinButtonCtrl::DrawSelf(CDC& dc) {
@@ -648,22 +811,33 @@ QWidget* CProgressCtrl::CreateQtWidget(QWidget* parent) {
     p->setValue(0);
     return p;
 }
-void CProgressCtrl::SetRange32(int lower, int upper) { if (auto* p = W<QProgressBar>(m_widget)) p->setRange(lower, upper); }
+void CProgressCtrl::SetRange32(int lower, int upper) {
+    if (auto* p = W<QProgressBar>(m_widget))
+        p->setRange(lower, upper);
+}
 int CProgressCtrl::SetPos(int pos) {
     auto* p = W<QProgressBar>(m_widget);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     const int old = p->value();
     p->setValue(std::clamp(pos, p->minimum(), p->maximum()));
     return old;
 }
-int CProgressCtrl::GetPos() const { auto* p = W<QProgressBar>(m_widget); return p ? p->value() : 0; }
-int CProgressCtrl::SetStep(int step) { return std::exchange(m_step, step); }
+int CProgressCtrl::GetPos() const {
+    auto* p = W<QProgressBar>(m_widget);
+    return p ? p->value() : 0;
+}
+int CProgressCtrl::SetStep(int step) {
+    return std::exchange(m_step, step);
+}
 int CProgressCtrl::StepIt() {
     auto* p = W<QProgressBar>(m_widget);
-    if (!p) return 0;
+    if (!p)
+        return 0;
     const int old = p->value();
     int next = old + m_step;
-    if (next > p->maximum()) next = p->minimum() + (next - p->maximum());  // wraps as Windows does
+    if (next > p->maximum())
+        next = p->minimum() + (next - p->maximum()); // wraps as Windows does
     p->setValue(next);
     return old;
 }
@@ -672,25 +846,28 @@ int CProgressCtrl::StepIt() {
 
 QWidget* CDateTimeCtrl::CreateQtWidget(QWidget* parent) {
     auto* d = MakeHost<QDateTimeEdit>(this, parent);
-    d->setDisplayFormat((m_style & 0x9) == 0x9 ? "HH:mm:ss" : "yyyy-MM-dd");  // DTS_TIMEFORMAT
+    d->setDisplayFormat((m_style & 0x9) == 0x9 ? "HH:mm:ss" : "yyyy-MM-dd"); // DTS_TIMEFORMAT
     d->setTimeSpec(Qt::LocalTime);
-    QObject::connect(d, &QDateTimeEdit::dateTimeChanged, d, [this](const QDateTime&) {
-        NotifyParentNotify(DTN_DATETIMECHANGE);
-    });
+    QObject::connect(d, &QDateTimeEdit::dateTimeChanged, d,
+                     [this](const QDateTime&) { NotifyParentNotify(DTN_DATETIMECHANGE); });
     return d;
 }
 BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* t) {
     auto* d = W<QDateTimeEdit>(m_widget);
-    if (!d || !t) return FALSE;
-    const QDateTime dt(QDate(t->wYear, t->wMonth, t->wDay), QTime(t->wHour, t->wMinute, t->wSecond));
-    if (!dt.isValid()) return FALSE;
+    if (!d || !t)
+        return FALSE;
+    const QDateTime dt(QDate(t->wYear, t->wMonth, t->wDay),
+                       QTime(t->wHour, t->wMinute, t->wSecond));
+    if (!dt.isValid())
+        return FALSE;
     const QSignalBlocker block(d);
     d->setDateTime(dt);
     return TRUE;
 }
 DWORD CDateTimeCtrl::GetTime(SYSTEMTIME* t) const {
     auto* d = W<QDateTimeEdit>(m_widget);
-    if (!d || !t) return 1;
+    if (!d || !t)
+        return 1;
     const QDateTime dt = d->dateTime();
     t->wYear = static_cast<WORD>(dt.date().year());
     t->wMonth = static_cast<WORD>(dt.date().month());
@@ -700,11 +877,12 @@ DWORD CDateTimeCtrl::GetTime(SYSTEMTIME* t) const {
     t->wMinute = static_cast<WORD>(dt.time().minute());
     t->wSecond = static_cast<WORD>(dt.time().second());
     t->wMilliseconds = 0;
-    return 0;  // GDT_VALID
+    return 0; // GDT_VALID
 }
 BOOL CDateTimeCtrl::SetFormat(const char* format) {
     auto* d = W<QDateTimeEdit>(m_widget);
-    if (!d || !format) return FALSE;
+    if (!d || !format)
+        return FALSE;
     d->setDisplayFormat(QString::fromUtf8(format));
     return TRUE;
 }
@@ -717,7 +895,8 @@ QWidget* CIPAddressCtrl::CreateQtWidget(QWidget* parent) {
     e->setValidator(new QRegularExpressionValidator(
         QRegularExpression("^" + octet + "\\." + octet + "\\." + octet + "\\." + octet + "$"), e));
     e->setText("...");
-    QObject::connect(e, &QLineEdit::textEdited, e, [this](const QString&) { NotifyParentNotify(IPN_FIELDCHANGED); });
+    QObject::connect(e, &QLineEdit::textEdited, e,
+                     [this](const QString&) { NotifyParentNotify(IPN_FIELDCHANGED); });
     return e;
 }
 void CIPAddressCtrl::SetAddress(BYTE a, BYTE b, BYTE c, BYTE d) {
@@ -725,12 +904,14 @@ void CIPAddressCtrl::SetAddress(BYTE a, BYTE b, BYTE c, BYTE d) {
         e->setText(QString("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d));
 }
 void CIPAddressCtrl::SetAddress(DWORD v) {
-    SetAddress(static_cast<BYTE>(v >> 24), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
+    SetAddress(static_cast<BYTE>(v >> 24), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8),
+               static_cast<BYTE>(v));
 }
 int CIPAddressCtrl::GetAddress(BYTE& a, BYTE& b, BYTE& c, BYTE& d) const {
     a = b = c = d = 0;
     auto* e = W<QLineEdit>(m_widget);
-    if (!e) return 0;
+    if (!e)
+        return 0;
     const QStringList parts = e->text().split('.');
     BYTE* out[4] = {&a, &b, &c, &d};
     int filled = 0;
@@ -747,10 +928,14 @@ int CIPAddressCtrl::GetAddress(BYTE& a, BYTE& b, BYTE& c, BYTE& d) const {
 int CIPAddressCtrl::GetAddress(DWORD& v) const {
     BYTE a, b, c, d;
     const int n = GetAddress(a, b, c, d);
-    v = (static_cast<DWORD>(a) << 24) | (static_cast<DWORD>(b) << 16) | (static_cast<DWORD>(c) << 8) | d;
+    v = (static_cast<DWORD>(a) << 24) | (static_cast<DWORD>(b) << 16) |
+        (static_cast<DWORD>(c) << 8) | d;
     return n;
 }
-void CIPAddressCtrl::ClearAddress() { if (auto* e = W<QLineEdit>(m_widget)) e->setText("..."); }
+void CIPAddressCtrl::ClearAddress() {
+    if (auto* e = W<QLineEdit>(m_widget))
+        e->setText("...");
+}
 BOOL CIPAddressCtrl::IsBlank() const {
     BYTE a, b, c, d;
     return GetAddress(a, b, c, d) == 0;
@@ -759,7 +944,8 @@ BOOL CIPAddressCtrl::IsBlank() const {
 // ---- tool tips -----------------------------------------------------------------------------
 
 BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, const CRect*, UINT_PTR) {
-    if (!wnd || !wnd->GetQWidget()) return FALSE;
+    if (!wnd || !wnd->GetQWidget())
+        return FALSE;
     wnd->GetQWidget()->setToolTip(m_active ? QString::fromUtf8(text ? text : "") : QString());
     return TRUE;
 }
@@ -773,27 +959,31 @@ struct DragState {
     CPoint hotspot, pos;
 };
 DragState g_drag;
-}  // namespace
+} // namespace
 
 BOOL CImageList::Create(int cx, int cy, UINT, int, int) {
-    if (cx <= 0 || cy <= 0) return FALSE;
+    if (cx <= 0 || cy <= 0)
+        return FALSE;
     m_cx = cx, m_cy = cy;
     m_images.clear();
     return TRUE;
 }
 BOOL CImageList::Create(UINT bitmapId, int cx, int, COLORREF mask) {
     CBitmap bmp;
-    if (!bmp.LoadBitmap(bitmapId) || cx <= 0) return FALSE;
+    if (!bmp.LoadBitmap(bitmapId) || cx <= 0)
+        return FALSE;
     m_cx = cx, m_cy = bmp.GetSize().cy;
     m_images.clear();
     return Add(&bmp, mask) >= 0;
 }
 int CImageList::Add(const CBitmap* bitmap, COLORREF mask) {
-    if (!bitmap || bitmap->IsNull()) return -1;
+    if (!bitmap || bitmap->IsNull())
+        return -1;
     return Add(*bitmap->Image(), mask);
 }
 int CImageList::Add(const QImage& image, COLORREF mask) {
-    if (image.isNull() || m_cx <= 0) return -1;
+    if (image.isNull() || m_cx <= 0)
+        return -1;
     const int first = GetImageCount();
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask)) & 0xFFFFFF;
@@ -802,37 +992,57 @@ int CImageList::Add(const QImage& image, COLORREF mask) {
         if (mask != 0xFFFFFFFFu)
             for (int yy = 0; yy < part.height(); ++yy)
                 for (int xx = 0; xx < part.width(); ++xx)
-                    if ((part.pixel(xx, yy) & 0xFFFFFF) == key) part.setPixel(xx, yy, 0);
+                    if ((part.pixel(xx, yy) & 0xFFFFFF) == key)
+                        part.setPixel(xx, yy, 0);
         m_images.push_back(part);
     }
     return GetImageCount() > first ? first : -1;
 }
 BOOL CImageList::Remove(int index) {
-    if (index == -1) { m_images.clear(); return TRUE; }
-    if (index < 0 || index >= GetImageCount()) return FALSE;
+    if (index == -1) {
+        m_images.clear();
+        return TRUE;
+    }
+    if (index < 0 || index >= GetImageCount())
+        return FALSE;
     m_images.erase(m_images.begin() + index);
     return TRUE;
 }
 BOOL CImageList::Draw(CDC* dc, int index, CPoint pt, UINT) const {
-    if (!dc || index < 0 || index >= GetImageCount()) return FALSE;
+    if (!dc || index < 0 || index >= GetImageCount())
+        return FALSE;
     dc->DrawImage(pt.x, pt.y, m_images[static_cast<size_t>(index)]);
     return TRUE;
 }
 BOOL CImageList::BeginDrag(int index, CPoint hotspot) {
-    if (index < 0 || index >= GetImageCount()) return FALSE;
+    if (index < 0 || index >= GetImageCount())
+        return FALSE;
     g_drag = {true, m_images[static_cast<size_t>(index)], hotspot, {}};
     return TRUE;
 }
-BOOL CImageList::DragEnter(CWnd*, CPoint pt) { g_drag.pos = pt; return g_drag.active; }
-BOOL CImageList::DragMove(CPoint pt) { g_drag.pos = pt; return g_drag.active; }
-BOOL CImageList::DragLeave(CWnd*) { return g_drag.active; }
-void CImageList::EndDrag() { g_drag = {}; }
-bool CImageList::IsDragging() { return g_drag.active; }
+BOOL CImageList::DragEnter(CWnd*, CPoint pt) {
+    g_drag.pos = pt;
+    return g_drag.active;
+}
+BOOL CImageList::DragMove(CPoint pt) {
+    g_drag.pos = pt;
+    return g_drag.active;
+}
+BOOL CImageList::DragLeave(CWnd*) {
+    return g_drag.active;
+}
+void CImageList::EndDrag() {
+    g_drag = {};
+}
+bool CImageList::IsDragging() {
+    return g_drag.active;
+}
 
 // ---- skinned scroll bars -------------------------------------------------------------------
 
 BOOL SkinWndScroll(CWnd* wnd, const CBitmap* skin) {
-    if (!wnd || !wnd->GetQWidget() || !skin || skin->IsNull()) return FALSE;
+    if (!wnd || !wnd->GetQWidget() || !skin || skin->IsNull())
+        return FALSE;
     // The skin's middle column gives the track and thumb colours.
     const QImage& img = *skin->Image();
     const QColor track = img.pixelColor(img.width() / 2, img.height() / 2);
@@ -845,10 +1055,12 @@ BOOL SkinWndScroll(CWnd* wnd, const CBitmap* skin) {
     return TRUE;
 }
 BOOL UnskinWndScroll(CWnd* wnd) {
-    if (!wnd || !wnd->GetQWidget()) return FALSE;
-    for (QScrollBar* bar : wnd->GetQWidget()->findChildren<QScrollBar*>()) bar->setStyleSheet({});
+    if (!wnd || !wnd->GetQWidget())
+        return FALSE;
+    for (QScrollBar* bar : wnd->GetQWidget()->findChildren<QScrollBar*>())
+        bar->setStyleSheet({});
     wnd->RemoveProp("OrvoSkinScroll");
     return TRUE;
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

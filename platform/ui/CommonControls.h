@@ -79,7 +79,8 @@ class CListCtrl : public CWnd {
 public:
     DWORD SetExtendedStyle(DWORD ex);
     DWORD GetExtendedStyle() const { return m_listEx; }
-    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1, int sub = -1);
+    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1,
+                     int sub = -1);
     BOOL DeleteColumn(int col);
     int GetColumnWidth(int col) const;
     BOOL SetColumnWidth(int col, int width);
@@ -307,7 +308,7 @@ public:
 
 private:
     int m_cx = 0, m_cy = 0;
-    std::vector<QImage> m_images;  // ARGB, mask colour made transparent
+    std::vector<QImage> m_images; // ARGB, mask colour made transparent
 };
 
 /**
@@ -320,7 +321,7 @@ BOOL UnskinWndScroll(CWnd* wnd);
 
 void RegisterStandardControls();
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
 using platform::ui::CComboBox;
 using platform::ui::CDateTimeCtrl;

@@ -36,21 +36,21 @@ inline constexpr const char* kProgress = "msctls_progress32";
 inline constexpr const char* kDateTime = "SysDateTimePick32";
 inline constexpr const char* kIpAddress = "SysIPAddress32";
 inline constexpr const char* kHeader = "SysHeader32";
-}  // namespace wc
+} // namespace wc
 
 struct DialogItemTemplate {
     int id = 0;
     const char* className = wc::kStatic;
-    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-    DWORD style = 0;                   // WS_CHILD | WS_VISIBLE are added
+    int x = 0, y = 0, cx = 0, cy = 0; // dialog units
+    DWORD style = 0;                  // WS_CHILD | WS_VISIBLE are added
     DWORD exStyle = 0;
     const char* text = "";
-    int textId = -1;  // a language text id instead of text (-1: none)
+    int textId = -1; // a language text id instead of text (-1: none)
 };
 
 struct DialogTemplate {
     UINT id = 0;
-    int cx = 0, cy = 0;  // client size in dialog units
+    int cx = 0, cy = 0; // client size in dialog units
     DWORD style = 0;
     DWORD exStyle = 0;
     const char* caption = "";
@@ -68,4 +68,4 @@ using ControlFactory = std::function<std::unique_ptr<CWnd>()>;
 void RegisterControlClass(const std::string& className, ControlFactory factory);
 std::unique_ptr<CWnd> MakeControl(const std::string& className);
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -10,7 +10,8 @@ QString MapFaceName(const std::string& face) {
     if (face == "宋体" || face == "SimSun" || face == "新宋体" || face == "微软雅黑")
         return QStringLiteral("WenQuanYi Micro Hei");
     if (face == "Arial" || face == "MS Shell Dlg" || face == "MS Shell Dlg 2" ||
-        face == "MS Sans Serif" || face == "Tahoma" || face == "Microsoft Sans Serif" || face.empty())
+        face == "MS Sans Serif" || face == "Tahoma" || face == "Microsoft Sans Serif" ||
+        face.empty())
         return QStringLiteral("Liberation Sans");
     if (face == "Times New Roman")
         return QStringLiteral("Liberation Serif");
@@ -70,7 +71,9 @@ BOOL CBitmap::CreateBitmap(int width, int height) {
     return TRUE;
 }
 
-BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) { return CreateBitmap(width, height); }
+BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
+    return CreateBitmap(width, height);
+}
 
 BOOL CBrush::CreatePatternBrush(const CBitmap* bitmap) {
     if (!bitmap || bitmap->IsNull())
@@ -94,13 +97,23 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
         return 0;
     const QRegion rb = b ? b->m_region : QRegion();
     switch (mode) {
-    case RGN_AND: m_region = a->m_region.intersected(rb); break;
-    case RGN_OR: m_region = a->m_region.united(rb); break;
-    case RGN_XOR: m_region = a->m_region.xored(rb); break;
-    case RGN_DIFF: m_region = a->m_region.subtracted(rb); break;
-    default: m_region = a->m_region; break;
+    case RGN_AND:
+        m_region = a->m_region.intersected(rb);
+        break;
+    case RGN_OR:
+        m_region = a->m_region.united(rb);
+        break;
+    case RGN_XOR:
+        m_region = a->m_region.xored(rb);
+        break;
+    case RGN_DIFF:
+        m_region = a->m_region.subtracted(rb);
+        break;
+    default:
+        m_region = a->m_region;
+        break;
     }
     return m_region.isEmpty() ? 1 : (m_region.rectCount() == 1 ? 2 : 3);
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

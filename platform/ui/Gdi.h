@@ -46,7 +46,9 @@ public:
     void Attach(const QImage& image) { m_image = std::make_shared<QImage>(image); }
     void DeleteObject() { m_image.reset(); }
     bool IsNull() const { return !m_image || m_image->isNull(); }
-    CSize GetSize() const { return IsNull() ? CSize() : CSize(m_image->width(), m_image->height()); }
+    CSize GetSize() const {
+        return IsNull() ? CSize() : CSize(m_image->width(), m_image->height());
+    }
     QImage* Image() const { return m_image.get(); }
 
 private:
@@ -100,8 +102,8 @@ public:
         m_log = *lf, m_valid = true;
         return TRUE;
     }
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight,
-                    BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                     BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* face);
     BOOL CreatePointFont(int pointTenths, const char* face);
     int GetLogFont(LOGFONT* lf) const {
@@ -126,7 +128,9 @@ public:
         m_region = QRegion(l, t, r - l, b - t);
         return TRUE;
     }
-    BOOL CreateRectRgnIndirect(const CRect& r) { return CreateRectRgn(r.left, r.top, r.right, r.bottom); }
+    BOOL CreateRectRgnIndirect(const CRect& r) {
+        return CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    }
     BOOL CreateEllipticRgn(int l, int t, int r, int b) {
         m_region = QRegion(l, t, r - l, b - t, QRegion::Ellipse);
         return TRUE;
@@ -139,7 +143,11 @@ public:
 };
 constexpr int RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
 
-inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+inline QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline COLORREF FromQColor(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -15,8 +15,7 @@
 
 namespace platform::ui {
 
-template <class Base>
-class QtHost : public Base, public HostLink {
+template <class Base> class QtHost : public Base, public HostLink {
 public:
     template <class... Args>
     explicit QtHost(CWnd* owner, Args&&... args) : Base(std::forward<Args>(args)...) {
@@ -34,11 +33,10 @@ protected:
 };
 
 /** Makes the host widget of a window: T is the Qt class, args go to its constructor. */
-template <class T, class... Args>
-T* MakeHost(CWnd* owner, Args&&... args) {
+template <class T, class... Args> T* MakeHost(CWnd* owner, Args&&... args) {
     auto* w = new QtHost<T>(owner, std::forward<Args>(args)...);
     owner->AttachHostLink(w);
     return w;
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -9,9 +9,11 @@ ModalHook& Hook() {
     static ModalHook hook;
     return hook;
 }
-}  // namespace
+} // namespace
 
-ModalHook SetModalHook(ModalHook hook) { return std::exchange(Hook(), std::move(hook)); }
+ModalHook SetModalHook(ModalHook hook) {
+    return std::exchange(Hook(), std::move(hook));
+}
 
 std::optional<int> RunModalHook(ModalRequest& request) {
     if (!Hook())
@@ -38,11 +40,15 @@ int AfxMessageBox(const CString& text, UINT type) {
     else
         box.setStandardButtons(QMessageBox::Ok);
     switch (box.exec()) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return buttons == MB_OK ? IDOK : IDCANCEL;
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return buttons == MB_OK ? IDOK : IDCANCEL;
     }
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -24,12 +24,12 @@ class CMenu;
 struct ModalRequest {
     enum class Kind { Dialog, MessageBox, PopupMenu };
     Kind kind = Kind::Dialog;
-    CWnd* window = nullptr;  // the dialog, or the owner of a box or menu
-    CString text;            // message box text
-    CString caption;         // message box caption
-    UINT type = 0;           // MB_* of a message box, TPM_* of a menu
-    CMenu* menu = nullptr;   // the pop-up menu
-    CPoint point;            // where the menu opens (screen)
+    CWnd* window = nullptr; // the dialog, or the owner of a box or menu
+    CString text;           // message box text
+    CString caption;        // message box caption
+    UINT type = 0;          // MB_* of a message box, TPM_* of a menu
+    CMenu* menu = nullptr;  // the pop-up menu
+    CPoint point;           // where the menu opens (screen)
 };
 
 using ModalHook = std::function<std::optional<int>(ModalRequest&)>;
@@ -42,4 +42,4 @@ std::optional<int> RunModalHook(ModalRequest& request);
 /** The framework's plain message box (OK only unless type says otherwise). */
 int AfxMessageBox(const CString& text, UINT type = MB_OK);
 
-}  // namespace platform::ui
+} // namespace platform::ui

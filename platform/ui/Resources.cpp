@@ -30,7 +30,7 @@ QImage Load(int kind, const char* sub, UINT id) {
     g_cache[key] = img;
     return img;
 }
-}  // namespace
+} // namespace
 
 void SetResourceFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -46,8 +46,12 @@ std::string ResourceFolder() {
     return env && *env ? env : ORVO_RESOURCE_DIR;
 }
 
-QImage LoadResourceBitmap(UINT id) { return Load(0, "bitmaps", id); }
-QImage LoadResourceIcon(UINT id) { return Load(1, "icons", id); }
+QImage LoadResourceBitmap(UINT id) {
+    return Load(0, "bitmaps", id);
+}
+QImage LoadResourceIcon(UINT id) {
+    return Load(1, "icons", id);
+}
 
 QCursor LoadResourceCursor(UINT id) {
     QImage img = Load(2, "cursors", id);
@@ -65,4 +69,4 @@ QCursor LoadResourceCursor(UINT id) {
     return QCursor(QPixmap::fromImage(argb), hx, hy);
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

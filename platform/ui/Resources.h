@@ -25,4 +25,4 @@ QImage LoadResourceIcon(UINT id);
 /** A cursor resource; the arrow when it is missing. */
 QCursor LoadResourceCursor(UINT id);
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -19,11 +19,12 @@ ShellHooks g_hooks;
 
 bool RealOpen(const std::string& path) {
     if (path.empty() || path[0] == '-')
-        return false;  // never let a path be read as an option
+        return false; // never let a path be read as an option
     // The path is one argument of its own: no shell, so nothing in it is interpreted.
     const char* argv[] = {"xdg-open", path.c_str(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
         return false;
     // Reap the child in the background; xdg-open returns quickly.
     std::thread([pid] {
@@ -43,7 +44,7 @@ bool RealDiskSpace(const std::string& path, uint64_t* freeBytes, uint64_t* total
         *totalBytes = static_cast<uint64_t>(s.f_blocks) * s.f_frsize;
     return true;
 }
-}  // namespace
+} // namespace
 
 ShellHooks SetShellHooks(ShellHooks hooks) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -96,4 +97,4 @@ std::optional<std::string> PickFolder(const std::string& title, const std::strin
     return r.toStdString();
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

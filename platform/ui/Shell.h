@@ -16,13 +16,15 @@ struct ShellHooks {
     /** Opens path with the desktop's program for it; true when started. */
     std::function<bool(const std::string& path)> open;
     /** Free and total bytes of the file system holding path. */
-    std::function<bool(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes)> diskSpace;
+    std::function<bool(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes)>
+        diskSpace;
     /** Picks a file (save: a file to write); nullopt when cancelled. */
     std::function<std::optional<std::string>(bool save, const std::string& title,
                                              const std::string& folder, const std::string& filter)>
         pickFile;
     /** Picks a folder; nullopt when cancelled. */
-    std::function<std::optional<std::string>(const std::string& title, const std::string& start)> pickFolder;
+    std::function<std::optional<std::string>(const std::string& title, const std::string& start)>
+        pickFolder;
 };
 
 /** Replaces the helpers (empty members keep the real ones); returns the previous set. */
@@ -36,4 +38,4 @@ std::optional<std::string> PickFile(bool save, const std::string& title, const s
                                     const std::string& filter);
 std::optional<std::string> PickFolder(const std::string& title, const std::string& start);
 
-}  // namespace platform::ui
+} // namespace platform::ui

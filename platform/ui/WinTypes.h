@@ -33,18 +33,32 @@ using UINT_PTR = uintptr_t;
 /** A window handle: a positive 31-bit id from the window table, never an address. */
 struct HWND__;
 using HWND = HWND__*;
-inline int32_t HwndToId(HWND h) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(h)); }
-inline HWND IdToHwnd(int32_t id) { return reinterpret_cast<HWND>(static_cast<intptr_t>(id)); }
+inline int32_t HwndToId(HWND h) {
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(h));
+}
+inline HWND IdToHwnd(int32_t id) {
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(id));
+}
 
 constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return c & 0xFF; }
-constexpr int GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
+constexpr int GetRValue(COLORREF c) {
+    return c & 0xFF;
+}
+constexpr int GetGValue(COLORREF c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int GetBValue(COLORREF c) {
+    return (c >> 16) & 0xFF;
+}
 
-constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
@@ -52,8 +66,12 @@ constexpr WPARAM MAKEWPARAM(int lo, int hi) {
     return static_cast<WPARAM>(static_cast<uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
 /** Signed coordinates packed in an LPARAM (GET_X_LPARAM / GET_Y_LPARAM). */
-constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int16_t>(LOWORD(lp)); }
-constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<int16_t>(HIWORD(lp)); }
+constexpr int GET_X_LPARAM(LPARAM lp) {
+    return static_cast<int16_t>(LOWORD(lp));
+}
+constexpr int GET_Y_LPARAM(LPARAM lp) {
+    return static_cast<int16_t>(HIWORD(lp));
+}
 
 inline int MulDiv(int a, int b, int c) {
     if (c == 0)
@@ -94,7 +112,9 @@ struct CRect {
     CPoint BottomRight() const { return {right, bottom}; }
     CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool PtInRect(CPoint p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     void SetRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
     void SetRectEmpty() { left = top = right = bottom = 0; }
     void OffsetRect(int dx, int dy) { left += dx, right += dx, top += dy, bottom += dy; }
@@ -105,8 +125,10 @@ struct CRect {
     void InflateRect(int dx, int dy) { left -= dx, top -= dy, right += dx, bottom += dy; }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void NormalizeRect() {
-        if (left > right) std::swap(left, right);
-        if (top > bottom) std::swap(top, bottom);
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
     }
     bool IntersectRect(const CRect& a, const CRect& b) {
         *this = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -152,9 +174,12 @@ public:
         out.resize(static_cast<size_t>(n));
         assign(out);
     }
-    CString Left(int n) const { return substr(0, static_cast<size_t>(std::clamp(n, 0, GetLength()))); }
+    CString Left(int n) const {
+        return substr(0, static_cast<size_t>(std::clamp(n, 0, GetLength())));
+    }
     CString Mid(int from) const {
-        return from >= GetLength() ? CString() : CString(substr(static_cast<size_t>(std::max(from, 0))));
+        return from >= GetLength() ? CString()
+                                   : CString(substr(static_cast<size_t>(std::max(from, 0))));
     }
     int Find(char c, int start = 0) const {
         const size_t p = find(c, static_cast<size_t>(std::max(start, 0)));
@@ -164,25 +189,24 @@ public:
 
 // ---- Messages --------------------------------------------------------------
 constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003,
-               WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007,
-               WM_KILLFOCUS = 0x0008, WM_ENABLE = 0x000A, WM_SETTEXT = 0x000C,
-               WM_GETTEXT = 0x000D, WM_PAINT = 0x000F, WM_CLOSE = 0x0010,
-               WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018, WM_SETCURSOR = 0x0020,
-               WM_MOUSEACTIVATE = 0x0021, WM_SETFONT = 0x0030, WM_NOTIFY = 0x004E,
-               WM_NCCREATE = 0x0081, WM_NCDESTROY = 0x0082, WM_NCHITTEST = 0x0084,
-               WM_NCPAINT = 0x0085, WM_NCACTIVATE = 0x0086, WM_NCMOUSEMOVE = 0x00A0,
-               WM_NCLBUTTONDOWN = 0x00A1, WM_NCLBUTTONUP = 0x00A2,
+               WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008,
+               WM_ENABLE = 0x000A, WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D, WM_PAINT = 0x000F,
+               WM_CLOSE = 0x0010, WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018,
+               WM_SETCURSOR = 0x0020, WM_MOUSEACTIVATE = 0x0021, WM_SETFONT = 0x0030,
+               WM_NOTIFY = 0x004E, WM_NCCREATE = 0x0081, WM_NCDESTROY = 0x0082,
+               WM_NCHITTEST = 0x0084, WM_NCPAINT = 0x0085, WM_NCACTIVATE = 0x0086,
+               WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN = 0x00A1, WM_NCLBUTTONUP = 0x00A2,
                WM_NCLBUTTONDBLCLK = 0x00A3, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101,
                WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104, WM_SYSCOMMAND = 0x0112,
-               WM_INITDIALOG = 0x0110, WM_COMMAND = 0x0111, WM_TIMER = 0x0113,
-               WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115, WM_INITMENUPOPUP = 0x0117,
-               WM_CTLCOLOR = 0x0019, WM_CTLCOLORMSGBOX = 0x0132, WM_CTLCOLOREDIT = 0x0133,
-               WM_CTLCOLORLISTBOX = 0x0134, WM_CTLCOLORBTN = 0x0135, WM_CTLCOLORDLG = 0x0136,
-               WM_CTLCOLORSCROLLBAR = 0x0137, WM_CTLCOLORSTATIC = 0x0138,
-               WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
-               WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
-               WM_RBUTTONDBLCLK = 0x0206, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215,
-               WM_MOUSELEAVE = 0x02A3, WM_USER = 0x0400, WM_APP = 0x8000;
+               WM_INITDIALOG = 0x0110, WM_COMMAND = 0x0111, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114,
+               WM_VSCROLL = 0x0115, WM_INITMENUPOPUP = 0x0117, WM_CTLCOLOR = 0x0019,
+               WM_CTLCOLORMSGBOX = 0x0132, WM_CTLCOLOREDIT = 0x0133, WM_CTLCOLORLISTBOX = 0x0134,
+               WM_CTLCOLORBTN = 0x0135, WM_CTLCOLORDLG = 0x0136, WM_CTLCOLORSCROLLBAR = 0x0137,
+               WM_CTLCOLORSTATIC = 0x0138, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201,
+               WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204,
+               WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206, WM_MOUSEWHEEL = 0x020A,
+               WM_CAPTURECHANGED = 0x0215, WM_MOUSELEAVE = 0x02A3, WM_USER = 0x0400,
+               WM_APP = 0x8000;
 
 // Messages of the program's own button kit (posted to the parent with the control id).
 constexpr UINT WM_BUTTON_RELEASED = WM_USER + 98, WM_BUTTON_PRESSED = WM_USER + 99,
@@ -194,13 +218,16 @@ constexpr UINT CTLCOLOR_MSGBOX = 0, CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTL
 
 // Notification codes.
 constexpr UINT BN_CLICKED = 0, BN_DOUBLECLICKED = 5, STN_CLICKED = 0, STN_DBLCLK = 1,
-               EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300,
-               EN_UPDATE = 0x0400, CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_DROPDOWN = 7,
-               CBN_EDITCHANGE = 5, CBN_CLOSEUP = 8, LBN_SELCHANGE = 1, LBN_DBLCLK = 2;
+               EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300, EN_UPDATE = 0x0400,
+               CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_DROPDOWN = 7, CBN_EDITCHANGE = 5,
+               CBN_CLOSEUP = 8, LBN_SELCHANGE = 1, LBN_DBLCLK = 2;
 constexpr int NM_FIRST = 0;
-constexpr UINT NM_CLICK = static_cast<UINT>(NM_FIRST - 2), NM_DBLCLK = static_cast<UINT>(NM_FIRST - 3),
-               NM_RCLICK = static_cast<UINT>(NM_FIRST - 5), NM_CUSTOMDRAW = static_cast<UINT>(NM_FIRST - 12),
-               NM_KILLFOCUS = static_cast<UINT>(NM_FIRST - 8), NM_SETFOCUS = static_cast<UINT>(NM_FIRST - 7);
+constexpr UINT NM_CLICK = static_cast<UINT>(NM_FIRST - 2),
+               NM_DBLCLK = static_cast<UINT>(NM_FIRST - 3),
+               NM_RCLICK = static_cast<UINT>(NM_FIRST - 5),
+               NM_CUSTOMDRAW = static_cast<UINT>(NM_FIRST - 12),
+               NM_KILLFOCUS = static_cast<UINT>(NM_FIRST - 8),
+               NM_SETFOCUS = static_cast<UINT>(NM_FIRST - 7);
 
 /** The header of every WM_NOTIFY (lParam points to it, valid during the call only). */
 struct NMHDR {
@@ -210,7 +237,8 @@ struct NMHDR {
 };
 
 // Hit-test codes.
-constexpr int HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTCLOSE = 20, HTBORDER = 18;
+constexpr int HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTCLOSE = 20,
+              HTBORDER = 18;
 
 // Dialog results and standard ids.
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
@@ -219,11 +247,11 @@ constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, ID
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD = 0x40000000,
                 WS_MINIMIZE = 0x20000000, WS_VISIBLE = 0x10000000, WS_DISABLED = 0x08000000,
-                WS_CLIPSIBLINGS = 0x04000000, WS_CLIPCHILDREN = 0x02000000,
-                WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000, WS_DLGFRAME = 0x00400000,
-                WS_VSCROLL = 0x00200000, WS_HSCROLL = 0x00100000, WS_SYSMENU = 0x00080000,
-                WS_THICKFRAME = 0x00040000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000,
-                WS_MINIMIZEBOX = 0x00020000, WS_MAXIMIZEBOX = 0x00010000;
+                WS_CLIPSIBLINGS = 0x04000000, WS_CLIPCHILDREN = 0x02000000, WS_CAPTION = 0x00C00000,
+                WS_BORDER = 0x00800000, WS_DLGFRAME = 0x00400000, WS_VSCROLL = 0x00200000,
+                WS_HSCROLL = 0x00100000, WS_SYSMENU = 0x00080000, WS_THICKFRAME = 0x00040000,
+                WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000, WS_MINIMIZEBOX = 0x00020000,
+                WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008, WS_EX_TRANSPARENT = 0x00000020,
                 WS_EX_CLIENTEDGE = 0x00000200, WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD DS_MODALFRAME = 0x80, DS_SETFONT = 0x40, DS_CENTER = 0x0800;
@@ -231,8 +259,8 @@ constexpr DWORD DS_MODALFRAME = 0x80, DS_SETFONT = 0x40, DS_CENTER = 0x0800;
 constexpr DWORD BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKBOX = 0x2,
                 BS_AUTOCHECKBOX = 0x3, BS_RADIOBUTTON = 0x4, BS_AUTORADIOBUTTON = 0x9,
                 BS_GROUPBOX = 0x7, BS_OWNERDRAW = 0xB, BS_BITMAP = 0x80, BS_TYPEMASK = 0xF;
-constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_BITMAP = 0xE,
-                SS_NOTIFY = 0x100, SS_CENTERIMAGE = 0x200;
+constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_BITMAP = 0xE, SS_NOTIFY = 0x100,
+                SS_CENTERIMAGE = 0x200;
 constexpr DWORD ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTILINE = 0x4,
                 ES_PASSWORD = 0x20, ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80,
                 ES_READONLY = 0x800, ES_NUMBER = 0x2000, ES_WANTRETURN = 0x1000;
@@ -264,9 +292,9 @@ constexpr UINT SC_CLOSE = 0xF060, SC_MOVE = 0xF010;
 
 // Mouse key state (wParam of mouse messages) and virtual keys.
 constexpr UINT MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8;
-constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10,
-               VK_CONTROL = 0x11, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_LEFT = 0x25,
-               VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F4 = 0x73;
+constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+               VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
+               VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F4 = 0x73;
 
 // Background modes and raster operations.
 constexpr int TRANSPARENT = 1, OPAQUE = 2;
@@ -275,8 +303,8 @@ constexpr DWORD SRCCOPY = 0x00CC0020, PATCOPY = 0x00F00021, SRCAND = 0x008800C6,
                 WHITENESS = 0x00FF0062;
 // DrawText formats.
 constexpr UINT DT_LEFT = 0x0, DT_TOP = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
-               DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20,
-               DT_NOCLIP = 0x100, DT_END_ELLIPSIS = 0x8000;
+               DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100,
+               DT_END_ELLIPSIS = 0x8000;
 // Fonts.
 constexpr int FW_NORMAL = 400, FW_BOLD = 700, DEFAULT_CHARSET = 1, FF_SWISS = 0x20;
 // Pens.

@@ -31,7 +31,7 @@ platform::os::HandleTable<Slot>& Table() {
 
 struct Posted {
     MSG msg;
-    std::shared_ptr<std::promise<LRESULT>> reply;  // set for sends from a worker
+    std::shared_ptr<std::promise<LRESULT>> reply; // set for sends from a worker
 };
 
 std::mutex g_queueMutex;
@@ -102,7 +102,7 @@ void Reschedule() {
     g_tick->start(static_cast<int>(wait));
 }
 
-}  // namespace
+} // namespace
 
 HWND WindowRegistry::Add(CWnd* wnd) {
     auto slot = std::make_shared<Slot>();
@@ -110,7 +110,9 @@ HWND WindowRegistry::Add(CWnd* wnd) {
     return IdToHwnd(Table().Add(slot));
 }
 
-void WindowRegistry::Remove(HWND hwnd) { Table().Remove(HwndToId(hwnd)); }
+void WindowRegistry::Remove(HWND hwnd) {
+    Table().Remove(HwndToId(hwnd));
+}
 
 CWnd* WindowRegistry::Find(HWND hwnd) {
     if (!hwnd)
@@ -119,12 +121,14 @@ CWnd* WindowRegistry::Find(HWND hwnd) {
     return slot ? slot->wnd : nullptr;
 }
 
-bool WindowRegistry::IsLive(HWND hwnd) { return hwnd && Table().Get(HwndToId(hwnd)) != nullptr; }
+bool WindowRegistry::IsLive(HWND hwnd) {
+    return hwnd && Table().Get(HwndToId(hwnd)) != nullptr;
+}
 
 void WindowRegistry::EnsureDispatcher() {
     if (g_dispatcher.load())
         return;
-    auto* d = new Dispatcher;  // lives as long as the application
+    auto* d = new Dispatcher; // lives as long as the application
     g_dispatcher.store(d);
     g_tick = new QTimer(d);
     g_tick->setSingleShot(true);
@@ -231,6 +235,8 @@ void ProcessPendingMessages() {
     }
 }
 
-void RunDueTimers() { WindowRegistry::RunDueTimers(); }
+void RunDueTimers() {
+    WindowRegistry::RunDueTimers();
+}
 
-}  // namespace platform::ui
+} // namespace platform::ui

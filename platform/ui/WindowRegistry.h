@@ -31,4 +31,4 @@ public:
     static void RunDueTimers();
 };
 
-}  // namespace platform::ui
+} // namespace platform::ui

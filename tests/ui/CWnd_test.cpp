@@ -27,10 +27,10 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CRecorder, CWnd)
-    ON_MESSAGE(WM_USER + 1, &CRecorder::OnTest)
-    ON_WM_TIMER()
-    ON_COMMAND(7, &CRecorder::OnCmd7)
-    ON_COMMAND_RANGE(100, 110, &CRecorder::OnRange)
+ON_MESSAGE(WM_USER + 1, &CRecorder::OnTest)
+ON_WM_TIMER()
+ON_COMMAND(7, &CRecorder::OnCmd7)
+ON_COMMAND_RANGE(100, 110, &CRecorder::OnRange)
 END_MESSAGE_MAP()
 
 class UiCore : public ::testing::Test {
@@ -48,7 +48,7 @@ TEST_F(UiCore, SendIsSynchronousAndPostsKeepTheirOrder) {
     ASSERT_EQ(w.log.size(), 1u);
     for (WPARAM i = 0; i < 5; ++i)
         EXPECT_TRUE(w.PostMessage(WM_USER + 1, i));
-    w.SendMessage(WM_USER + 1, 99);  // a send overtakes the queued posts
+    w.SendMessage(WM_USER + 1, 99); // a send overtakes the queued posts
     EXPECT_EQ(w.log.back().second, 99u);
     ProcessPendingMessages();
     ASSERT_EQ(w.log.size(), 7u);
@@ -102,7 +102,7 @@ TEST_F(UiCore, TimersFollowTheReplaceableClock) {
 TEST_F(UiCore, CommandIdsAreCutTo16Bits) {
     // A control id of 65536 + 7 reaches the handler of 7.
     w.SendMessage(WM_COMMAND, MAKEWPARAM((65536 + 7) & 0xFFFF, 0), 0);
-    w.SendMessage(WM_COMMAND, static_cast<WPARAM>(65536 + 7), 0);  // high word = code 1: no match
+    w.SendMessage(WM_COMMAND, static_cast<WPARAM>(65536 + 7), 0); // high word = code 1: no match
     w.SendMessage(WM_COMMAND, MAKEWPARAM(105, 0), 0);
     w.SendMessage(WM_COMMAND, MAKEWPARAM(111, 0), 0);
     EXPECT_EQ(w.commands, (std::vector<UINT>{7, 105}));
@@ -145,13 +145,20 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CLoopDlg, CDialog)
-    ON_MESSAGE(WM_USER + 9, &CLoopDlg::OnPing)
+ON_MESSAGE(WM_USER + 9, &CLoopDlg::OnPing)
 END_MESSAGE_MAP()
 
 TEST_F(UiCore, PostsAreDeliveredInsideAModalLoop) {
-    RegisterDialogTemplate(DialogTemplate{9001, 100, 50, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "Loop",
-                                          "MS Shell Dlg", 8,
-                                          {{IDOK, wc::kButton, 10, 30, 40, 14, BS_DEFPUSHBUTTON, 0, "OK", -1}}});
+    RegisterDialogTemplate(
+        DialogTemplate{9001,
+                       100,
+                       50,
+                       WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                       0,
+                       "Loop",
+                       "MS Shell Dlg",
+                       8,
+                       {{IDOK, wc::kButton, 10, 30, 40, 14, BS_DEFPUSHBUTTON, 0, "OK", -1}}});
     CLoopDlg dlg;
     HWND target = nullptr;
     SetModalHook([&](ModalRequest& r) -> std::optional<int> {
@@ -169,9 +176,17 @@ TEST_F(UiCore, PostsAreDeliveredInsideAModalLoop) {
 }
 
 TEST_F(UiCore, EscapeAndEnterRules) {
-    RegisterDialogTemplate(DialogTemplate{9002, 100, 50, WS_POPUP | WS_CAPTION, 0, "Keys", "MS Shell Dlg", 8,
-                                          {{IDOK, wc::kButton, 10, 30, 40, 14, BS_DEFPUSHBUTTON, 0, "OK", -1},
-                                           {IDCANCEL, wc::kButton, 55, 30, 40, 14, 0, 0, "Cancel", -1}}});
+    RegisterDialogTemplate(
+        DialogTemplate{9002,
+                       100,
+                       50,
+                       WS_POPUP | WS_CAPTION,
+                       0,
+                       "Keys",
+                       "MS Shell Dlg",
+                       8,
+                       {{IDOK, wc::kButton, 10, 30, 40, 14, BS_DEFPUSHBUTTON, 0, "OK", -1},
+                        {IDCANCEL, wc::kButton, 55, 30, 40, 14, 0, 0, "Cancel", -1}}});
     for (auto [key, expected] : {std::pair{VK_ESCAPE, IDCANCEL}, std::pair{VK_RETURN, IDOK}}) {
         CDialog dlg(9002, nullptr);
         SetModalHook([key = key](ModalRequest& r) -> std::optional<int> {
@@ -190,4 +205,4 @@ TEST(DialogUnits, MessageBoxTemplateMapsWithFixedFactors) {
     EXPECT_EQ(CDialog::MapDialogRect(CRect(0, 0, 242, 112)), CRect(0, 0, 363, 182));
 }
 
-}  // namespace
+} // namespace

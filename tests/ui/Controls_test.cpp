@@ -39,8 +39,8 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CParent, CWnd)
-    ON_MESSAGE(WM_BUTTON_HOVER, &CParent::OnHover)
-    ON_STN_CLICKED(50, &CParent::OnLink)
+ON_MESSAGE(WM_BUTTON_HOVER, &CParent::OnHover)
+ON_STN_CLICKED(50, &CParent::OnLink)
 END_MESSAGE_MAP()
 
 class Controls : public ::testing::Test {
@@ -48,7 +48,8 @@ protected:
     void SetUp() override {
         testing_support::EnsureUiApp();
         CLangTable::Instance()->Load(1033);
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300), nullptr, 0));
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE,
+                                    CRect(100, 100, 400, 300), nullptr, 0));
     }
     void TearDown() override { SetModalHook({}); }
     CParent parent;
@@ -56,17 +57,18 @@ protected:
 
 TEST_F(Controls, MyButtonHoverCornerAndNotifications) {
     CMyButton b;
-    ASSERT_TRUE(b.CreateEx(0, "Button", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 40), &parent, 31));
-    MoveTo(&b, {5, 20});  // outside the top-right 15 x 15 corner
+    ASSERT_TRUE(
+        b.CreateEx(0, "Button", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 40), &parent, 31));
+    MoveTo(&b, {5, 20}); // outside the top-right 15 x 15 corner
     ProcessPendingMessages();
     EXPECT_FALSE(b.IsHot());
     EXPECT_TRUE(parent.got.empty());
     EXPECT_NE(CWnd::GetCapture(), &b);
-    MoveTo(&b, {55, 5});  // inside the corner
+    MoveTo(&b, {55, 5}); // inside the corner
     EXPECT_TRUE(b.IsHot());
     MoveTo(&b, {5, 20});
     EXPECT_FALSE(b.IsHot());
-    EXPECT_NE(CWnd::GetCapture(), &b);  // the mouse is not kept once outside the corner
+    EXPECT_NE(CWnd::GetCapture(), &b); // the mouse is not kept once outside the corner
 
     b.SetHoverNotify(TRUE);
     for (int i = 0; i < 3; ++i)
@@ -81,7 +83,8 @@ TEST_F(Controls, MyButtonHoverCornerAndNotifications) {
 
 TEST_F(Controls, MenuStaticHoverAndClick) {
     CStatic placeholder;
-    ASSERT_TRUE(placeholder.CreateEx(0, "Static", "Link", WS_CHILD | WS_VISIBLE, CRect(10, 60, 110, 80), &parent, 50));
+    ASSERT_TRUE(placeholder.CreateEx(0, "Static", "Link", WS_CHILD | WS_VISIBLE,
+                                     CRect(10, 60, 110, 80), &parent, 50));
     CMenuStatic link;
     ASSERT_TRUE(link.SubclassDlgItem(50, &parent));
     EXPECT_TRUE(link.GetStyle() & SS_NOTIFY);
@@ -120,7 +123,8 @@ TEST_F(Controls, ActivationRepaintsThePaintedFrame) {
 
 TEST_F(Controls, FrameOfAnOddWidthStaysInsideTheWindow) {
     // 181 units -> 272 + 6 pixels wide: not a multiple of 8.
-    RegisterDialogTemplate(DialogTemplate{9101, 181, 40, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "", "MS Shell Dlg", 8, {}});
+    RegisterDialogTemplate(DialogTemplate{
+        9101, 181, 40, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "", "MS Shell Dlg", 8, {}});
     class COdd : public CMyDialog {
     public:
         COdd() : CMyDialog(9101, nullptr) {}
@@ -147,7 +151,7 @@ TEST_F(Controls, LangTextOnlyForExistingControls) {
     ASSERT_TRUE(s.CreateEx(0, "Static", "old", WS_CHILD, CRect(0, 0, 10, 10), &parent, 77));
     SetDlgItemLangText(&parent, 77, 288);
     EXPECT_EQ(s.GetWindowTextString(), CLangTable::Instance()->GetText(288));
-    SetDlgItemLangText(&parent, 78, 289);  // no such control: nothing happens
+    SetDlgItemLangText(&parent, 78, 289); // no such control: nothing happens
     SetDlgItemLangText(nullptr, 77, 289);
     EXPECT_EQ(s.GetWindowTextString(), CLangTable::Instance()->GetText(288));
 }
@@ -162,12 +166,14 @@ TEST_F(Controls, PopupMenuThroughTheHook) {
         return r.point.x == 1 ? 100 : 101;
     });
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 1, 1, &parent), 100);
-    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 2, 2, &parent), 0);  // greyed items cannot be chosen
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 2, 2, &parent),
+              0); // greyed items cannot be chosen
 }
 
 TEST_F(Controls, CommonControlsKeepTheirData) {
     CListCtrl list;
-    ASSERT_TRUE(list.CreateEx(0, "SysListView32", "", WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), &parent, 5));
+    ASSERT_TRUE(list.CreateEx(0, "SysListView32", "", WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100),
+                              &parent, 5));
     list.InsertColumn(0, "A", LVCFMT_LEFT, 50);
     list.InsertColumn(1, "B", LVCFMT_LEFT, 50);
     EXPECT_EQ(list.InsertItem(0, "r0"), 0);
@@ -197,4 +203,4 @@ TEST_F(Controls, CommonControlsKeepTheirData) {
     EXPECT_EQ(images.GetImageCount(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -100,16 +100,36 @@ TEST_F(Dialogs, EscapeAndThePaintedCloseButtonCancel) {
 // The close button's press, drag and release rules, as a table.
 struct CloseCase {
     const char* name;
-    std::vector<std::pair<QEvent::Type, bool>> steps;  // event, pointer over the button
+    std::vector<std::pair<QEvent::Type, bool>> steps; // event, pointer over the button
     bool closes;
 };
 
 TEST_F(Dialogs, CloseButtonPressDragReleaseTable) {
     const std::vector<CloseCase> cases = {
-        {"click on button", {{QEvent::MouseMove, true}, {QEvent::MouseButtonPress, true}, {QEvent::MouseButtonRelease, true}}, true},
-        {"press, drag out, release", {{QEvent::MouseMove, true}, {QEvent::MouseButtonPress, true}, {QEvent::MouseMove, false}, {QEvent::MouseButtonRelease, false}}, false},
-        {"press outside, release on button", {{QEvent::MouseMove, false}, {QEvent::MouseButtonPress, false}, {QEvent::MouseMove, true}, {QEvent::MouseButtonRelease, true}}, false},
-        {"drag out and back in", {{QEvent::MouseMove, true}, {QEvent::MouseButtonPress, true}, {QEvent::MouseMove, false}, {QEvent::MouseMove, true}, {QEvent::MouseButtonRelease, true}}, true},
+        {"click on button",
+         {{QEvent::MouseMove, true},
+          {QEvent::MouseButtonPress, true},
+          {QEvent::MouseButtonRelease, true}},
+         true},
+        {"press, drag out, release",
+         {{QEvent::MouseMove, true},
+          {QEvent::MouseButtonPress, true},
+          {QEvent::MouseMove, false},
+          {QEvent::MouseButtonRelease, false}},
+         false},
+        {"press outside, release on button",
+         {{QEvent::MouseMove, false},
+          {QEvent::MouseButtonPress, false},
+          {QEvent::MouseMove, true},
+          {QEvent::MouseButtonRelease, true}},
+         false},
+        {"drag out and back in",
+         {{QEvent::MouseMove, true},
+          {QEvent::MouseButtonPress, true},
+          {QEvent::MouseMove, false},
+          {QEvent::MouseMove, true},
+          {QEvent::MouseButtonRelease, true}},
+         true},
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,21 +140,23 @@ TEST_F(Dialogs, CloseButtonPressDragReleaseTable) {
             d->GrabImage();
             const CRect b = d->CloseButton().GetRect();
             const CPoint on = b.CenterPoint();
-            const CPoint off(b.left - 60, b.top + 40);  // in the client area
+            const CPoint off(b.left - 60, b.top + 40); // in the client area
             bool held = false;
             for (auto [type, over] : c.steps) {
-                if (type == QEvent::MouseButtonPress) held = true;
-                if (type == QEvent::MouseButtonRelease) held = false;
+                if (type == QEvent::MouseButtonPress)
+                    held = true;
+                if (type == QEvent::MouseButtonRelease)
+                    held = false;
                 Mouse(d, type, over ? on : off, held ? Qt::LeftButton : Qt::NoButton);
                 if (type == QEvent::MouseMove && !over && d->CloseButton().GetDrawnState() >= 0)
-                    EXPECT_EQ(d->CloseButton().GetDrawnState(), 0);  // normal image once outside
+                    EXPECT_EQ(d->CloseButton().GetDrawnState(), 0); // normal image once outside
             }
             ProcessPendingMessages();
             closedInside = !d->IsWindowVisible() || !d->IsWindow();
             // Capture goes on the first move after the release, outside the button.
             Mouse(d, QEvent::MouseMove, off, Qt::NoButton);
             EXPECT_NE(CWnd::GetCapture(), d);
-            return closedInside ? std::nullopt : std::optional<int>(IDOK);  // never waits
+            return closedInside ? std::nullopt : std::optional<int>(IDOK); // never waits
         });
         const intptr_t r = dlg.DoModal();
         EXPECT_EQ(r == IDCANCEL, c.closes);
@@ -156,16 +178,17 @@ TEST_F(Dialogs, CaptionFontFollowsLanguageAndLongTitleIsClipped) {
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < img.width(); ++x)
                 if ((img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF && !(x >= img.width() - 33)) {
-                    top = std::min(top, y), bottom = std::max(bottom, y), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y),
+                    right = std::max(right, x);
                 }
         return std::make_tuple(bottom - top + 1, right, img.width());
     };
     auto [hEn, rightEn, wEn] = captionRows(1033, "Warning Hg");
     auto [hCn, rightCn, wCn] = captionRows(2052, "Warning Hg");
     EXPECT_GT(hEn, 0);
-    EXPECT_NE(hEn, hCn);  // 16-pixel Arial against the 14-pixel Chinese face
+    EXPECT_NE(hEn, hCn); // 16-pixel Arial against the 14-pixel Chinese face
     auto [hLong, rightLong, wLong] = captionRows(1033, CString(200, 'W'));
-    EXPECT_LT(rightLong, wLong - 30);  // clipped 30 pixels before the right edge
+    EXPECT_LT(rightLong, wLong - 30); // clipped 30 pixels before the right edge
     CLangTable::Instance()->Load(1033);
 }
 
@@ -197,7 +220,7 @@ TEST_F(Dialogs, ShowByIdAndSaveResults) {
     EXPECT_EQ(ShowSaveResults(3, 0, 2, 1, -1), IDOK);
     ShowSaveResults(0, 0, -1);
     ShowSaveResults(0, 3, -1);
-    ShowSaveResults(3);  // no end marker: the list's end stops the walk
+    ShowSaveResults(3); // no end marker: the list's end stops the walk
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0], l->GetText(717) + "|" + l->GetText(550));
     EXPECT_EQ(shown[1], l->GetText(712) + "|" + l->GetText(547));
@@ -246,4 +269,4 @@ TEST_F(Dialogs, EnsureFileInTemporaryFolder) {
     std::filesystem::current_path(old);
 }
 
-}  // namespace
+} // namespace

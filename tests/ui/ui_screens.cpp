@@ -52,7 +52,8 @@ void Shoot(CDialog& dlg, const std::string& name, bool hotClose = false) {
             auto* d = static_cast<CMyDialog*>(w);
             const CPoint c = d->CloseButton().GetRect().CenterPoint();
             const QPointF local = w->GetQWidget()->mapFromGlobal(QPointF(c.x, c.y));
-            QMouseEvent ev(QEvent::MouseMove, local, QPointF(c.x, c.y), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent ev(QEvent::MouseMove, local, QPointF(c.x, c.y), Qt::NoButton, Qt::NoButton,
+                           Qt::NoModifier);
             QCoreApplication::sendEvent(w->GetQWidget(), &ev);
         }
         Save(w->GrabImage(), name);
@@ -62,7 +63,7 @@ void Shoot(CDialog& dlg, const std::string& name, bool hotClose = false) {
     dlg.DoModal();
     SetModalHook({});
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         Shoot(d, "messagebox-close-hot", true);
     }
     {
-        CWarringDlg d("A very long caption that does not fit into the caption band of this box", "Long title", 0, nullptr);
+        CWarringDlg d("A very long caption that does not fit into the caption band of this box",
+                      "Long title", 0, nullptr);
         Shoot(d, "warning-long-title");
     }
     {
