@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "CMenu.h"
 #include "HostWidget.h"
@@ -161,13 +162,21 @@ const MessageMap* CWnd::GetMessageMap() const {
 }
 
 CRect CWnd::ComputeInsets() const {
+    CRect in;
     if ((m_style & WS_CAPTION) == WS_CAPTION)
-        return {kFrame, kFrame + kCaption, kFrame, kFrame};
-    if (!(m_style & WS_CHILD) && (m_style & (WS_DLGFRAME | DS_MODALFRAME)))
-        return {kFrame, kFrame, kFrame, kFrame};
-    if (m_style & WS_BORDER)
-        return {1, 1, 1, 1};
-    return {};
+        in = {kFrame, kFrame + kCaption, kFrame, kFrame};
+    else if (!(m_style & WS_CHILD) && (m_style & (WS_DLGFRAME | DS_MODALFRAME)))
+        in = {kFrame, kFrame, kFrame, kFrame};
+    else if ((m_style & WS_BORDER) || (m_exStyle & WS_EX_CLIENTEDGE))
+        in = {1, 1, 1, 1};
+    // Scroll bars of windows the layer draws sit in their non-client area.
+    if (DrawsItself()) {
+        if (m_style & WS_VSCROLL)
+            in.right += kScrollBarSize;
+        if (m_style & WS_HSCROLL)
+            in.bottom += kScrollBarSize;
+    }
+    return in;
 }
 
 QWidget* CWnd::CreateQtWidget(QWidget* parent) {
@@ -222,6 +231,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* text, DWORD style, c
         m_sysMenu->AppendMenu(MF_SEPARATOR);
         m_sysMenu->AppendMenu(MF_STRING, SC_CLOSE, "Close");
     }
+    CreateChildParts();
     if (m_subclassing) {
         PreSubclassWindow();
     } else if (SendMessage(WM_CREATE) == -1) {
@@ -283,8 +293,15 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
     if (!parent || m_hWnd)
         return FALSE;
     CWnd* old = parent->GetDlgItem(static_cast<int>(id));
-    if (!old)
+    return old ? SubclassWindow(old->m_hWnd) : FALSE;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+    CWnd* old = FromHandle(hwnd);
+    if (!old || old == this || m_hWnd || !old->m_parent || !(old->m_style & WS_CHILD))
         return FALSE;
+    CWnd* parent = old->m_parent;
+    const UINT id = old->m_id;
     CRect r;
     old->GetWindowRect(&r);
     parent->ScreenToClient(&r);
@@ -295,6 +312,7 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
     auto& sib = parent->m_children;
     const auto pos = std::find(sib.begin(), sib.end(), old) - sib.begin();
     QWidget* next = static_cast<size_t>(pos + 1) < sib.size() ? sib[pos + 1]->m_widget : nullptr;
+    TakeStateFrom(*old);
     old->DestroyWindow();
     m_subclassing = true;
     m_font = font;
@@ -389,16 +407,7 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (!hdr)
         return FALSE;
-    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
-        for (const MessageEntry& e : map->entries) {
-            if (e.kind == EntryKind::Notify && e.code == hdr->code &&
-                LOWORD(e.id) == LOWORD(hdr->idFrom)) {
-                *result = e.handler(this, 0, lParam, e.id);
-                return TRUE;
-            }
-        }
-    }
-    // Not handled here: the control itself may handle it (reflection).
+    // The control itself gets the first word (reflection), as MFC does.
     if (CWnd* from = FromHandle(hdr->hwndFrom); from && from != this) {
         for (const MessageMap* map = from->GetMessageMap(); map; map = map->base) {
             for (const MessageEntry& e : map->entries) {
@@ -406,6 +415,15 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
                     *result = e.handler(from, 0, lParam, 0);
                     return TRUE;
                 }
+            }
+        }
+    }
+    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
+        for (const MessageEntry& e : map->entries) {
+            if (e.kind == EntryKind::Notify && e.code == hdr->code &&
+                LOWORD(e.id) == LOWORD(hdr->idFrom)) {
+                *result = e.handler(this, 0, lParam, e.id);
+                return TRUE;
             }
         }
     }
@@ -434,9 +452,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
         return 0;
-    case WM_NCPAINT:
+    case WM_NCPAINT: {
         DrawDefaultFrame();
+        CWindowDC dc(this);
+        DrawScrollBars(dc);
         return 0;
+    }
     case WM_NCACTIVATE:
         // The system draws its caption again on activation changes.
         DrawDefaultFrame();
@@ -465,11 +486,20 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                            w.Height() - m_insets.bottom);
         if (client.PtInRect(p))
             return HTCLIENT;
+        for (int bar : {SB_VERT, SB_HORZ}) {
+            CRect b;
+            if (ScrollBarRects(bar, &b, nullptr) && b.PtInRect(p))
+                return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+        }
         if ((m_style & WS_CAPTION) == WS_CAPTION && p.y < m_insets.top && p.y >= kFrame)
             return HTCAPTION;
         return HTBORDER;
     }
     case WM_NCLBUTTONDOWN:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+            HandleScrollBarMouse(WM_NCLBUTTONDOWN, CPoint(lParam));
+            return 0;
+        }
         if (wParam == HTCAPTION && !(m_style & WS_CHILD)) {
             CRect w;
             GetWindowRect(&w);
@@ -541,6 +571,14 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
             m_dragging = false;
             return true;
         }
+        if (m_thumb.active && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
+            HandleScrollBarMouse(event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : WM_LBUTTONUP, screen);
+            return true;
+        }
+        if (g_capture && g_capture != this && g_capture->m_thumb.active) {
+            g_capture->HandleScrollBarMouse(event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : WM_LBUTTONUP, screen);
+            return true;
+        }
         CWnd* target = g_capture && g_capture->m_hWnd ? g_capture : this;
         HWND guard = target->m_hWnd;
         const bool own = target == this;
@@ -594,6 +632,15 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
         (void)r;
         (void)qtRan;
         g_mouseWindow = savedMouse;
+        return true;
+    }
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(event);
+        const QPoint g = we->globalPosition().toPoint();
+        const int delta = we->angleDelta().y();
+        CWnd* target = g_capture && g_capture->m_hWnd ? g_capture : this;
+        target->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(we->buttons(), we->modifiers()), delta),
+                            MAKELPARAM(g.x(), g.y()));
         return true;
     }
     case QEvent::Leave:
@@ -691,7 +738,7 @@ void CWnd::PaintIfInvalid() {
     m_invalid = false;
     m_inPaint = true;
     HWND guard = m_hWnd;
-    if (!m_insets.IsRectEmpty() || m_insets.left || m_insets.top)
+    if (m_insets.left || m_insets.top || m_insets.right || m_insets.bottom)
         SendMessage(WM_NCPAINT, 1, 0);
     if (FromHandle(guard)) {
         CClientDC dc(this);
@@ -1178,6 +1225,172 @@ CBrush* CWnd::QueryCtlColor(CDC* dc, UINT kind) {
         r = SendMessage(WM_REFLECT_CTLCOLOR, reinterpret_cast<WPARAM>(dc),
                         reinterpret_cast<LPARAM>(&info));
     return reinterpret_cast<CBrush*>(r);
+}
+
+// ---- scroll bars ------------------------------------------------------------------
+
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) {
+    if (!info || (bar != SB_HORZ && bar != SB_VERT))
+        return FALSE;
+    const SCROLLINFO& s = m_scroll[bar];
+    if (mask & SIF_RANGE)
+        info->nMin = s.nMin, info->nMax = s.nMax;
+    if (mask & SIF_PAGE)
+        info->nPage = s.nPage;
+    if (mask & SIF_POS)
+        info->nPos = s.nPos;
+    if (mask & SIF_TRACKPOS)
+        info->nTrackPos = s.nTrackPos;
+    info->fMask = mask;
+    return TRUE;
+}
+
+BOOL CWnd::SetScrollInfo(int bar, SCROLLINFO* info, BOOL redraw) {
+    if (!info || (bar != SB_HORZ && bar != SB_VERT))
+        return FALSE;
+    SCROLLINFO& s = m_scroll[bar];
+    if (info->fMask & SIF_RANGE)
+        s.nMin = info->nMin, s.nMax = std::max(info->nMin, info->nMax);
+    if (info->fMask & SIF_PAGE)
+        s.nPage = info->nPage;
+    if (info->fMask & SIF_POS)
+        s.nPos = info->nPos;
+    // The position stays inside min .. max - page + 1, as on Windows.
+    const int maxPos = std::max(s.nMin, s.nMax - std::max(0, static_cast<int>(s.nPage) - 1));
+    s.nPos = std::clamp(s.nPos, s.nMin, maxPos);
+    if (redraw) {
+        m_invalid = true;
+        if (m_widget)
+            m_widget->update();
+    }
+    return TRUE;
+}
+
+int CWnd::GetScrollPos(int bar) {
+    SCROLLINFO si;
+    return GetScrollInfo(bar, &si, SIF_POS) ? si.nPos : 0;
+}
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) {
+    const int old = GetScrollPos(bar);
+    SCROLLINFO si;
+    si.fMask = SIF_POS;
+    si.nPos = pos;
+    SetScrollInfo(bar, &si, redraw);
+    return old;
+}
+
+void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE;
+    si.nMin = minPos, si.nMax = maxPos;
+    SetScrollInfo(bar, &si, redraw);
+}
+
+bool CWnd::ScrollBarRects(int bar, CRect* barRect, CRect* thumb) {
+    const DWORD flag = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    if (!(m_style & flag) || !DrawsItself() || !m_widget)
+        return false;
+    const int W = m_widget->width(), H = m_widget->height();
+    CRect in = m_insets;
+    CRect b;
+    if (bar == SB_VERT)
+        b = CRect(W - in.right, in.top, W - in.right + kScrollBarSize, H - in.bottom);
+    else
+        b = CRect(in.left, H - in.bottom, W - in.right, H - in.bottom + kScrollBarSize);
+    if (barRect)
+        *barRect = b;
+    if (thumb) {
+        SCROLLINFO si;
+        GetScrollInfo(bar, &si, SIF_ALL);
+        const int length = bar == SB_VERT ? b.Height() : b.Width();
+        const int track = std::max(0, length - 2 * kScrollBarSize);
+        const int range = std::max(1, si.nMax - si.nMin + 1);
+        const int page = si.nPage ? static_cast<int>(si.nPage) : 1;
+        int size = std::clamp(track * page / range, std::min(track, 8), track);
+        const int span = std::max(1, range - page);
+        const int offset = range <= page ? 0 : (track - size) * (si.nPos - si.nMin) / span;
+        const int start = kScrollBarSize + std::clamp(offset, 0, track - size);
+        *thumb = bar == SB_VERT ? CRect(b.left, b.top + start, b.right, b.top + start + size)
+                                : CRect(b.left + start, b.top, b.left + start + size, b.bottom);
+    }
+    return true;
+}
+
+void CWnd::DrawScrollBars(CDC& dc) {
+    for (int bar : {SB_VERT, SB_HORZ}) {
+        CRect b, t;
+        if (!ScrollBarRects(bar, &b, &t))
+            continue;
+        dc.FillSolidRect(b, RGB(0xE0, 0xE0, 0xE0));
+        const CRect a1 = bar == SB_VERT ? CRect(b.left, b.top, b.right, b.top + kScrollBarSize)
+                                        : CRect(b.left, b.top, b.left + kScrollBarSize, b.bottom);
+        const CRect a2 = bar == SB_VERT ? CRect(b.left, b.bottom - kScrollBarSize, b.right, b.bottom)
+                                        : CRect(b.right - kScrollBarSize, b.top, b.right, b.bottom);
+        for (const CRect& a : {a1, a2}) {
+            dc.FillSolidRect(a, RGB(0xC8, 0xC8, 0xC8));
+            dc.Draw3dRect(a, RGB(255, 255, 255), RGB(0x80, 0x80, 0x80));
+        }
+        dc.FillSolidRect(t, RGB(0xA8, 0xA8, 0xA8));
+        dc.Draw3dRect(t, RGB(255, 255, 255), RGB(0x60, 0x60, 0x60));
+    }
+}
+
+bool CWnd::HandleScrollBarMouse(UINT msg, CPoint screen) {
+    CRect w;
+    GetWindowRect(&w);
+    const CPoint p = screen - w.TopLeft();
+    const UINT scrollMsg = m_thumb.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    if (msg == WM_NCLBUTTONDOWN) {
+        for (int bar : {SB_VERT, SB_HORZ}) {
+            CRect b, t;
+            if (!ScrollBarRects(bar, &b, &t) || !b.PtInRect(p))
+                continue;
+            const UINT m = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+            const int along = bar == SB_VERT ? p.y - b.top : p.x - b.left;
+            const int length = bar == SB_VERT ? b.Height() : b.Width();
+            const int thumbStart = bar == SB_VERT ? t.top - b.top : t.left - b.left;
+            const int thumbEnd = bar == SB_VERT ? t.bottom - b.top : t.right - b.left;
+            UINT code = SB_ENDSCROLL;
+            if (along < kScrollBarSize) code = SB_LINEUP;
+            else if (along >= length - kScrollBarSize) code = SB_LINEDOWN;
+            else if (along < thumbStart) code = SB_PAGEUP;
+            else if (along >= thumbEnd) code = SB_PAGEDOWN;
+            if (code == SB_ENDSCROLL) {
+                m_thumb = {true, bar, along - thumbStart};
+                SetCapture();
+                return true;
+            }
+            SendMessage(m, MAKEWPARAM(code, 0), 0);
+            SendMessage(m, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+            return true;
+        }
+        return false;
+    }
+    if (!m_thumb.active)
+        return false;
+    CRect b, t;
+    if (!ScrollBarRects(m_thumb.bar, &b, &t))
+        return false;
+    SCROLLINFO si;
+    GetScrollInfo(m_thumb.bar, &si, SIF_ALL);
+    const int along = (m_thumb.bar == SB_VERT ? p.y - b.top : p.x - b.left) - m_thumb.grabOffset;
+    const int length = m_thumb.bar == SB_VERT ? b.Height() : b.Width();
+    const int size = m_thumb.bar == SB_VERT ? t.Height() : t.Width();
+    const int track = std::max(1, length - 2 * kScrollBarSize - size);
+    const int range = si.nMax - si.nMin + 1 - std::max(1, static_cast<int>(si.nPage));
+    const int pos = si.nMin + std::clamp((along - kScrollBarSize) * std::max(0, range) / track, 0, std::max(0, range));
+    m_scroll[m_thumb.bar].nTrackPos = pos;
+    if (msg == WM_MOUSEMOVE) {
+        SendMessage(scrollMsg, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
+    } else {
+        m_thumb.active = false;
+        if (GetCapture() == this)
+            ReleaseCapture();
+        SendMessage(scrollMsg, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
+        SendMessage(scrollMsg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    }
+    return true;
 }
 
 // ---- timers ---------------------------------------------------------------------

@@ -59,6 +59,20 @@ struct MSG {
     CPoint pt;
 };
 
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+constexpr UINT SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_TRACKPOS = 0x10, SIF_ALL = 0x17;
+constexpr int SB_HORZ = 0, SB_VERT = 1, HTHSCROLL = 6, HTVSCROLL = 7;
+/** Width of a vertical scroll bar and height of a horizontal one. */
+constexpr int kScrollBarSize = 16;
+
 /** Fixed system metrics of our own frame (the values of the classic Windows dialog frame). */
 int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
@@ -89,7 +103,11 @@ public:
     virtual BOOL DestroyWindow();
     /** This object takes the place of the dialog's control id (DDX_Control). */
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    /** This object takes the place of an existing child window (same place, style, text, id). */
+    BOOL SubclassWindow(HWND hwnd);
     virtual void PreSubclassWindow() {}
+    /** Copies what a class keeps of the window this object replaces (SubclassWindow). */
+    virtual void TakeStateFrom(CWnd& old) {}
     virtual void PostNcDestroy() {}
 
     // ---- messages ----
@@ -146,6 +164,13 @@ public:
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     /** The frame insets (left, top, right, bottom) between window and client rectangle. */
     CRect NonClientInsets() const { return m_insets; }
+
+    // ---- scroll bars (WS_VSCROLL / WS_HSCROLL windows drawn by the layer) ----
+    virtual BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL);
+    virtual BOOL SetScrollInfo(int bar, SCROLLINFO* info, BOOL redraw = TRUE);
+    int GetScrollPos(int bar);
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
 
     // ---- text, font, style, properties ----
     void SetWindowText(const CString& text);
@@ -222,6 +247,8 @@ public:
 protected:
     /** The Qt widget of this class (controls override; the default is a plain drawn widget). */
     virtual QWidget* CreateQtWidget(QWidget* parent);
+    /** Creates the windows a class is made of (a list's header) before WM_CREATE / PreSubclassWindow. */
+    virtual void CreateChildParts() {}
     /** Whether this class draws itself into the retained image (false: Qt draws it). */
     virtual bool DrawsItself() const;
     /** The non-client frame for a style. */
@@ -267,6 +294,16 @@ protected:
     const std::function<bool()>* m_qtDefault = nullptr;
     UINT m_qtDefaultMsg = 0;
     bool m_qtDefaultResult = false;
+    SCROLLINFO m_scroll[2];
+    struct ThumbDrag {
+        bool active = false;
+        int bar = SB_VERT;
+        int grabOffset = 0;  // pointer - thumb start, along the bar
+    } m_thumb;
+    /** Scroll-bar geometry in window coordinates: the bar, and the thumb within it. */
+    bool ScrollBarRects(int bar, CRect* barRect, CRect* thumb);
+    void DrawScrollBars(CDC& windowDC);
+    bool HandleScrollBarMouse(UINT msg, CPoint screen);
     CPoint m_dragStart; // caption drag: pointer - window origin
     bool m_dragging = false;
     bool m_mouseInside = false;

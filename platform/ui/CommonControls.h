@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include "CListCtrl.h"
 #include "CWnd.h"
 
 class QTreeWidgetItem;
@@ -59,54 +60,6 @@ protected:
     QWidget* CreateQtWidget(QWidget* parent) override;
     bool DrawsItself() const override { return false; }
     std::vector<uintptr_t> m_data;
-};
-
-constexpr UINT LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2;
-constexpr DWORD LVS_EX_FULLROWSELECT = 0x20, LVS_EX_GRIDLINES = 0x1, LVS_EX_CHECKBOXES = 0x4;
-constexpr UINT LVIS_SELECTED = 0x2, LVIS_FOCUSED = 0x1, LVNI_SELECTED = 0x2, LVNI_ALL = 0;
-constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
-
-class CHeaderCtrl : public CWnd {
-public:
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
-    int InsertItem(int index, const CString& text, int width);
-    CString GetItemText(int index) const;
-    int GetItemWidth(int index) const;
-    std::vector<std::pair<CString, int>> m_items;
-};
-
-class CListCtrl : public CWnd {
-public:
-    DWORD SetExtendedStyle(DWORD ex);
-    DWORD GetExtendedStyle() const { return m_listEx; }
-    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1,
-                     int sub = -1);
-    BOOL DeleteColumn(int col);
-    int GetColumnWidth(int col) const;
-    BOOL SetColumnWidth(int col, int width);
-    int InsertItem(int index, const char* text, int image = -1);
-    BOOL SetItemText(int item, int sub, const char* text);
-    CString GetItemText(int item, int sub) const;
-    BOOL DeleteItem(int item);
-    BOOL DeleteAllItems();
-    int GetItemCount() const;
-    BOOL SetItemData(int item, uintptr_t data);
-    uintptr_t GetItemData(int item) const;
-    BOOL SetItemState(int item, UINT state, UINT mask);
-    UINT GetItemState(int item, UINT mask) const;
-    int GetNextItem(int start, UINT flags) const;
-    int GetSelectionMark() const;
-    BOOL GetCheck(int item) const;
-    BOOL SetCheck(int item, BOOL check = TRUE);
-    BOOL EnsureVisible(int item, BOOL partialOk);
-    CHeaderCtrl* GetHeaderCtrl() { return &m_header; }
-
-protected:
-    QWidget* CreateQtWidget(QWidget* parent) override;
-    bool DrawsItself() const override { return false; }
-    QTreeWidgetItem* Row(int item) const;
-    DWORD m_listEx = 0;
-    CHeaderCtrl m_header;
 };
 
 using HTREEITEM = QTreeWidgetItem*;
@@ -174,8 +127,7 @@ protected:
     bool m_quiet = false;
 };
 
-constexpr UINT TB_THUMBTRACK = 5, TB_ENDTRACK = 8, SB_THUMBPOSITION = 4, SB_ENDSCROLL = 8,
-               SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBTRACK = 5;
+constexpr UINT TB_THUMBTRACK = 5, TB_ENDTRACK = 8;
 
 class CSliderCtrl : public CWnd {
 public:

@@ -236,6 +236,10 @@ struct NMHDR {
     UINT code = 0;
 };
 
+// Scroll codes (low word of WM_HSCROLL / WM_VSCROLL).
+constexpr UINT SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
+               SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
+
 // Hit-test codes.
 constexpr int HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTCLOSE = 20,
               HTBORDER = 18;
