@@ -54,7 +54,8 @@ BOOL CHeaderCtrl::SetItem(int index, const HDITEM* item) {
 }
 
 CString CHeaderCtrl::GetItemText(int index) const {
-    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].text : CString();
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].text
+                                                : CString();
 }
 
 int CHeaderCtrl::GetItemWidth(int index) const {
@@ -82,7 +83,8 @@ void CHeaderCtrl::SetScrollOffset(int x) {
 
 LRESULT CHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND: return TRUE;
+    case WM_ERASEBKGND:
+        return TRUE;
     case WM_PAINT: {
         CPaintDC dc(this);
         CRect c;
@@ -97,13 +99,16 @@ LRESULT CHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             t.DeflateRect(4, 0);
             const int f = m_items[static_cast<size_t>(i)].fmt;
             dc.DrawText(m_items[static_cast<size_t>(i)].text, &t,
-                        (f == HDF_CENTER ? DT_CENTER : f == HDF_RIGHT ? DT_RIGHT : DT_LEFT) |
+                        (f == HDF_CENTER  ? DT_CENTER
+                         : f == HDF_RIGHT ? DT_RIGHT
+                                          : DT_LEFT) |
                             DT_VCENTER | DT_SINGLELINE);
         }
         return 0;
     }
-    default: return CWnd::DefWindowProc(message, wParam, lParam);
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

@@ -17,7 +17,7 @@ constexpr int HDF_LEFT = 0, HDF_RIGHT = 1, HDF_CENTER = 2;
 struct HDITEM {
     UINT mask = 0;
     int cxy = 0;
-    char* pszText = nullptr;  // filled up to cchTextMax - 1 bytes, always terminated
+    char* pszText = nullptr; // filled up to cchTextMax - 1 bytes, always terminated
     int cchTextMax = 0;
     int fmt = 0;
     LPARAM lParam = 0;
@@ -55,6 +55,6 @@ protected:
     int m_offset = 0;
 };
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
 using platform::ui::CHeaderCtrl;

@@ -13,7 +13,8 @@ void CListCtrl::CreateChildParts() {
     CRect c;
     GetClientRect(&c);
     const DWORD hs = WS_CHILD | ((m_style & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE);
-    m_header.CreateEx(0, "SysHeader32", "", hs, CRect(0, 0, c.Width(), CHeaderCtrl::kHeight), this, 0);
+    m_header.CreateEx(0, "SysHeader32", "", hs, CRect(0, 0, c.Width(), CHeaderCtrl::kHeight), this,
+                      0);
     SyncHeader();
 }
 
@@ -26,7 +27,9 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
 
 int CListCtrl::HeaderHeight() const {
     CHeaderCtrl* h = GetHeaderCtrl();
-    return h && h->IsWindowVisible() && (m_style & LVS_TYPEMASK) == LVS_REPORT ? CHeaderCtrl::kHeight : 0;
+    return h && h->IsWindowVisible() && (m_style & LVS_TYPEMASK) == LVS_REPORT
+               ? CHeaderCtrl::kHeight
+               : 0;
 }
 
 int CListCtrl::ContentWidth() const {
@@ -90,7 +93,9 @@ int CListCtrl::InsertColumn(int col, const char* heading, int format, int width,
     if (!h)
         return -1;
     const int at = h->InsertItem(col, heading ? heading : "", width < 0 ? 60 : width,
-                                 format == LVCFMT_CENTER ? HDF_CENTER : format == LVCFMT_RIGHT ? HDF_RIGHT : HDF_LEFT);
+                                 format == LVCFMT_CENTER  ? HDF_CENTER
+                                 : format == LVCFMT_RIGHT ? HDF_RIGHT
+                                                          : HDF_LEFT);
     for (Row& r : m_rows)
         if (static_cast<int>(r.texts.size()) > at)
             r.texts.insert(r.texts.begin() + at, CString());
@@ -291,7 +296,8 @@ BOOL CListCtrl::GetItemRect(int item, CRect* rect, UINT code) const {
 
 BOOL CListCtrl::GetSubItemRect(int item, int sub, int code, CRect& rect) const {
     CHeaderCtrl* h = GetHeaderCtrl();
-    if (!h || item < 0 || item >= GetItemCount() || sub < 0 || sub >= std::max(1, h->GetItemCount()))
+    if (!h || item < 0 || item >= GetItemCount() || sub < 0 ||
+        sub >= std::max(1, h->GetItemCount()))
         return FALSE;
     const int y = HeaderHeight() + (item - m_top) * m_rowHeight;
     if (sub == 0 && code == static_cast<int>(LVIR_BOUNDS)) {
@@ -349,7 +355,8 @@ BOOL CListCtrl::Scroll(CSize size) {
     return TRUE;
 }
 
-BOOL CListCtrl::SortItems(std::function<int(uintptr_t, uintptr_t, uintptr_t)> compare, uintptr_t data) {
+BOOL CListCtrl::SortItems(std::function<int(uintptr_t, uintptr_t, uintptr_t)> compare,
+                          uintptr_t data) {
     if (!compare)
         return FALSE;
     std::stable_sort(m_rows.begin(), m_rows.end(),
@@ -367,7 +374,8 @@ CImageList* CListCtrl::SetImageList(CImageList* list, int kind) {
     return old;
 }
 
-LRESULT CListCtrl::CustomDraw(CDC& dc, DWORD stage, int item, int sub, const CRect& rc, NMLVCUSTOMDRAW* out) {
+LRESULT CListCtrl::CustomDraw(CDC& dc, DWORD stage, int item, int sub, const CRect& rc,
+                              NMLVCUSTOMDRAW* out) {
     NMLVCUSTOMDRAW cd;
     cd.nmcd.dwDrawStage = stage;
     cd.nmcd.hdc = &dc;
@@ -375,7 +383,8 @@ LRESULT CListCtrl::CustomDraw(CDC& dc, DWORD stage, int item, int sub, const CRe
     cd.nmcd.dwItemSpec = static_cast<uintptr_t>(std::max(item, 0));
     if (item >= 0) {
         const UINT s = m_rows[static_cast<size_t>(item)].state;
-        cd.nmcd.uItemState = ((s & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((s & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+        cd.nmcd.uItemState =
+            ((s & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((s & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
         cd.nmcd.lItemlParam = static_cast<LPARAM>(m_rows[static_cast<size_t>(item)].data);
     }
     cd.clrText = m_textColor;
@@ -387,14 +396,16 @@ LRESULT CListCtrl::CustomDraw(CDC& dc, DWORD stage, int item, int sub, const CRe
     return r;
 }
 
-void CListCtrl::DrawCellDefault(CDC& dc, int item, int sub, const CRect& r, COLORREF text, COLORREF back) {
+void CListCtrl::DrawCellDefault(CDC& dc, int item, int sub, const CRect& r, COLORREF text,
+                                COLORREF back) {
     const Row& row = m_rows[static_cast<size_t>(item)];
     const bool selected = row.state & LVIS_SELECTED;
     dc.FillSolidRect(r, selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
     CRect t = r;
     t.DeflateRect(4, 0);
     if (sub == 0 && (m_listEx & LVS_EX_CHECKBOXES)) {
-        CRect box(r.left + 2, r.top + (r.Height() - 13) / 2, r.left + 15, r.top + (r.Height() - 13) / 2 + 13);
+        CRect box(r.left + 2, r.top + (r.Height() - 13) / 2, r.left + 15,
+                  r.top + (r.Height() - 13) / 2 + 13);
         dc.FillSolidRect(box, RGB(255, 255, 255));
         CBrush frame(RGB(51, 51, 51));
         dc.FrameRect(box, &frame);
@@ -414,7 +425,9 @@ void CListCtrl::DrawCellDefault(CDC& dc, int item, int sub, const CRect& r, COLO
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
     dc.DrawText(GetItemText(item, sub), &t,
-                (hd.fmt == HDF_CENTER ? DT_CENTER : hd.fmt == HDF_RIGHT ? DT_RIGHT : DT_LEFT) |
+                (hd.fmt == HDF_CENTER  ? DT_CENTER
+                 : hd.fmt == HDF_RIGHT ? DT_RIGHT
+                                       : DT_LEFT) |
                     DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
@@ -444,7 +457,8 @@ void CListCtrl::PaintList(CDC& dc) {
                 continue;
             NMLVCUSTOMDRAW scd = icd;
             if (itemResult & CDRF_NOTIFYSUBITEMDRAW) {
-                const LRESULT r = CustomDraw(dc, CDDS_ITEMPREPAINT | CDDS_SUBITEM, item, sub, cell, &scd);
+                const LRESULT r =
+                    CustomDraw(dc, CDDS_ITEMPREPAINT | CDDS_SUBITEM, item, sub, cell, &scd);
                 if (r & CDRF_SKIPDEFAULT)
                     continue;
             }
@@ -496,15 +510,30 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const UINT code = LOWORD(wParam);
         const int page = GetCountPerPage();
         switch (code) {
-        case SB_LINEUP: --m_top; break;
-        case SB_LINEDOWN: ++m_top; break;
-        case SB_PAGEUP: m_top -= page; break;
-        case SB_PAGEDOWN: m_top += page; break;
+        case SB_LINEUP:
+            --m_top;
+            break;
+        case SB_LINEDOWN:
+            ++m_top;
+            break;
+        case SB_PAGEUP:
+            m_top -= page;
+            break;
+        case SB_PAGEDOWN:
+            m_top += page;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: m_top = HIWORD(wParam); break;
-        case SB_TOP: m_top = 0; break;
-        case SB_BOTTOM: m_top = GetItemCount(); break;
-        default: return 0;
+        case SB_THUMBPOSITION:
+            m_top = HIWORD(wParam);
+            break;
+        case SB_TOP:
+            m_top = 0;
+            break;
+        case SB_BOTTOM:
+            m_top = GetItemCount();
+            break;
+        default:
+            return 0;
         }
         SyncHeader();
         return 0;
@@ -513,13 +542,24 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         CRect c;
         GetClientRect(&c);
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: m_scrollX -= 10; break;
-        case SB_LINEDOWN: m_scrollX += 10; break;
-        case SB_PAGEUP: m_scrollX -= c.Width(); break;
-        case SB_PAGEDOWN: m_scrollX += c.Width(); break;
+        case SB_LINEUP:
+            m_scrollX -= 10;
+            break;
+        case SB_LINEDOWN:
+            m_scrollX += 10;
+            break;
+        case SB_PAGEUP:
+            m_scrollX -= c.Width();
+            break;
+        case SB_PAGEDOWN:
+            m_scrollX += c.Width();
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: m_scrollX = HIWORD(wParam); break;
-        default: return 0;
+        case SB_THUMBPOSITION:
+            m_scrollX = HIWORD(wParam);
+            break;
+        default:
+            return 0;
         }
         SyncHeader();
         return 0;
@@ -544,7 +584,8 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                         ChangeState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
             const bool toggle = (wParam & MK_CONTROL) && !(m_style & LVS_SINGLESEL);
             const bool sel = toggle ? !(GetItemState(item, LVIS_SELECTED)) : true;
-            ChangeState(item, (sel ? LVIS_SELECTED : 0) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            ChangeState(item, (sel ? LVIS_SELECTED : 0) | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
             m_selectionMark = item;
         } else {
             for (int i = 0; i < GetItemCount(); ++i)
@@ -558,7 +599,8 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         LVHITTESTINFO info;
         info.pt = CPoint(lParam);
         const int item = SubItemHitTest(&info);
-        NotifyActivate(message == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, item, info.iSubItem, info.pt);
+        NotifyActivate(message == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, item, info.iSubItem,
+                       info.pt);
         m_pressedItem = -1;
         return 0;
     }
@@ -584,8 +626,9 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return CWnd::DefWindowProc(message, wParam, lParam);
     }
-    default: return CWnd::DefWindowProc(message, wParam, lParam);
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
-}  // namespace platform::ui
+} // namespace platform::ui

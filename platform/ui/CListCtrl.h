@@ -35,13 +35,14 @@ constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101), LVN_COLUMNCLICK = stat
 constexpr DWORD CDDS_PREPAINT = 0x1, CDDS_POSTPAINT = 0x2, CDDS_ITEM = 0x10000,
                 CDDS_ITEMPREPAINT = 0x10001, CDDS_ITEMPOSTPAINT = 0x10002, CDDS_SUBITEM = 0x20000;
 constexpr LRESULT CDRF_DODEFAULT = 0, CDRF_NEWFONT = 0x2, CDRF_SKIPDEFAULT = 0x4,
-                  CDRF_NOTIFYPOSTPAINT = 0x10, CDRF_NOTIFYITEMDRAW = 0x20, CDRF_NOTIFYSUBITEMDRAW = 0x20;
+                  CDRF_NOTIFYPOSTPAINT = 0x10, CDRF_NOTIFYITEMDRAW = 0x20,
+                  CDRF_NOTIFYSUBITEMDRAW = 0x20;
 constexpr UINT CDIS_SELECTED = 0x1, CDIS_FOCUS = 0x10;
 
 struct NMCUSTOMDRAW {
     NMHDR hdr;
     DWORD dwDrawStage = 0;
-    class CDC* hdc = nullptr;  // the DC being painted (the layer's CDC)
+    class CDC* hdc = nullptr; // the DC being painted (the layer's CDC)
     CRect rc;
     uintptr_t dwItemSpec = 0;
     UINT uItemState = 0;
@@ -81,7 +82,8 @@ class CListCtrl : public CWnd {
 public:
     DWORD SetExtendedStyle(DWORD ex);
     DWORD GetExtendedStyle() const { return m_listEx; }
-    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1, int sub = -1);
+    int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1,
+                     int sub = -1);
     BOOL DeleteColumn(int col);
     int GetColumnWidth(int col) const;
     BOOL SetColumnWidth(int col, int width);
@@ -112,10 +114,18 @@ public:
     BOOL SortItems(std::function<int(uintptr_t, uintptr_t, uintptr_t)> compare, uintptr_t data);
     COLORREF SetBkColor(COLORREF c) { return std::exchange(m_bkColor, c); }
     COLORREF GetBkColor() const { return m_bkColor; }
-    BOOL SetTextColor(COLORREF c) { m_textColor = c; return TRUE; }
-    BOOL SetTextBkColor(COLORREF c) { m_textBkColor = c; return TRUE; }
+    BOOL SetTextColor(COLORREF c) {
+        m_textColor = c;
+        return TRUE;
+    }
+    BOOL SetTextBkColor(COLORREF c) {
+        m_textBkColor = c;
+        return TRUE;
+    }
     CImageList* SetImageList(CImageList* list, int kind);
-    CImageList* GetImageList(int kind) const { return kind == LVSIL_STATE ? m_stateImages : m_smallImages; }
+    CImageList* GetImageList(int kind) const {
+        return kind == LVSIL_STATE ? m_stateImages : m_smallImages;
+    }
     /** The header child (the object that subclassed it, if one did). */
     CHeaderCtrl* GetHeaderCtrl() const;
     int RowHeight() const { return m_rowHeight; }
@@ -133,7 +143,8 @@ protected:
     void CreateChildParts() override;
     void PaintList(CDC& dc);
     void DrawCellDefault(CDC& dc, int item, int sub, const CRect& r, COLORREF text, COLORREF back);
-    LRESULT CustomDraw(CDC& dc, DWORD stage, int item, int sub, const CRect& rc, NMLVCUSTOMDRAW* out);
+    LRESULT CustomDraw(CDC& dc, DWORD stage, int item, int sub, const CRect& rc,
+                       NMLVCUSTOMDRAW* out);
     void ChangeState(int item, UINT state, UINT mask);
     void ClampScroll();
     void SyncHeader();
@@ -143,8 +154,8 @@ protected:
 
     std::vector<Row> m_rows;
     DWORD m_listEx = 0;
-    int m_top = 0;      // first visible row
-    int m_scrollX = 0;  // pixels
+    int m_top = 0;     // first visible row
+    int m_scrollX = 0; // pixels
     int m_rowHeight = 17;
     int m_selectionMark = -1;
     COLORREF m_bkColor = RGB(255, 255, 255);
@@ -156,6 +167,6 @@ protected:
     int m_pressedItem = -1;
 };
 
-}  // namespace platform::ui
+} // namespace platform::ui
 
 using platform::ui::CListCtrl;

@@ -571,12 +571,15 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
             m_dragging = false;
             return true;
         }
-        if (m_thumb.active && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
-            HandleScrollBarMouse(event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : WM_LBUTTONUP, screen);
+        if (m_thumb.active &&
+            (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
+            HandleScrollBarMouse(event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : WM_LBUTTONUP,
+                                 screen);
             return true;
         }
         if (g_capture && g_capture != this && g_capture->m_thumb.active) {
-            g_capture->HandleScrollBarMouse(event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : WM_LBUTTONUP, screen);
+            g_capture->HandleScrollBarMouse(
+                event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : WM_LBUTTONUP, screen);
             return true;
         }
         CWnd* target = g_capture && g_capture->m_hWnd ? g_capture : this;
@@ -639,7 +642,8 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
         const QPoint g = we->globalPosition().toPoint();
         const int delta = we->angleDelta().y();
         CWnd* target = g_capture && g_capture->m_hWnd ? g_capture : this;
-        target->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(we->buttons(), we->modifiers()), delta),
+        target->SendMessage(WM_MOUSEWHEEL,
+                            MAKEWPARAM(MouseKeys(we->buttons(), we->modifiers()), delta),
                             MAKELPARAM(g.x(), g.y()));
         return true;
     }
@@ -1325,8 +1329,9 @@ void CWnd::DrawScrollBars(CDC& dc) {
         dc.FillSolidRect(b, RGB(0xE0, 0xE0, 0xE0));
         const CRect a1 = bar == SB_VERT ? CRect(b.left, b.top, b.right, b.top + kScrollBarSize)
                                         : CRect(b.left, b.top, b.left + kScrollBarSize, b.bottom);
-        const CRect a2 = bar == SB_VERT ? CRect(b.left, b.bottom - kScrollBarSize, b.right, b.bottom)
-                                        : CRect(b.right - kScrollBarSize, b.top, b.right, b.bottom);
+        const CRect a2 = bar == SB_VERT
+                             ? CRect(b.left, b.bottom - kScrollBarSize, b.right, b.bottom)
+                             : CRect(b.right - kScrollBarSize, b.top, b.right, b.bottom);
         for (const CRect& a : {a1, a2}) {
             dc.FillSolidRect(a, RGB(0xC8, 0xC8, 0xC8));
             dc.Draw3dRect(a, RGB(255, 255, 255), RGB(0x80, 0x80, 0x80));
@@ -1352,10 +1357,14 @@ bool CWnd::HandleScrollBarMouse(UINT msg, CPoint screen) {
             const int thumbStart = bar == SB_VERT ? t.top - b.top : t.left - b.left;
             const int thumbEnd = bar == SB_VERT ? t.bottom - b.top : t.right - b.left;
             UINT code = SB_ENDSCROLL;
-            if (along < kScrollBarSize) code = SB_LINEUP;
-            else if (along >= length - kScrollBarSize) code = SB_LINEDOWN;
-            else if (along < thumbStart) code = SB_PAGEUP;
-            else if (along >= thumbEnd) code = SB_PAGEDOWN;
+            if (along < kScrollBarSize)
+                code = SB_LINEUP;
+            else if (along >= length - kScrollBarSize)
+                code = SB_LINEDOWN;
+            else if (along < thumbStart)
+                code = SB_PAGEUP;
+            else if (along >= thumbEnd)
+                code = SB_PAGEDOWN;
             if (code == SB_ENDSCROLL) {
                 m_thumb = {true, bar, along - thumbStart};
                 SetCapture();
@@ -1379,7 +1388,8 @@ bool CWnd::HandleScrollBarMouse(UINT msg, CPoint screen) {
     const int size = m_thumb.bar == SB_VERT ? t.Height() : t.Width();
     const int track = std::max(1, length - 2 * kScrollBarSize - size);
     const int range = si.nMax - si.nMin + 1 - std::max(1, static_cast<int>(si.nPage));
-    const int pos = si.nMin + std::clamp((along - kScrollBarSize) * std::max(0, range) / track, 0, std::max(0, range));
+    const int pos = si.nMin + std::clamp((along - kScrollBarSize) * std::max(0, range) / track, 0,
+                                         std::max(0, range));
     m_scroll[m_thumb.bar].nTrackPos = pos;
     if (msg == WM_MOUSEMOVE) {
         SendMessage(scrollMsg, MAKEWPARAM(SB_THUMBTRACK, pos), 0);

@@ -247,7 +247,8 @@ public:
 protected:
     /** The Qt widget of this class (controls override; the default is a plain drawn widget). */
     virtual QWidget* CreateQtWidget(QWidget* parent);
-    /** Creates the windows a class is made of (a list's header) before WM_CREATE / PreSubclassWindow. */
+    /** Creates the windows a class is made of (a list's header) before WM_CREATE /
+     * PreSubclassWindow. */
     virtual void CreateChildParts() {}
     /** Whether this class draws itself into the retained image (false: Qt draws it). */
     virtual bool DrawsItself() const;
@@ -298,7 +299,7 @@ protected:
     struct ThumbDrag {
         bool active = false;
         int bar = SB_VERT;
-        int grabOffset = 0;  // pointer - thumb start, along the bar
+        int grabOffset = 0; // pointer - thumb start, along the bar
     } m_thumb;
     /** Scroll-bar geometry in window coordinates: the bar, and the thumb within it. */
     bool ScrollBarRects(int bar, CRect* barRect, CRect* thumb);

@@ -51,10 +51,20 @@ void RegisterStandardControls() {
 
 QWidget* CComboBox::CreateQtWidget(QWidget* parent) {
     auto* c = MakeHost<QComboBox>(this, parent);
+    m_openHeight = 0;
     c->setEditable((m_style & 0x3) == CBS_DROPDOWN);
     QObject::connect(c, &QComboBox::activated, c, [this](int) { NotifyParent(CBN_SELCHANGE); });
     return c;
 }
+void CComboBox::CreateChildParts() {
+    if (!m_widget)
+        return;
+    m_openHeight = m_widget->height();
+    m_widget->resize(m_widget->width(), kClosedHeight);
+    if (auto* c = W<QComboBox>(m_widget))
+        c->setMaxVisibleItems(std::max(1, m_openHeight / 16));
+}
+
 int CComboBox::AddString(const char* text) {
     return InsertString(-1, text);
 }

@@ -36,11 +36,15 @@ public:
     uintptr_t GetItemData(int index) const;
     int FindStringExact(int start, const char* text) const;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    /** Height of the closed box; a template's height is that of the open list. */
+    static constexpr int kClosedHeight = 21;
 
 protected:
     QWidget* CreateQtWidget(QWidget* parent) override;
+    void CreateChildParts() override;
     bool DrawsItself() const override { return false; }
     std::vector<uintptr_t> m_data;
+    int m_openHeight = 0;
 };
 
 class CListBox : public CWnd {

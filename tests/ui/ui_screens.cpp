@@ -15,6 +15,7 @@
 #include "orvo/controls/CWaitDlg.h"
 #include "orvo/controls/CWarringDlg.h"
 #include "orvo/engine/CLangTable.h"
+#include "platform/ui/CommonControls.h"
 #include "platform/ui/ModalHook.h"
 
 using namespace platform::ui;
@@ -99,6 +100,56 @@ int main(int argc, char** argv) {
         SaveScreen("wait-screen");
         wait.ShowWindow(SW_HIDE);
         wait.DestroyWindow();
+    }
+    {
+        // A plain dialog with the common controls, to look at their default drawing.
+        RegisterDialogTemplate(DialogTemplate{
+            7000,
+            260,
+            150,
+            WS_POPUP | WS_CAPTION | WS_SYSMENU,
+            0,
+            "Controls",
+            "MS Shell Dlg",
+            8,
+            {{10, wc::kListView, 5, 5, 150, 80, LVS_REPORT | WS_VSCROLL, 0, "", -1},
+             {11, wc::kTreeView, 160, 5, 95, 80, TVS_LINESATROOT | TVS_HASBUTTONS, 0, "", -1},
+             {12, wc::kComboBox, 5, 90, 80, 60, CBS_DROPDOWNLIST, 0, "", -1},
+             {13, wc::kEdit, 90, 90, 80, 12, 0, WS_EX_CLIENTEDGE, "Edit", -1},
+             {14, wc::kButton, 175, 90, 80, 12, BS_AUTOCHECKBOX, 0, "Check box", -1},
+             {15, wc::kStatic, 5, 110, 160, 10, SS_LEFT, 0, "A static text", -1},
+             {IDOK, wc::kButton, 150, 128, 50, 14, BS_DEFPUSHBUTTON, 0, "OK", -1},
+             {IDCANCEL, wc::kButton, 205, 128, 50, 14, 0, 0, "Cancel", -1}}});
+        CDialog d(7000, nullptr);
+        SetModalHook([&](ModalRequest& r) -> std::optional<int> {
+            auto* list = static_cast<CListCtrl*>(r.window->GetDlgItem(10));
+            list->InsertColumn(0, "Channel", LVCFMT_LEFT, 110);
+            list->InsertColumn(1, "State", LVCFMT_CENTER, 90);
+            for (int i = 0; i < 12; ++i) {
+                CString t;
+                t.Format("Channel %d", i + 1);
+                list->InsertItem(i, t);
+                list->SetItemText(i, 1, i % 3 ? "Live" : "Recording");
+            }
+            list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+            auto* tree = static_cast<CTreeCtrl*>(r.window->GetDlgItem(11));
+            HTREEITEM root = tree->InsertItem("Area");
+            tree->InsertItem("DVR 1", root);
+            tree->InsertItem("DVR 2", root);
+            tree->Expand(root, TVE_EXPAND);
+            auto* combo = static_cast<CComboBox*>(r.window->GetDlgItem(12));
+            combo->AddString("1 x 1");
+            combo->AddString("2 x 2");
+            combo->SetCurSel(1);
+            r.window->CheckDlgButton(14, 1);
+            for (int i = 0; i < 5; ++i)
+                ProcessPendingMessages();
+            Save(r.window->GrabImage(), "controls");
+            SaveScreen("controls-screen");
+            return IDOK;
+        });
+        d.DoModal();
+        SetModalHook({});
     }
     lang->Load(2052);
     {
