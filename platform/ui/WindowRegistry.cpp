@@ -158,6 +158,12 @@ LRESULT WindowRegistry::SendFromWorker(HWND hwnd, UINT message, WPARAM wParam, L
         g_queue.push_back(Posted{MSG{hwnd, message, wParam, lParam, {}}, reply});
     }
     QCoreApplication::postEvent(d, new QEvent(kPostedEvent));
+    // Wait in slices: a window destroyed before the GUI thread reached the message
+    // (or a program shutting down) must not leave the worker blocked for ever.
+    while (fut.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (!IsLive(hwnd) || !QCoreApplication::instance())
+            return 0;
+    }
     return fut.get();
 }
 
