@@ -192,6 +192,36 @@ TEST_F(Dialogs, CaptionFontFollowsLanguageAndLongTitleIsClipped) {
     CLangTable::Instance()->Load(1033);
 }
 
+TEST_F(Dialogs, LineBreaksShowOnSeveralLines) {
+    auto textBands = [](const CString& text) {
+        CWarringDlg dlg("Prompt", text, 0, nullptr);
+        QImage img;
+        CRect st;
+        SetModalHook([&](ModalRequest& r) -> std::optional<int> {
+            img = r.window->GrabImage();
+            r.window->GetDlgItem(IDC_WARRING_TEXT)->GetWindowRect(&st);
+            CRect w;
+            r.window->GetWindowRect(&w);
+            st.OffsetRect(-w.left, -w.top);
+            return IDOK;
+        });
+        dlg.DoModal();
+        int bands = 0;
+        bool inText = false;
+        for (int y = st.top; y < st.bottom; ++y) {
+            bool dark = false;
+            for (int x = st.left; x < st.right && !dark; ++x)
+                dark = qGray(img.pixel(x, y)) < 60;
+            if (dark && !inText)
+                ++bands;
+            inText = dark;
+        }
+        return bands;
+    };
+    EXPECT_EQ(textBands("one line"), 1);
+    EXPECT_EQ(textBands("first line\nsecond line"), 2);
+}
+
 TEST_F(Dialogs, WaitDialogShowsDarkWithText) {
     CWaitDlg wait(nullptr);
     ASSERT_TRUE(wait.ShowWaiting(nullptr));
