@@ -520,6 +520,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow();
         return 0;
+    case WM_DRAWITEM: {
+        // Reflected to the control that asked, as MFC's OnDrawItem does.
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (CWnd* c = di ? FromHandle(di->hwndItem) : nullptr; c && c != this) {
+            c->DrawItem(di);
+            return TRUE;
+        }
+        return FALSE;
+    }
     case WM_SETTEXT:
         if (lParam)
             m_text = reinterpret_cast<const char*>(lParam);

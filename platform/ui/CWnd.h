@@ -51,6 +51,23 @@ struct CtlColorInfo {
 /** WM_CTLCOLOR reflected to the control itself when its parent did not answer it. */
 constexpr UINT WM_REFLECT_CTLCOLOR = 0x2000 + WM_CTLCOLOR;
 
+/** What WM_DRAWITEM carries (lParam) to an owner-drawn control's parent. */
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    CDC* hDC = nullptr;
+    CRect rcItem;
+    uintptr_t itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT ODT_BUTTON = 4, ODT_TAB = 101, ODA_DRAWENTIRE = 1, ODS_SELECTED = 1,
+               ODS_FOCUS = 0x10;
+
 struct MSG {
     HWND hwnd = nullptr;
     UINT message = 0;
@@ -228,6 +245,9 @@ public:
     void OnClose() { Default(); }
     BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
     void OnHScroll(UINT, UINT, CWnd*) { Default(); }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+    /** Owner drawing of the control itself (WM_DRAWITEM reflected from its parent). */
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
     void OnVScroll(UINT, UINT, CWnd*) { Default(); }
 
     // ---- Qt side ----

@@ -13,6 +13,8 @@
 #include <QImage>
 
 #include "CListCtrl.h"
+#include "CSliderCtrl.h"
+#include "CTabCtrl.h"
 #include "CWnd.h"
 
 class QTreeWidgetItem;
@@ -111,43 +113,6 @@ protected:
     void ApplyIcon(HTREEITEM item) const;
     CImageList* m_images = nullptr;
     CImageList* m_stateImages = nullptr;
-};
-
-constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551), TCN_SELCHANGING = static_cast<UINT>(-552);
-
-class CTabCtrl : public CWnd {
-public:
-    int InsertItem(int index, const char* text);
-    BOOL DeleteItem(int index);
-    BOOL DeleteAllItems();
-    int GetItemCount() const;
-    int GetCurSel() const;
-    int SetCurSel(int index);
-    BOOL GetItemRect(int index, CRect* rect) const;
-
-protected:
-    QWidget* CreateQtWidget(QWidget* parent) override;
-    bool DrawsItself() const override { return false; }
-    bool m_quiet = false;
-};
-
-constexpr UINT TB_THUMBTRACK = 5, TB_ENDTRACK = 8;
-
-class CSliderCtrl : public CWnd {
-public:
-    void SetRange(int minValue, int maxValue, BOOL redraw = FALSE);
-    void GetRange(int& minValue, int& maxValue) const;
-    int GetPos() const;
-    void SetPos(int pos);
-    int GetRangeMin() const;
-    int GetRangeMax() const;
-    void SetPageSize(int size);
-    void SetTicFreq(int) {}
-
-protected:
-    QWidget* CreateQtWidget(QWidget* parent) override;
-    bool DrawsItself() const override { return false; }
-    bool m_quiet = false;
 };
 
 class CSpinButtonCtrl : public CWnd {

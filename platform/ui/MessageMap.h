@@ -151,6 +151,11 @@ public:                                                                         
     ORVO_MSG_ENTRY_(K_::Message, WM_SHOWWINDOW, 0, 0, 0,                                           \
                     self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));      \
                     return 0;)
+#define ON_WM_DRAWITEM()                                                                           \
+    ORVO_MSG_ENTRY_(K_::Message, WM_DRAWITEM, 0, 0, 0,                                             \
+                    self->OnDrawItem(static_cast<int>(wParam),                                     \
+                                     reinterpret_cast<::platform::ui::DRAWITEMSTRUCT*>(lParam));   \
+                    return TRUE;)
 #define ON_WM_CLOSE() ORVO_MSG_ENTRY_(K_::Message, WM_CLOSE, 0, 0, 0, self->OnClose(); return 0;)
 #define ON_WM_SETCURSOR()                                                                          \
     ORVO_MSG_ENTRY_(                                                                               \
