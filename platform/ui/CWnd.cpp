@@ -140,6 +140,28 @@ bool IsGuiThread() {
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+bool ViewportForwarder::eventFilter(QObject*, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        CWnd* owner = m_link->m_owner;
+        if (!owner)
+            return false;
+        bool runDefault = false;
+        const std::function<bool()> dflt = [&runDefault] {
+            runDefault = true;
+            return true;
+        };
+        owner->HandleQtEvent(e, dflt);
+        return !runDefault; // false: the viewport handles it as well
+    }
+    default:
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 CWnd::CWnd() = default;

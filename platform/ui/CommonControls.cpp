@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -265,11 +266,117 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selImage, HTREE
     return it;
 }
 void CTreeCtrl::ApplyIcon(HTREEITEM item) const {
-    if (!item || !m_images)
+    if (!item)
         return;
+    // One icon made of the state image (when the item has one) and the normal image.
     const int img = item->data(0, Qt::UserRole + 1).toInt();
-    if (img >= 0 && img < m_images->GetImageCount())
-        item->setIcon(0, QIcon(QPixmap::fromImage(m_images->Image(img))));
+    const int state = item->data(0, Qt::UserRole + 3).toInt();
+    QImage stateImg, normal;
+    if (m_stateImages && state > 0 && state < m_stateImages->GetImageCount())
+        stateImg = m_stateImages->Image(state);
+    if (m_images && img >= 0 && img < m_images->GetImageCount())
+        normal = m_images->Image(img);
+    const int sw = m_stateImages ? m_stateImages->GetImageSize().cx : 0;
+    const int nw = m_images ? m_images->GetImageSize().cx : 0;
+    const int h = std::max(m_stateImages ? m_stateImages->GetImageSize().cy : 0,
+                           m_images ? m_images->GetImageSize().cy : 0);
+    if (sw + nw == 0 || h == 0) {
+        item->setIcon(0, QIcon());
+        return;
+    }
+    QImage icon(sw + nw, h, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    if (!stateImg.isNull())
+        p.drawImage(0, 0, stateImg);
+    if (!normal.isNull())
+        p.drawImage(sw, 0, normal);
+    p.end();
+    item->setIcon(0, QIcon(QPixmap::fromImage(icon)));
+}
+
+QPoint CTreeCtrl::ToViewport(CPoint p) const {
+    auto* t = W<QTreeWidget>(m_widget);
+    return t ? t->viewport()->mapFrom(t, QPoint(p.x, p.y)) : QPoint(p.x, p.y);
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* flags) const {
+    TVHITTESTINFO info;
+    info.pt = pt;
+    HTREEITEM r = HitTest(&info);
+    if (flags)
+        *flags = info.flags;
+    return r;
+}
+
+HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* info) const {
+    if (!info)
+        return nullptr;
+    info->flags = TVHT_NOWHERE;
+    info->hItem = nullptr;
+    auto* t = W<QTreeWidget>(m_widget);
+    if (!t)
+        return nullptr;
+    const QPoint vp = ToViewport(info->pt);
+    QTreeWidgetItem* item = t->itemAt(vp);
+    if (!item)
+        return nullptr;
+    const QRect r = t->visualItemRect(item);
+    info->hItem = item;
+    const int sw = m_stateImages && item->data(0, Qt::UserRole + 3).toInt() > 0
+                       ? m_stateImages->GetImageSize().cx
+                       : 0;
+    const int nw = m_images ? m_images->GetImageSize().cx : 0;
+    // The icon sits at the item's left edge, after the style's small margin.
+    const int iconLeft = r.left() + 2;
+    if (vp.x() < r.left())
+        info->flags = TVHT_ONITEMINDENT;
+    else if (sw && vp.x() >= iconLeft && vp.x() < iconLeft + sw)
+        info->flags = TVHT_ONITEMSTATEICON;
+    else if (nw && vp.x() >= iconLeft + sw && vp.x() < iconLeft + sw + nw)
+        info->flags = TVHT_ONITEMICON;
+    else
+        info->flags = TVHT_ONITEMLABEL;
+    return item;
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM item, CRect* rect, BOOL) const {
+    auto* t = W<QTreeWidget>(m_widget);
+    if (!t || !item || !rect)
+        return FALSE;
+    QRect r = t->visualItemRect(item);
+    if (!r.isValid())
+        return FALSE;
+    r.translate(t->viewport()->pos());
+    *rect = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    return TRUE;
+}
+
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const {
+    switch (code) {
+    case TVGN_ROOT:
+        return GetRootItem();
+    case TVGN_NEXT:
+        return GetNextSiblingItem(item);
+    case TVGN_PREVIOUS:
+        return GetPrevSiblingItem(item);
+    case TVGN_PARENT:
+        return GetParentItem(item);
+    case TVGN_CHILD:
+        return GetChildItem(item);
+    case TVGN_CARET:
+        return GetSelectedItem();
+    default:
+        return nullptr;
+    }
+}
+
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM item) {
+    auto* t = W<QTreeWidget>(m_widget);
+    if (!t || !item)
+        return FALSE;
+    t->scrollToItem(item);
+    return TRUE;
 }
 BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
     if (!item)
@@ -321,8 +428,10 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
     if (!item)
         return FALSE;
     // State images (INDEXTOSTATEIMAGEMASK): index in bits 12-15.
-    if (mask & 0xF000)
+    if (mask & 0xF000) {
         item->setData(0, Qt::UserRole + 3, static_cast<int>((state & 0xF000) >> 12));
+        ApplyIcon(item);
+    }
     if (mask & 0x2)
         item->setSelected(state & 0x2);
     return TRUE;
@@ -415,7 +524,12 @@ CImageList* CTreeCtrl::SetImageList(CImageList* list, int kind) {
     CImageList*& slot = kind == 2 ? m_stateImages : m_images; // TVSIL_STATE = 2
     CImageList* old = std::exchange(slot, list);
     if (auto* t = W<QTreeWidget>(m_widget); t && list) {
-        t->setIconSize(QSize(list->GetImageSize().cx, list->GetImageSize().cy));
+        // The icon holds the state image and the normal image side by side.
+        const int w = (m_stateImages ? m_stateImages->GetImageSize().cx : 0) +
+                      (m_images ? m_images->GetImageSize().cx : 0);
+        const int h = std::max(m_stateImages ? m_stateImages->GetImageSize().cy : 0,
+                               m_images ? m_images->GetImageSize().cy : 0);
+        t->setIconSize(QSize(w, h));
         for (QTreeWidgetItemIterator it(t); *it; ++it)
             ApplyIcon(*it);
     }

@@ -74,7 +74,20 @@ inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<intpt
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE));
 constexpr UINT TVGN_ROOT = 0, TVGN_NEXT = 1, TVGN_PREVIOUS = 2, TVGN_PARENT = 3, TVGN_CHILD = 4,
                TVGN_CARET = 9, TVE_COLLAPSE = 1, TVE_EXPAND = 2;
-constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402);
+constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402), TVN_KEYDOWN = static_cast<UINT>(-412);
+constexpr UINT TVIS_SELECTED = 0x2, TVIS_EXPANDED = 0x20, TVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT TVHT_NOWHERE = 0x1, TVHT_ONITEMICON = 0x2, TVHT_ONITEMLABEL = 0x4,
+               TVHT_ONITEMINDENT = 0x8, TVHT_ONITEMRIGHT = 0x20, TVHT_ONITEMSTATEICON = 0x40,
+               TVHT_ONITEM = 0x46;
+constexpr int TVSIL_NORMAL = 0, TVSIL_STATE = 2;
+inline constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) {
+    return i << 12;
+}
+struct TVHITTESTINFO {
+    CPoint pt;
+    UINT flags = 0;
+    QTreeWidgetItem* hItem = nullptr;
+};
 
 class CImageList;
 
@@ -106,11 +119,18 @@ public:
     BOOL ItemHasChildren(HTREEITEM item) const;
     UINT GetCount() const;
     CImageList* SetImageList(CImageList* list, int kind);
+    /** The item under a client point; flags get TVHT_* (TVHT_ONITEMSTATEICON on a state image). */
+    HTREEITEM HitTest(CPoint pt, UINT* flags = nullptr) const;
+    HTREEITEM HitTest(TVHITTESTINFO* info) const;
+    BOOL GetItemRect(HTREEITEM item, CRect* rect, BOOL textOnly) const;
+    HTREEITEM GetNextItem(HTREEITEM item, UINT code) const;
+    BOOL EnsureVisible(HTREEITEM item);
 
 protected:
     QWidget* CreateQtWidget(QWidget* parent) override;
     bool DrawsItself() const override { return false; }
     void ApplyIcon(HTREEITEM item) const;
+    QPoint ToViewport(CPoint p) const;
     CImageList* m_images = nullptr;
     CImageList* m_stateImages = nullptr;
 };

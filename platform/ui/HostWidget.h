@@ -6,8 +6,10 @@
  * stored default), so native controls keep their behaviour.
  */
 #include <functional>
+#include <type_traits>
 #include <utility>
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QWidget>
 
@@ -15,12 +17,30 @@
 
 namespace platform::ui {
 
+/**
+ * Scroll areas (trees, lists, multi-line edits) get their mouse events on an
+ * inner viewport: this filter hands them to the window first; the viewport
+ * handles them afterwards only when the window's default processing asked so.
+ */
+class ViewportForwarder : public QObject {
+public:
+    ViewportForwarder(HostLink* link, QObject* parent) : QObject(parent), m_link(link) {}
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    HostLink* m_link;
+};
+
 template <class Base> class QtHost : public Base, public HostLink {
 public:
     template <class... Args>
     explicit QtHost(CWnd* owner, Args&&... args) : Base(std::forward<Args>(args)...) {
         m_owner = owner;
         this->setMouseTracking(true);
+        if constexpr (std::is_base_of_v<QAbstractScrollArea, Base>) {
+            this->viewport()->setMouseTracking(true);
+            this->viewport()->installEventFilter(new ViewportForwarder(this, this));
+        }
     }
 
 protected:

@@ -148,8 +148,9 @@ TEST_F(Dialogs, CloseButtonPressDragReleaseTable) {
                 if (type == QEvent::MouseButtonRelease)
                     held = false;
                 Mouse(d, type, over ? on : off, held ? Qt::LeftButton : Qt::NoButton);
-                if (type == QEvent::MouseMove && !over && d->CloseButton().GetDrawnState() >= 0)
+                if (type == QEvent::MouseMove && !over && d->CloseButton().GetDrawnState() >= 0) {
                     EXPECT_EQ(d->CloseButton().GetDrawnState(), 0); // normal image once outside
+                }
             }
             ProcessPendingMessages();
             closedInside = !d->IsWindowVisible() || !d->IsWindow();

@@ -4,6 +4,10 @@
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CSliderCtrl.h"
 #include "platform/ui/CTabCtrl.h"
+#include "platform/ui/CommonControls.h"
+
+#include <QMouseEvent>
+#include <QWidget>
 
 using namespace platform::ui;
 
@@ -130,6 +134,62 @@ TEST_F(TabSlider, SliderCustomDrawPartsAndDrag) {
     slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(channel.left + 2, grab.y));
     EXPECT_EQ(slider.GetPos(), 100 - slider.GetPageSize());
     EXPECT_EQ(host.scrolls[3].first, TB_PAGEUP);
+}
+
+} // namespace
+
+namespace {
+
+// A check tree in the manner of the rights tree: presses on the state image toggle it.
+class CCheckTree : public CTreeCtrl {
+public:
+    int presses = 0;
+    UINT lastFlags = 0;
+    void OnLButtonDown(UINT flags, CPoint point) {
+        ++presses;
+        HTREEITEM item = HitTest(point, &lastFlags);
+        if (item && (lastFlags & TVHT_ONITEMSTATEICON)) {
+            const UINT s = GetItemState(item, TVIS_STATEIMAGEMASK) >> 12;
+            SetItemState(item, INDEXTOSTATEIMAGEMASK(s == 3 ? 1 : 3), TVIS_STATEIMAGEMASK);
+        }
+        Default();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCheckTree, CTreeCtrl)
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(TabSlider, TreeStateImagesAndMouseOnTheViewport) {
+    CCheckTree tree;
+    ASSERT_TRUE(tree.CreateEx(0, "SysTreeView32", "", WS_CHILD | WS_VISIBLE | TVS_LINESATROOT,
+                              CRect(10, 10, 210, 140), &host, 62));
+    CImageList states;
+    states.Create(16, 16, ILC_COLOR32, 0, 1);
+    QImage strip(64, 16, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    states.Add(strip, RGB(0, 0, 0));
+    tree.SetImageList(&states, TVSIL_STATE);
+    HTREEITEM root = tree.InsertItem("Rights");
+    tree.SetItemState(root, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK);
+    tree.GrabImage();
+    CRect r;
+    ASSERT_TRUE(tree.GetItemRect(root, &r, FALSE));
+    UINT flags = 0;
+    EXPECT_EQ(tree.HitTest(CPoint(r.left + 8, r.top + r.Height() / 2), &flags), root);
+    EXPECT_TRUE(flags & TVHT_ONITEMSTATEICON);
+    // A real mouse press arrives on the tree's viewport and reaches the handler.
+    QWidget* q = tree.GetQWidget();
+    CPoint screen(r.left + 8, r.top + r.Height() / 2);
+    tree.ClientToScreen(&screen);
+    auto* viewport = q->findChild<QWidget*>("qt_scrollarea_viewport");
+    ASSERT_NE(viewport, nullptr);
+    const QPointF local = viewport->mapFromGlobal(QPointF(screen.x, screen.y));
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(screen.x, screen.y), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &press);
+    EXPECT_EQ(tree.presses, 1);
+    EXPECT_EQ(tree.GetItemState(root, TVIS_STATEIMAGEMASK) >> 12, 3u);
 }
 
 } // namespace
