@@ -228,7 +228,10 @@ TEST_F(Dialogs, WaitDialogShowsDarkWithText) {
     ASSERT_TRUE(wait.ShowWaiting(nullptr));
     CRect r;
     wait.GetWindowRect(&r);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280); // the tests' offscreen screen
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
     EXPECT_EQ(r.left, GetSystemMetrics(SM_CXSCREEN) / 2 - 100);
+    EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 100);
     EXPECT_TRUE(wait.GetExStyle() & WS_EX_TOPMOST);
     const QImage img = wait.GrabImage();
     EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0x515151u);
