@@ -75,12 +75,26 @@ def msg_button(hot):
 
 
 def skin_scroll(x, y):
-    # Bitmap 535, 144 x 48: scroll bar skin cells (arrows, track, thumb) in greys.
-    cell = x // 16
-    shade = 70 + (cell % 3) * 30
-    if x % 16 in (0, 15) or y % 16 in (0, 15):
+    # Bitmap 535, 144 x 48: 16 x 16 cells. Row 0 serves the vertical bar (up arrow,
+    # down arrow, track, thumb), row 1 the horizontal one (left, right, track, thumb).
+    col, row = x // 16, y // 16
+    cx, cy = x % 16, y % 16
+    edge = cx in (0, 15) or cy in (0, 15)
+    if row > 1 or col > 3:
+        return (90, 90, 96)
+    if col == 2:
+        return (58, 58, 64)  # track
+    if col == 3:
+        return (40, 40, 40) if edge else (150, 150, 158)  # thumb
+    if edge:
         return (40, 40, 40)
-    return (shade, shade, shade + 10)
+    # Arrow cells: a triangle pointing up/down (row 0) or left/right (row 1).
+    a, b = (cy, cx) if row == 0 else (cx, cy)
+    if col == 1:
+        a = 15 - a
+    if 4 <= a <= 10 and abs(b - 7.5) <= (a - 4) * 0.75:
+        return (230, 230, 235)
+    return (110, 110, 118)
 
 
 def app_icon(x, y):

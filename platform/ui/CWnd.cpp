@@ -1353,16 +1353,33 @@ bool CWnd::ScrollBarRects(int bar, CRect* barRect, CRect* thumb) {
 }
 
 void CWnd::DrawScrollBars(CDC& dc) {
+    // A skin attached with SkinWndScroll: 16 x 16 cells, row 0 for the vertical bar
+    // (up arrow, down arrow, track, thumb), row 1 for the horizontal one.
+    auto* skin = static_cast<CBitmap*>(GetProp("OrvoSkinScroll"));
+    const QImage* skinImage = skin && !skin->IsNull() ? skin->Image() : nullptr;
     for (int bar : {SB_VERT, SB_HORZ}) {
         CRect b, t;
         if (!ScrollBarRects(bar, &b, &t))
             continue;
-        dc.FillSolidRect(b, RGB(0xE0, 0xE0, 0xE0));
         const CRect a1 = bar == SB_VERT ? CRect(b.left, b.top, b.right, b.top + kScrollBarSize)
                                         : CRect(b.left, b.top, b.left + kScrollBarSize, b.bottom);
         const CRect a2 = bar == SB_VERT
                              ? CRect(b.left, b.bottom - kScrollBarSize, b.right, b.bottom)
                              : CRect(b.right - kScrollBarSize, b.top, b.right, b.bottom);
+        if (skinImage && skinImage->width() >= 64 && skinImage->height() >= 32) {
+            CImageDC src(std::make_shared<QImage>(*skinImage));
+            const int row = bar == SB_VERT ? 0 : 16;
+            auto cell = [&](int index, const CRect& to) {
+                dc.StretchBlt(to.left, to.top, to.Width(), to.Height(), &src, index * 16, row, 16,
+                              16, SRCCOPY);
+            };
+            cell(2, b);
+            cell(0, a1);
+            cell(1, a2);
+            cell(3, t);
+            continue;
+        }
+        dc.FillSolidRect(b, RGB(0xE0, 0xE0, 0xE0));
         for (const CRect& a : {a1, a2}) {
             dc.FillSolidRect(a, RGB(0xC8, 0xC8, 0xC8));
             dc.Draw3dRect(a, RGB(255, 255, 255), RGB(0x80, 0x80, 0x80));

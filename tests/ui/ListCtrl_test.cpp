@@ -5,6 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/ui/CListCtrl.h"
+#include "platform/ui/CommonControls.h"
 
 using namespace platform::ui;
 
@@ -138,6 +139,22 @@ TEST_F(ListTest, HeaderCanBeSubclassedAndKeepsItsColumns) {
     CRect r;
     header.GetItemRect(1, &r);
     EXPECT_EQ(r.left, 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListTest, SkinnedScrollBarDrawsFromTheSkin) {
+    CBitmap skin;
+    ASSERT_TRUE(skin.LoadBitmap(535));
+    ASSERT_TRUE(SkinWndScroll(&list, &skin));
+    const QImage img = list.GrabImage();
+    CRect w;
+    list.GetWindowRect(&w);
+    // The track cell (third of row 0) fills the bar between the arrows and the thumb.
+    const QRgb track = skin.Image()->pixel(40, 8);
+    EXPECT_EQ(img.pixel(w.Width() - 8, w.Height() - 24), track);
 }
 
 } // namespace
