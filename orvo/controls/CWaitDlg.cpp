@@ -34,10 +34,7 @@ BOOL CWaitDlg::ShowWaiting(CWnd* parent) {
         return FALSE;
     const int x = platform::ui::GetSystemMetrics(SM_CXSCREEN) / 2 - 100;
     const int y = platform::ui::GetSystemMetrics(SM_CYSCREEN) / 2 - 100;
-    CWnd topmost;
-    topmost.m_hWnd = HWND_TOPMOST;
-    SetWindowPos(&topmost, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    topmost.m_hWnd = nullptr;
+    SetWindowPos(&CWnd::wndTopMost, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(SW_SHOW);
     SetDlgItemText(IDC_WAIT_TEXT, CLangTable::Instance()->GetText(830));
     UpdateWindow();

@@ -166,8 +166,15 @@ bool ViewportForwarder::eventFilter(QObject*, QEvent* e) {
 
 CWnd::CWnd() = default;
 
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
+CWnd::CWnd(HWND marker) : m_hWnd(marker) {}
+
 CWnd::~CWnd() {
-    if (m_hWnd)
+    // Only a window this object created is destroyed (not the z-order markers).
+    if (m_hWnd && HwndToId(m_hWnd) > 0)
         DestroyWindow();
 }
 
@@ -279,7 +286,7 @@ void CWnd::DestroyChildren() {
 }
 
 BOOL CWnd::DestroyWindow() {
-    if (!m_hWnd)
+    if (!m_hWnd || HwndToId(m_hWnd) <= 0)
         return FALSE;
     SendMessage(WM_DESTROY);
     DestroyChildren();

@@ -98,6 +98,8 @@ class CWnd {
 public:
     CWnd();
     virtual ~CWnd();
+    /** Z-order markers for SetWindowPos (HWND_TOP, HWND_TOPMOST, HWND_NOTOPMOST). */
+    static const CWnd wndTop, wndTopMost, wndNoTopMost;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
@@ -329,6 +331,7 @@ protected:
     bool m_dragging = false;
     bool m_mouseInside = false;
 
+    explicit CWnd(HWND marker);
     friend class CDialog;
     friend class CDC;
     friend class CClientDC;
