@@ -1,4 +1,4 @@
-// Run with QT_QPA_PLATFORM=offscreen (or under a display). Goal: a dialog of
+// Runs offscreen when there is no display. Goal: a dialog of
 // 60 controls created and shown in under 20 ms.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,9 @@ using namespace platform::ui;
 namespace {
 
 QApplication* App() {
+    // Without a display the benchmark runs on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "ui_bench";
     static char* argv[] = {name, nullptr};
