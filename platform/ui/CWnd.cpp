@@ -367,7 +367,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsGuiThread())
         return platform::ui::SendMessage(m_hWnd, message, wParam, lParam);
     const MSG saved = m_current;
-    m_current = {m_hWnd, message, wParam, lParam, GetCursorPos()};
+    m_current = {m_hWnd, message, wParam, lParam, LastMessagePos()};
     const LRESULT r = WindowProc(message, wParam, lParam);
     m_current = saved;
     return r;
@@ -599,6 +599,7 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint g = me->globalPosition().toPoint();
         const CPoint screen(g.x(), g.y());
+        SetLastMessagePos(screen);
         const UINT keys = MouseKeys(me->buttons(), me->modifiers());
         if (m_dragging && event->type() == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) {
             const CPoint o = screen - m_dragStart;
@@ -690,7 +691,7 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
         return qtDefault();
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
-        MSG msg{m_hWnd, WM_KEYDOWN, TranslateKey(ke->key()), 0, GetCursorPos()};
+        MSG msg{m_hWnd, WM_KEYDOWN, TranslateKey(ke->key()), 0, LastMessagePos()};
         if (ke->modifiers() & Qt::AltModifier) {
             msg.message = WM_SYSKEYDOWN;
             if (msg.wParam == VK_F4) {
@@ -1060,6 +1061,17 @@ CWnd* CWnd::GetActiveWindow() {
 void CWnd::SetCursor(int cursorId) {
     if (g_mouseWindow && g_mouseWindow->m_widget)
         g_mouseWindow->m_widget->setCursor(CursorShape(cursorId));
+}
+
+namespace {
+CPoint g_lastPos; // pointer position of the last mouse event (screen)
+} // namespace
+
+CPoint CWnd::LastMessagePos() {
+    return g_lastPos;
+}
+void CWnd::SetLastMessagePos(CPoint p) {
+    g_lastPos = p;
 }
 
 CPoint CWnd::GetCursorPos() {

@@ -158,6 +158,10 @@ public:
     static CWnd* GetActiveWindow();
     static void SetCursor(int cursorId);
     static CPoint GetCursorPos();
+    /** Where the pointer was at the last mouse event (the pt of messages; no query of the display).
+     */
+    static CPoint LastMessagePos();
+    static void SetLastMessagePos(CPoint p);
 
     // ---- geometry and visibility ----
     void GetWindowRect(CRect* rect) const; // screen coordinates

@@ -67,7 +67,7 @@ void DeliverOne() {
     LRESULT r = 0;
     if (wnd) {
         MSG msg = item.msg;
-        msg.pt = CWnd::GetCursorPos();
+        msg.pt = CWnd::LastMessagePos();
         if (item.reply || !wnd->PreTranslateMessage(&msg))
             if (WindowRegistry::Find(item.msg.hwnd))
                 r = wnd->SendMessage(msg.message, msg.wParam, msg.lParam);
