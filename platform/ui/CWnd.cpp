@@ -367,9 +367,12 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsGuiThread())
         return platform::ui::SendMessage(m_hWnd, message, wParam, lParam);
     const MSG saved = m_current;
+    const HWND self = m_hWnd;
     m_current = {m_hWnd, message, wParam, lParam, LastMessagePos()};
     const LRESULT r = WindowProc(message, wParam, lParam);
-    m_current = saved;
+    // A handler may have destroyed the window and deleted this object (PostNcDestroy).
+    if (FromHandle(self) == this)
+        m_current = saved;
     return r;
 }
 
@@ -572,12 +575,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) {
     if (!m_hWnd)
         return qtDefault();
+    const HWND self = m_hWnd;
+    // Whether this object still stands for its window (a handler may delete it).
+    auto alive = [this, self] { return FromHandle(self) == this; };
     auto dispatch = [&](UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
         const auto* savedFn = m_qtDefault;
         const UINT savedMsg = m_qtDefaultMsg;
         m_qtDefault = &qtDefault, m_qtDefaultMsg = msg, m_qtDefaultResult = true;
         const LRESULT r = SendMessage(msg, wp, lp);
-        m_qtDefault = savedFn, m_qtDefaultMsg = savedMsg;
+        if (alive())
+            m_qtDefault = savedFn, m_qtDefaultMsg = savedMsg;
         return r;
     };
     switch (event->type()) {
@@ -662,7 +669,7 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
             const LPARAM lp = MAKELPARAM(c.x, c.y);
             if (own) {
                 r = dispatch(base, keys, lp);
-                qtRan = m_qtDefaultResult;
+                qtRan = alive() && m_qtDefaultResult;
             } else {
                 r = target->SendMessage(base, keys, lp);
             }
@@ -744,7 +751,7 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
         qtDefault();
         const BOOL active = event->type() == QEvent::WindowActivate;
         SendMessage(WM_NCACTIVATE, active, 0);
-        if (FromHandle(IdToHwnd(HwndToId(m_hWnd))))
+        if (alive())
             SendMessage(WM_ACTIVATE, active, 0);
         return true;
     }

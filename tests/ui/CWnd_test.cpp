@@ -206,3 +206,34 @@ TEST(DialogUnits, MessageBoxTemplateMapsWithFixedFactors) {
 }
 
 } // namespace
+
+namespace {
+
+// A modeless window that deletes itself when destroyed, as MFC modeless dialogs do.
+class CSelfDeleting : public CWnd {
+public:
+    static int deleted;
+    void PostNcDestroy() override {
+        ++deleted;
+        delete this;
+    }
+    void OnClose() { DestroyWindow(); }
+    DECLARE_MESSAGE_MAP()
+};
+int CSelfDeleting::deleted = 0;
+BEGIN_MESSAGE_MAP(CSelfDeleting, CWnd)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+TEST(UiLifetime, WindowDeletedByItsOwnHandler) {
+    testing_support::EnsureUiApp();
+    auto* w = new CSelfDeleting;
+    ASSERT_TRUE(w->CreateEx(0, nullptr, "self", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    HWND h = w->m_hWnd;
+    w->PostMessage(WM_CLOSE);
+    ProcessPendingMessages(); // ASan reports any use of the deleted object
+    EXPECT_EQ(CSelfDeleting::deleted, 1);
+    EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+}
+
+} // namespace
