@@ -188,6 +188,15 @@ void CMyDialog::OnLButtonUp(UINT, CPoint point) {
     Default();
 }
 
+LRESULT CMyDialog::OnNcMouseLeave(WPARAM, LPARAM) {
+    // Without the caption capture nothing else tells the button that the pointer went.
+    if (!m_closePressed && m_closeBtn.GetDrawnState() == 1) {
+        CWindowDC dc(this);
+        m_closeBtn.DrawState(&dc, 0);
+    }
+    return Default();
+}
+
 LRESULT CMyDialog::OnCaptureChanged(WPARAM, LPARAM) {
     // Another window took the mouse: a press on the close button cannot end in a click.
     if (GetCapture() != this && (m_closePressed || m_closeBtn.IsPressed())) {

@@ -40,6 +40,7 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point);
     BOOL OnEraseBkgnd(platform::ui::CDC* dc);
     LRESULT OnCaptureChanged(WPARAM, LPARAM);
+    LRESULT OnNcMouseLeave(WPARAM, LPARAM);
     void DrawFrameInto(platform::ui::CDC* windowDC);
 
     CTitleCloseBtn m_closeBtn;

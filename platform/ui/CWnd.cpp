@@ -694,8 +694,12 @@ bool CWnd::HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault) 
         return true;
     }
     case QEvent::Leave:
+        // The pointer left the window: both the client and the frame lose it.
         m_mouseInside = false;
-        return qtDefault();
+        SendMessage(WM_NCMOUSELEAVE);
+        if (alive())
+            SendMessage(WM_MOUSELEAVE);
+        return alive() ? qtDefault() : true;
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
         MSG msg{m_hWnd, WM_KEYDOWN, TranslateKey(ke->key()), 0, LastMessagePos()};

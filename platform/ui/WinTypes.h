@@ -205,8 +205,8 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_CTLCOLORSTATIC = 0x0138, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201,
                WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204,
                WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206, WM_MOUSEWHEEL = 0x020A,
-               WM_CAPTURECHANGED = 0x0215, WM_MOUSELEAVE = 0x02A3, WM_USER = 0x0400,
-               WM_APP = 0x8000;
+               WM_CAPTURECHANGED = 0x0215, WM_MOUSELEAVE = 0x02A3, WM_NCMOUSELEAVE = 0x02A2,
+               WM_USER = 0x0400, WM_APP = 0x8000;
 
 // Messages of the program's own button kit (posted to the parent with the control id).
 constexpr UINT WM_BUTTON_RELEASED = WM_USER + 98, WM_BUTTON_PRESSED = WM_USER + 99,

@@ -164,6 +164,28 @@ TEST_F(Dialogs, CloseButtonPressDragReleaseTable) {
     }
 }
 
+TEST_F(Dialogs, WithoutCaptionCaptureTheButtonHighlightsButDoesNotClose) {
+    CWarringDlg dlg("Prompt", "x", 1, nullptr);
+    SetModalHook([](ModalRequest& r) -> std::optional<int> {
+        auto* d = static_cast<CMyDialog*>(r.window);
+        d->EnableCaptionCapture(FALSE);
+        d->GrabImage();
+        const CPoint on = d->CloseButton().GetRect().CenterPoint();
+        Mouse(d, QEvent::MouseMove, on, Qt::NoButton);
+        EXPECT_EQ(d->CloseButton().GetDrawnState(), 1);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        Mouse(d, QEvent::MouseButtonPress, on, Qt::LeftButton);
+        Mouse(d, QEvent::MouseButtonRelease, on, Qt::NoButton);
+        ProcessPendingMessages();
+        EXPECT_TRUE(d->IsWindowVisible()); // a caption click: nothing closes
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(d->GetQWidget(), &leave);
+        EXPECT_EQ(d->CloseButton().GetDrawnState(), 0); // the highlight goes with the pointer
+        return IDOK;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 TEST_F(Dialogs, CaptionFontFollowsLanguageAndLongTitleIsClipped) {
     auto captionRows = [](uint16_t lang, const CString& title) {
         CLangTable::Instance()->Load(lang);
