@@ -168,6 +168,7 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
                 payload.insert(payload.end(), m_info.begin(), m_info.end());
                 replies.push_back({0x10001, payload});
             }
+        } else if (m_upgrade.Handle(request.code, request.payload, &replies)) {
         } else if (auto it = m_script.find(request.code); it != m_script.end()) {
             replies = it->second;
         }

@@ -9,6 +9,7 @@
  * Thread-safe; handler callbacks run on the server's loop thread.
  */
 #include "DvrSimServer.h"
+#include "DvrSimUpgrade.h"
 
 #include <map>
 #include <mutex>
@@ -53,6 +54,8 @@ public:
     void SetRefuseReason(uint32_t reason);
     /** The 296-byte device information sent in the accepted login reply. */
     void SetDeviceInfo(const Bytes& info296);
+    /** The firmware-upgrade commands 0x1A01 to 0x1A05 (answered before the script). */
+    DvrSimUpgrade& Upgrade() { return m_upgrade; }
     /** The 64-byte greeting: "head", protocol value at 12, configuration version at 16. */
     static Bytes Greeting(uint32_t protocol = 10, uint32_t configVersion = 3);
     /** What is sent on every accepted connection (empty: nothing). */
@@ -84,6 +87,7 @@ private:
     std::string m_user = "admin";
     std::string m_password = "secret";
     uint32_t m_refuseReason = 0;
+    DvrSimUpgrade m_upgrade;
     Bytes m_info;
     Bytes m_greeting = Greeting();
     std::map<uint32_t, std::vector<SimReply>> m_script;
