@@ -11,6 +11,17 @@ uint64_t SimUpgradeAcceptor::Hash(const uint8_t* data, size_t length, uint64_t s
     return h;
 }
 
+void SimUpgradeAcceptor::Reset() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_refuseStart = false;
+    m_answerChunk = 0;
+    m_answer = 0;
+    m_chunks.clear();
+    m_bytes = 0;
+    m_hash = kHashSeed;
+    m_starts = m_ends = m_closes = 0;
+}
+
 void SimUpgradeAcceptor::RefuseStart(bool refuse) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_refuseStart = refuse;

@@ -28,6 +28,8 @@ public:
     static constexpr uint32_t kDone = 100;
     static constexpr uint32_t kFailed = 102;
 
+    /** Back to the state of a new acceptor (settings and counts). */
+    void Reset();
     void RefuseStart(bool refuse);
     /** At chunk number, answer with answer instead of the progress (0 = not taken). */
     void AnswerAtChunk(uint32_t number, int32_t answer);
