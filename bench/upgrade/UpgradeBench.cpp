@@ -30,7 +30,7 @@ bool WriteImage(const std::string& path, uint64_t size) {
     return bool(out);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     uint8_t block[388];
-    const int32_t login = manager.LoginDecoder("admin", "secret", "127.0.0.1", server.Port(), block);
+    const int32_t login =
+        manager.LoginDecoder("admin", "secret", "127.0.0.1", server.Port(), block);
     if (login <= 0) {
         std::fprintf(stderr, "decoder login failed\n");
         return 1;

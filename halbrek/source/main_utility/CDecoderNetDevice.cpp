@@ -51,9 +51,11 @@ bool BuildLoginBody(const char* user, const char* password, uint32_t clientAddre
     return true;
 }
 
-}  // namespace decoder
+} // namespace decoder
 
-CDecoderNetDevice::~CDecoderNetDevice() { Shutdown(); }
+CDecoderNetDevice::~CDecoderNetDevice() {
+    Shutdown();
+}
 
 void CDecoderNetDevice::Shutdown() {
     m_shutdown = true;
@@ -113,7 +115,7 @@ int CDecoderNetDevice::Transact(uint32_t command, const void* body, uint32_t len
             ReplyEntry entry = std::move(m_replies.front());
             m_replies.pop_front();
             if (entry.code != command)
-                continue;  // a reply for another command is discarded
+                continue; // a reply for another command is discarded
             for (const Outcome& o : table)
                 if (o.status == entry.status) {
                     if (reply)
@@ -129,11 +131,9 @@ int CDecoderNetDevice::Transact(uint32_t command, const void* body, uint32_t len
             SetSdkError(SORVANE_ERR_REPLY_TIMEOUT);
             return failures.timeout;
         }
-        platform::os::WaitUntil(m_replyCond, lock, std::min(deadline, MonoMillis() + kReplyStepMs),
-                                [&] {
-                                    return !m_replies.empty() || m_link.load() != 0 ||
-                                           m_shutdown.load();
-                                });
+        platform::os::WaitUntil(
+            m_replyCond, lock, std::min(deadline, MonoMillis() + kReplyStepMs),
+            [&] { return !m_replies.empty() || m_link.load() != 0 || m_shutdown.load(); });
     }
 }
 
@@ -147,7 +147,7 @@ int CDecoderNetDevice::LoginDecoder(const char* user, const char* password, uint
     }
     uint8_t body[decoder::kNetLoginSize];
     if (!decoder::BuildLoginBody(user, password, address, mac, body)) {
-        SetSdkError(SORVANE_ERR_LOGIN_REASON2);  // never sent with a cut name or password
+        SetSdkError(SORVANE_ERR_LOGIN_REASON2); // never sent with a cut name or password
         return 0;
     }
     std::lock_guard<std::mutex> serial(m_commandLock);
@@ -207,20 +207,36 @@ int CDecoderNetDevice::Switch(uint32_t command, const uint8_t* block) {
                     Failures{-2, -2, -2, -2});
 }
 
-int CDecoderNetDevice::SwitchDecode(const uint8_t* block) { return Switch(decoder::kCmdSwitch, block); }
-int CDecoderNetDevice::StopDecode(const uint8_t* block) { return Switch(decoder::kCmdStop, block); }
-int CDecoderNetDevice::StartDecode(const uint8_t* block) { return Switch(decoder::kCmdStart, block); }
+int CDecoderNetDevice::SwitchDecode(const uint8_t* block) {
+    return Switch(decoder::kCmdSwitch, block);
+}
+int CDecoderNetDevice::StopDecode(const uint8_t* block) {
+    return Switch(decoder::kCmdStop, block);
+}
+int CDecoderNetDevice::StartDecode(const uint8_t* block) {
+    return Switch(decoder::kCmdStart, block);
+}
 
 int CDecoderNetDevice::Simple(uint32_t command) {
     return Transact(command, nullptr, 0, {{decoder::kStatusOk, 1}, {decoder::kStatusFailed, 0}},
                     kPlainFailures);
 }
 
-int CDecoderNetDevice::ShutDownDecoder() { return Simple(decoder::kCmdShutDown); }
-int CDecoderNetDevice::RebootDecoder() { return Simple(decoder::kCmdReboot); }
-int CDecoderNetDevice::StartDecoderUpgrade() { return Simple(decoder::kCmdUpgradeStart); }
-int CDecoderNetDevice::CloseDecoderUpgrade() { return Simple(decoder::kCmdUpgradeClose); }
-int CDecoderNetDevice::DecoderExfactorySetUp() { return Simple(decoder::kCmdFactory); }
+int CDecoderNetDevice::ShutDownDecoder() {
+    return Simple(decoder::kCmdShutDown);
+}
+int CDecoderNetDevice::RebootDecoder() {
+    return Simple(decoder::kCmdReboot);
+}
+int CDecoderNetDevice::StartDecoderUpgrade() {
+    return Simple(decoder::kCmdUpgradeStart);
+}
+int CDecoderNetDevice::CloseDecoderUpgrade() {
+    return Simple(decoder::kCmdUpgradeClose);
+}
+int CDecoderNetDevice::DecoderExfactorySetUp() {
+    return Simple(decoder::kCmdFactory);
+}
 
 int CDecoderNetDevice::GetAllUserInfo(uint8_t* out, int32_t* length) {
     if (!out || !length || *length < 0)
@@ -302,7 +318,7 @@ int CDecoderNetDevice::SendDecoderUpgradeData(const uint8_t* chunk, int32_t leng
     if (result != 1)
         return result;
     if (reply.data.empty()) {
-        SetSdkError(SORVANE_ERR_BAD_GREETING);  // progress missing
+        SetSdkError(SORVANE_ERR_BAD_GREETING); // progress missing
         return 0;
     }
     return reply.data[0];

@@ -27,10 +27,10 @@ constexpr size_t kRequestHeaderSize = 28;
 constexpr size_t kReplyHeaderSize = 24;
 constexpr size_t kNetLoginSize = 388;
 constexpr size_t kTvWallSwitchSize = 176;
-constexpr size_t kUserTableSize = 1472;  // 16 records of 92 bytes
+constexpr size_t kUserTableSize = 1472; // 16 records of 92 bytes
 constexpr size_t kUserRecordSize = 92;
 constexpr size_t kUserPrefixSize = 8;
-constexpr size_t kLoginTextField = 36;  // user and password: 35 bytes and a NUL
+constexpr size_t kLoginTextField = 36; // user and password: 35 bytes and a NUL
 constexpr uint32_t kNoAddress = 0xFFFFFFFF;
 
 enum Command : uint32_t {
@@ -73,7 +73,7 @@ std::vector<uint8_t> BuildRequest(uint32_t clientAddress, uint32_t command, cons
 bool BuildLoginBody(const char* user, const char* password, uint32_t clientAddress,
                     const uint8_t mac[6], uint8_t out[kNetLoginSize]);
 
-}  // namespace decoder
+} // namespace decoder
 
 class CDecoderNetDevice : public CNetDevice {
 public:
@@ -161,7 +161,7 @@ private:
     int Simple(uint32_t command);
     uint32_t ClientAddressLocked() const;
 
-    std::mutex m_commandLock;  // one request at a time
+    std::mutex m_commandLock; // one request at a time
     std::mutex m_replyLock;
     std::condition_variable m_replyCond;
     std::deque<ReplyEntry> m_replies;

@@ -42,7 +42,7 @@ int32_t CUpgradeManager::Upgrade(int32_t login, const char* path) {
     if (!path || !*path || std::strlen(path) > kMaxPathLength)
         return -1;
     if (m_device.StartUpgrade(login) != 1)
-        return -1;  // refused, or no session (the device manager set error 20)
+        return -1; // refused, or no session (the device manager set error 20)
     auto record = std::make_shared<UpgradeRecord>();
     record->path = path;
     record->login = login;
@@ -123,7 +123,7 @@ int CUpgradeManager::CloseHandle(int32_t handle) {
     if (!record)
         return 0;
     if (!m_device.CloseUpgrade(record->login))
-        return 0;  // the request never went out: the upgrade stays
+        return 0; // the request never went out: the upgrade stays
     m_records.Remove(handle);
     // Clearing the started flag stops a running thread before its next chunk.
     StopThread(&record->thread, &record->started);

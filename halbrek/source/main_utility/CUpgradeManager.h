@@ -94,5 +94,5 @@ private:
     UpgradeDevice& m_device;
     const bool m_decoder;
     platform::os::HandleTable<UpgradeRecord> m_records;
-    std::mutex m_closeLock;  // one close at a time, so a record is joined once
+    std::mutex m_closeLock; // one close at a time, so a record is joined once
 };

@@ -67,7 +67,7 @@ TEST_F(DecoderRig, RefusedLoginsAndGreetings) {
     EXPECT_EQ(LastError(), 1);
     EXPECT_EQ(manager.DeviceCount(), 0u);
 
-    device.ForceStatus(0x30001, 77);  // neither accepted nor refused
+    device.ForceStatus(0x30001, 77); // neither accepted nor refused
     EXPECT_EQ(Login(), -3);
     EXPECT_EQ(LastError(), 13);
     device.ClearForced();
@@ -126,7 +126,7 @@ TEST_F(DecoderRig, UserTableRoundTrip) {
     uint8_t table[1472];
     int32_t length = sizeof table;
     ASSERT_EQ(manager.GetAllUserInfo(h, table, &length), 1);
-    ASSERT_EQ(length, 1472);  // the reply without its 8-byte prefix
+    ASSERT_EQ(length, 1472); // the reply without its 8-byte prefix
     EXPECT_EQ(std::memcmp(table, device.UserTable().data(), 1472), 0);
 
     std::memcpy(table + 92, "operator", 8);
@@ -155,14 +155,15 @@ TEST_F(DecoderRig, SettingsThroughTheDecoderParser) {
     EXPECT_EQ(GetLe32(device.Requests().back().body.data()), 0x0E02u);
 
     const uint8_t block[36] = {36, 0, 0, 0, 127, 0, 0, 1};
-    EXPECT_EQ(manager.SetDecoderConfig(h, block, sizeof block), 0);  // status 100 counts as saved
+    EXPECT_EQ(manager.SetDecoderConfig(h, block, sizeof block), 0); // status 100 counts as saved
     EXPECT_EQ(device.Settings(), dvrsim::Bytes(block, block + 36));
 
     struct Case {
         uint32_t status;
         int result;
     };
-    for (const Case& c : {Case{0, 0}, Case{0xFFFF, -2}, Case{201, -3}, Case{200, -4}, Case{9, -1}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{0xFFFF, -2}, Case{201, -3}, Case{200, -4}, Case{9, -1}}) {
         device.ForceStatus(0x10002, c.status);
         EXPECT_EQ(manager.SetDecoderConfig(h, block, sizeof block), c.result) << c.status;
     }
@@ -228,4 +229,4 @@ TEST_F(DecoderRig, LinkLossEndsWaitsAndLaterCommands) {
     EXPECT_EQ(LastError(), 9);
 }
 
-}  // namespace
+} // namespace

@@ -1,4 +1,5 @@
 #include "CDecoderUpgradeManager.h"
+#include "CFormatManager.h"
 #include "DecoderTestRig.h"
 #include "DvrSimDevice.h"
 #include "TempDir.h"
@@ -23,13 +24,15 @@ uint64_t WriteImage(const std::string& path, uint64_t size, bool sparse = false)
         uint64_t hash = SimUpgradeAcceptor::kHashSeed;
         std::vector<uint8_t> zeros(1 << 20, 0);
         for (uint64_t done = 0; done < size; done += zeros.size())
-            hash = SimUpgradeAcceptor::Hash(zeros.data(), size_t(std::min<uint64_t>(zeros.size(), size - done)), hash);
+            hash = SimUpgradeAcceptor::Hash(
+                zeros.data(), size_t(std::min<uint64_t>(zeros.size(), size - done)), hash);
         return hash;
     }
     std::vector<uint8_t> data(size);
     for (uint64_t i = 0; i < size; ++i)
         data[i] = uint8_t(i * 7 + (i >> 11));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), long(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), long(size));
     return SimUpgradeAcceptor::Hash(data.data(), data.size());
 }
 
@@ -40,8 +43,8 @@ TEST(FirmwareSplit, ChunkSizes) {
         uint32_t last;
     };
     for (const Case& c : {Case{1000000, 10000, 10000}, Case{1000001, 10101, 1000001 % 99},
-                          Case{99000, 990, 990},     // a multiple of 100 and of 99
-                          Case{99099, 1000, 99},     // a multiple of 99 only: chunk 100 not empty
+                          Case{99000, 990, 990}, // a multiple of 100 and of 99
+                          Case{99099, 1000, 99}, // a multiple of 99 only: chunk 100 not empty
                           Case{99, 0, 99}, Case{50, 0, 50}, Case{100, 1, 1}}) {
         CUpgradeManager::ChunkPlan plan{};
         ASSERT_TRUE(CUpgradeManager::SplitFirmware(c.size, &plan)) << c.size;
@@ -149,7 +152,7 @@ TEST_F(DvrUpgrade, DeviceAnswersEndTheThread) {
         ASSERT_TRUE(Eventually([&] { return dvr.acceptor[1].Chunks().size() == c.chunk; }));
         ASSERT_TRUE(Finished(h, c.answer)) << c.chunk;
         EXPECT_TRUE(Eventually([&] { return dvr.acceptor[1].Ends() == c.ends; }));
-        EXPECT_EQ(manager.CloseHandle(h), 1);  // joins the thread
+        EXPECT_EQ(manager.CloseHandle(h), 1); // joins the thread
         EXPECT_EQ(dvr.acceptor[1].Chunks().size(), c.chunk) << c.answer;
     }
 }
@@ -169,7 +172,8 @@ TEST_F(DvrUpgrade, RefusalsAndBadInput) {
     EXPECT_EQ(manager.CloseHandle(h), 1);
     EXPECT_TRUE(dvr.acceptor[2].Chunks().empty());
     for (int32_t bogus : {0, -1, 12345})
-        EXPECT_EQ(manager.GetProgress(bogus) + manager.GetState(bogus) + manager.CloseHandle(bogus), 0);
+        EXPECT_EQ(manager.GetProgress(bogus) + manager.GetState(bogus) + manager.CloseHandle(bogus),
+                  0);
 }
 
 TEST_F(DvrUpgrade, CloseThatCannotBeSentKeepsTheUpgrade) {
@@ -275,6 +279,22 @@ TEST_F(DecoderUpgrade, Refusals) {
     EXPECT_EQ(device.Upgrade().Chunks().size(), 4u);
 }
 
+TEST(FormatManager, EveryCallAnswersNotSupported) {
+    CFormatManager format;
+    int32_t disk = 7, progress = 7, state = 7;
+    GetLastErrorTable().SetLastError(0);
+    EXPECT_EQ(format.FormatDisk(1, 0), 0);
+    EXPECT_EQ(LastError(), 26);
+    GetLastErrorTable().SetLastError(0);
+    EXPECT_EQ(format.GetFormatProgress(1, &disk, &progress, &state), 0);
+    EXPECT_EQ(LastError(), 26);
+    EXPECT_EQ(disk + progress + state, 0);
+    EXPECT_EQ(format.GetFormatProgress(1, nullptr, nullptr, nullptr), 0);
+    GetLastErrorTable().SetLastError(0);
+    EXPECT_EQ(format.CloseFormatHandle(-1), 0);
+    EXPECT_EQ(LastError(), 26);
+}
+
 /** The DVR simulator's upgrade commands over its own wire format. */
 TEST(DvrSimUpgradeWire, StartChunkAndRefusal) {
     dvrsim::DvrSimDevice dvr;
@@ -309,7 +329,7 @@ TEST(DvrSimUpgradeWire, StartChunkAndRefusal) {
     ASSERT_GE(reply.size(), 17u);
     EXPECT_EQ(dvrsim::GetLe32(reply.data()), 0xA0004u);
     EXPECT_EQ(reply[16], 1);
-    dvrsim::PutLe32(chunk.data() + 4, 3);  // out of order
+    dvrsim::PutLe32(chunk.data() + 4, 3); // out of order
     reply = roundTrip(0x1A02, chunk);
     ASSERT_GE(reply.size(), 17u);
     EXPECT_EQ(reply[16], 102);
@@ -321,4 +341,4 @@ TEST(DvrSimUpgradeWire, StartChunkAndRefusal) {
     server.Stop();
 }
 
-}  // namespace
+} // namespace

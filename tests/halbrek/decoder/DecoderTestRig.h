@@ -24,7 +24,9 @@ inline bool Eventually(const std::function<bool()>& pred, int timeoutMs = 20000)
     return true;
 }
 
-inline int32_t LastError() { return GetLastErrorTable().GetLastError(); }
+inline int32_t LastError() {
+    return GetLastErrorTable().GetLastError();
+}
 
 /** A decoder parser stand-in: asks for the configuration id as one 4-byte
  *  item and passes blocks through unchanged. */
@@ -75,4 +77,4 @@ protected:
     CDeviceManager manager;
 };
 
-}  // namespace decodertest
+} // namespace decodertest

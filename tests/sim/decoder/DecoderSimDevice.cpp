@@ -16,7 +16,7 @@ std::string Text(const uint8_t* p, size_t field) {
     return std::string(reinterpret_cast<const char*>(p),
                        end ? size_t(static_cast<const uint8_t*>(end) - p) : field);
 }
-}  // namespace
+} // namespace
 
 DecoderSimDevice::DecoderSimDevice() : m_users(kUserTable, 0), m_settings(64, 0) {
     // One account in the first record: name at 0, password at 32.
@@ -127,7 +127,8 @@ void DecoderSimDevice::OnFrame(dvrsim::DvrSimServer& server, int peer,
         return;
     const uint8_t* h = frame.body.data();
     DecoderRequest request;
-    request.clientAddress = uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
+    request.clientAddress =
+        uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
     request.command = GetLe32(h + 4);
     request.bodyLength = GetLe32(h + 16);
     request.body.assign(frame.body.begin() + kRequestHeaderSize, frame.body.end());
@@ -160,26 +161,26 @@ bool DecoderSimDevice::Answer(const DecoderRequest& r, uint32_t* status, Bytes* 
     }
     const Bytes& b = r.body;
     switch (command) {
-    case 0x30001: {  // login
+    case 0x30001: { // login
         const bool ok = b.size() == 388 && b[35] == 0 && b[71] == 0 &&
                         Text(b.data(), 36) == m_user && Text(b.data() + 36, 36) == m_password;
         *status = ok ? 4 : 5;
         if (ok) {
-            *data = b;  // the decoder answers with the block, its own fields filled in
-            std::memset(data->data() + 36, 0, 36);  // never echo the password
+            *data = b; // the decoder answers with the block, its own fields filled in
+            std::memset(data->data() + 36, 0, 36); // never echo the password
             std::memcpy(data->data() + 84, "SIM-DECODER", 11);
         }
         return true;
     }
-    case 0x102:    // logout
-    case 0x30004:  // shut down
+    case 0x102:   // logout
+    case 0x30004: // shut down
         *status = 0;
         return true;
-    case 0x30003:  // reboot
+    case 0x30003: // reboot
         ++m_reboots;
         *status = 0;
         return true;
-    case 0x30005:  // factory settings
+    case 0x30005: // factory settings
         m_settings.assign(m_settings.size(), 0);
         *status = 0;
         return true;
@@ -202,13 +203,13 @@ bool DecoderSimDevice::Answer(const DecoderRequest& r, uint32_t* status, Bytes* 
         *status = 402;
         return true;
     }
-    case 0x3000B:  // read users
+    case 0x3000B: // read users
         data->assign(8, 0);
         PutLe32(data->data(), 17 | uint32_t(1) << 16);
         data->insert(data->end(), m_users.begin(), m_users.end());
         *status = 0;
         return true;
-    case 0x3000C: {  // write users
+    case 0x3000C: { // write users
         const bool ok = b.size() == 8 + kUserTable && b[0] == 17 && b[1] == 0 &&
                         (b[4] | b[5] << 8) == int(kUserTable) && (b[6] | b[7] << 8) == 92;
         if (ok)
@@ -216,11 +217,11 @@ bool DecoderSimDevice::Answer(const DecoderRequest& r, uint32_t* status, Bytes* 
         *status = ok ? 0 : 0xFFFF;
         return true;
     }
-    case 0x10001:  // read configuration: the settings block whatever was asked
+    case 0x10001: // read configuration: the settings block whatever was asked
         *data = m_settings;
         *status = 0;
         return true;
-    case 0x10002:  // write configuration
+    case 0x10002: // write configuration
         m_settings = b;
         *status = 100;
         return true;
@@ -244,4 +245,4 @@ bool DecoderSimDevice::Answer(const DecoderRequest& r, uint32_t* status, Bytes* 
     }
 }
 
-}  // namespace decodersim
+} // namespace decodersim

@@ -23,7 +23,7 @@ namespace decodersim {
 using dvrsim::Bytes;
 
 struct DecoderRequest {
-    uint32_t clientAddress = 0;  // as the four header bytes read in order (a.b.c.d -> a << 24 ...)
+    uint32_t clientAddress = 0; // as the four header bytes read in order (a.b.c.d -> a << 24 ...)
     uint32_t command = 0;
     uint32_t bodyLength = 0;
     Bytes body;
@@ -31,7 +31,7 @@ struct DecoderRequest {
 
 /** One monitor of the TV wall. */
 struct MonitorState {
-    uint32_t sourceAddress = 0;  // network order as sent
+    uint32_t sourceAddress = 0; // network order as sent
     uint32_t sourcePort = 0;
     uint32_t sourceChannel = 0;
     bool decoding = false;
@@ -87,4 +87,4 @@ private:
     dvrsim::SimUpgradeAcceptor m_upgrade;
 };
 
-}  // namespace decodersim
+} // namespace decodersim

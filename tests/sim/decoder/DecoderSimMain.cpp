@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 namespace {
-volatile std::sig_atomic_t g_stop = 0;  // signal handlers may only touch sig_atomic_t
-void OnSignal(int) { g_stop = 1; }
-}  // namespace
+volatile std::sig_atomic_t g_stop = 0; // signal handlers may only touch sig_atomic_t
+void OnSignal(int) {
+    g_stop = 1;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     unsigned port = 0;

@@ -27,4 +27,4 @@ bool DvrSimUpgrade::Handle(uint32_t code, const Bytes& payload, std::vector<SimR
     }
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

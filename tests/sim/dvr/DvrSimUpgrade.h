@@ -23,4 +23,4 @@ private:
     SimUpgradeAcceptor m_acceptor;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

@@ -98,4 +98,4 @@ size_t SimUpgradeAcceptor::Closes() const {
     return m_closes;
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

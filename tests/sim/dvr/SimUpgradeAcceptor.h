@@ -63,4 +63,4 @@ private:
     size_t m_starts = 0, m_ends = 0, m_closes = 0;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim
