@@ -544,6 +544,7 @@ int CDeviceManager::SendDecoderUpgradeData(int32_t handle, const uint8_t* chunk,
     FORWARD(0, SendDecoderUpgradeData(chunk, length));
 }
 int CDeviceManager::CloseDecoderUpgrade(int32_t handle) { FORWARD(0, CloseDecoderUpgrade()); }
+int CDeviceManager::StartUpgrade(int32_t handle) { FORWARD(0, StartUpgrade() == 1 ? 1 : 0); }
 
 int CDeviceManager::GetDecoderConfig(int32_t handle, uint32_t configId, uint8_t* out,
                                      int32_t outSize, int32_t* length) {

@@ -146,6 +146,9 @@ public:
     int StartDecoderUpgrade(int32_t handle);                                  // 0
     int SendDecoderUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length); // 0
     int CloseDecoderUpgrade(int32_t handle);                                  // 0
+    /** A DVR's upgrade start as the session answers it: 1 accepted, 0 refused
+     *  or not answered (UpgradeStart gives 1 whenever the handle is known). */
+    int StartUpgrade(int32_t handle);                                         // 0
     /** Reads decoder configuration items through the decoder parser; 1 or 0
      *  (the block's length stored and given back in *length). A decoder
      *  without parser counts as unknown (error 20). */

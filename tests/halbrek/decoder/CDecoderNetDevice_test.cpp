@@ -1,5 +1,6 @@
 #include "DecoderTestRig.h"
 
+#include "CDecoderStatusWait.h"
 #include "os/Clock.h"
 
 #include <future>
@@ -166,6 +167,7 @@ TEST_F(DecoderRig, SettingsThroughTheDecoderParser) {
          {Case{0, 0}, Case{0xFFFF, -2}, Case{201, -3}, Case{200, -4}, Case{9, -1}}) {
         device.ForceStatus(0x10002, c.status);
         EXPECT_EQ(manager.SetDecoderConfig(h, block, sizeof block), c.result) << c.status;
+        EXPECT_EQ(c.result, CDecoderStatusWait::ResultOf(c.status)) << c.status;
     }
     device.ForceStatus(0x10001, 0xFFFF);
     EXPECT_EQ(manager.GetDecoderConfig(h, 0x0E02, out, sizeof out, &length), 0);

@@ -2,6 +2,7 @@
 #include "CFormatManager.h"
 #include "DecoderTestRig.h"
 #include "DvrSimDevice.h"
+#include "DvrUpgradeDevice.h"
 #include "TempDir.h"
 #include "net/Socket.h"
 
@@ -279,6 +280,50 @@ TEST_F(DecoderUpgrade, Refusals) {
     EXPECT_EQ(device.Upgrade().Chunks().size(), 4u);
 }
 
+TEST(DvrUpgradeOverLoopback, ProgressEndRequestAndRefusals) {
+    dvrsim::DvrSimDevice dvr;
+    dvr.Upgrade().SetEnabled(true);
+    dvrsim::DvrSimServer server(&dvr);
+    ASSERT_TRUE(server.Start());
+    CDeviceManager manager;
+    ASSERT_TRUE(manager.StartTransport());
+    manager.SetConnectTime(1000, 1);
+    const int32_t login = manager.Login("127.0.0.1", server.Port(), "admin", "secret", nullptr);
+    ASSERT_GT(login, 0);
+    DvrUpgradeDevice port(manager);
+    CUpgradeManager upgrades(port);
+    testing_support::TempDir dir;
+    const std::string path = (dir.path() / "dvr.bin").string();
+    const uint64_t hash = WriteImage(path, 2 * 99 * 5051); // a multiple of 99
+
+    const int32_t h = upgrades.Upgrade(login, path.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_TRUE(Eventually([&] { return upgrades.GetProgress(h) == 100; }));
+    SimUpgradeAcceptor& acceptor = dvr.Upgrade().Acceptor();
+    ASSERT_EQ(acceptor.Chunks().size(), 100u);
+    EXPECT_GT(acceptor.Chunks().back().size, 0u);
+    EXPECT_EQ(acceptor.DataHash(), hash);
+    EXPECT_TRUE(Eventually([&] { return acceptor.Ends() == 1; }));
+    EXPECT_EQ(upgrades.CloseHandle(h), 1);
+    EXPECT_TRUE(Eventually([&] { return acceptor.Closes() == 1; }));
+
+    acceptor.RefuseStart(true);
+    EXPECT_EQ(upgrades.Upgrade(login, path.c_str()), -1);
+    acceptor.RefuseStart(false);
+    EXPECT_EQ(upgrades.Upgrade(login + 1, path.c_str()), -1);
+    EXPECT_EQ(LastError(), 20);
+    // A chunk the DVR refuses (0xA0003) ends the upgrade with progress 0.
+    acceptor.AnswerAtChunk(2, 0);
+    const int32_t refused = upgrades.Upgrade(login, path.c_str());
+    ASSERT_GT(refused, 0);
+    ASSERT_TRUE(Eventually([&] { return acceptor.Chunks().size() == 2; }));
+    EXPECT_EQ(upgrades.CloseHandle(refused), 1);
+    EXPECT_EQ(upgrades.GetProgress(refused), 0);
+    EXPECT_EQ(acceptor.Chunks().size(), 2u);
+    manager.StopAll();
+    server.Stop();
+}
+
 TEST(FormatManager, EveryCallAnswersNotSupported) {
     CFormatManager format;
     int32_t disk = 7, progress = 7, state = 7;
@@ -299,6 +344,7 @@ TEST(FormatManager, EveryCallAnswersNotSupported) {
 TEST(DvrSimUpgradeWire, StartChunkAndRefusal) {
     dvrsim::DvrSimDevice dvr;
     dvrsim::DvrSimServer server(&dvr);
+    dvr.Upgrade().SetEnabled(true);
     ASSERT_TRUE(server.Start());
     const int fd = platform::net::CreateTcpSocket(false);
     ASSERT_EQ(platform::net::ConnectWait(fd, 0x7F000001, server.Port(), 2000), 0);

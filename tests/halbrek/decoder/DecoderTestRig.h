@@ -55,6 +55,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(manager.StartTransport());
+        manager.SetConnectTime(1000, 1); // the greeting may take up to 6 reads of 200 ms
         manager.SetParserFactory([](uint32_t version) -> std::unique_ptr<CConfigParser> {
             if (version == 1)
                 return std::make_unique<PassParser>();

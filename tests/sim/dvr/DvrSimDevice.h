@@ -55,7 +55,8 @@ public:
     void SetRefuseReason(uint32_t reason);
     /** The 296-byte device information sent in the accepted login reply. */
     void SetDeviceInfo(const Bytes& info296);
-    /** The firmware-upgrade commands 0x1A01 to 0x1A05 (answered before the script). */
+    /** The firmware-upgrade commands 0x1A01 to 0x1A05, answered before the
+     *  script once switched on (DvrSimUpgrade::SetEnabled). */
     DvrSimUpgrade& Upgrade() { return m_upgrade; }
     /** The 64-byte greeting: "head", protocol value at 12, configuration version at 16. */
     static Bytes Greeting(uint32_t protocol = 10, uint32_t configVersion = 3);

@@ -5,6 +5,8 @@
 namespace dvrsim {
 
 bool DvrSimUpgrade::Handle(uint32_t code, const Bytes& payload, std::vector<SimReply>* replies) {
+    if (!m_enabled.load())
+        return false;
     switch (code) {
     case 0x1A01:
         replies->push_back({m_acceptor.Start() ? 0xA0001u : 0xA0002u, {}});
