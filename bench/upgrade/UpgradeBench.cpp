@@ -1,11 +1,13 @@
 // Firmware upgrade throughput on loopback: a 10 MB and a 60 MB image sent in
-// 100 chunks to the decoder simulator through the device manager, the
-// decoder session and the transport. The simulator runs in this process and
+// 100 chunks to the decoder simulator and to the DVR simulator through the
+// device manager, the device's session and the transport. The simulator runs in this process and
 // hashes every byte it takes, so the figure includes the receiving side.
 // Usage: bench_upgrade [runs]   (default 5 runs per size)
 #include "CDecoderUpgradeManager.h"
 #include "CDeviceManager.h"
 #include "DecoderSimDevice.h"
+#include "DvrSimDevice.h"
+#include "DvrUpgradeDevice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,47 +32,20 @@ bool WriteImage(const std::string& path, uint64_t size) {
     return bool(out);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    decodersim::DecoderSimDevice device;
-    dvrsim::DvrSimServer server(&device);
-    CDeviceManager manager;
-    if (!server.Start() || !manager.StartTransport()) {
-        std::fprintf(stderr, "cannot start the simulator or the transport\n");
-        return 1;
-    }
-    uint8_t block[388];
-    const int32_t login =
-        manager.LoginDecoder("admin", "secret", "127.0.0.1", server.Port(), block);
-    if (login <= 0) {
-        std::fprintf(stderr, "decoder login failed\n");
-        return 1;
-    }
-    DecoderUpgradeDevice port(manager);
-    CDecoderUpgradeManager upgrades(port);
-    char tmpl[] = "/tmp/bench-upgrade-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    if (!dir)
-        return 1;
-    int status = 0;
-    std::printf("%-8s %6s %10s %10s %10s\n", "image", "runs", "best MB/s", "median", "worst");
+/** Runs every size runs times; prints one row per size. False on a failure. */
+bool RunSeries(const char* device, CUpgradeManager& upgrades, int32_t login,
+               const dvrsim::SimUpgradeAcceptor& acceptor, const std::string& dir, int runs) {
     for (const uint64_t mb : {10ull, 60ull}) {
         const uint64_t size = mb * 1000 * 1000;
-        const std::string path = std::string(dir) + "/image.bin";
-        if (!WriteImage(path, size)) {
-            status = 1;
-            break;
-        }
+        const std::string path = dir + "/image.bin";
+        if (!WriteImage(path, size))
+            return false;
         std::vector<double> rates;
         for (int run = 0; run < runs; ++run) {
             const auto start = std::chrono::steady_clock::now();
             const int32_t h = upgrades.Upgrade(login, path.c_str());
-            if (h <= 0) {
-                status = 1;
-                break;
-            }
+            if (h <= 0)
+                return false;
             // Progress 0 means no chunk answered yet; it ends at 100 or on a failure.
             const auto deadline = start + std::chrono::seconds(300);
             int progress = 0;
@@ -80,23 +55,62 @@ int main(int argc, char** argv) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             upgrades.CloseHandle(h);
-            if (progress != 100 || device.Upgrade().BytesReceived() != size) {
-                std::fprintf(stderr, "upgrade of %llu MB ended at %d\n", (unsigned long long)mb,
-                             progress);
-                status = 1;
-                break;
+            if (progress != 100 || acceptor.BytesReceived() != size) {
+                std::fprintf(stderr, "%s: upgrade of %llu MB ended at %d\n", device,
+                             (unsigned long long)mb, progress);
+                return false;
             }
             rates.push_back(double(size) / 1e6 / seconds);
         }
-        if (rates.empty())
-            break;
         std::sort(rates.begin(), rates.end());
-        std::printf("%3llu MB   %6zu %10.1f %10.1f %10.1f\n", (unsigned long long)mb, rates.size(),
-                    rates.back(), rates[rates.size() / 2], rates.front());
+        std::printf("%-8s %3llu MB %6zu %10.1f %10.1f %10.1f\n", device, (unsigned long long)mb,
+                    rates.size(), rates.back(), rates[rates.size() / 2], rates.front());
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    decodersim::DecoderSimDevice decoder;
+    dvrsim::DvrSimServer decoderServer(&decoder);
+    dvrsim::DvrSimDevice dvr;
+    dvr.Upgrade().SetEnabled(true);
+    dvrsim::DvrSimServer dvrServer(&dvr);
+    CDeviceManager manager;
+    if (!decoderServer.Start() || !dvrServer.Start() || !manager.StartTransport()) {
+        std::fprintf(stderr, "cannot start the simulators or the transport\n");
+        return 1;
+    }
+    manager.SetConnectTime(1000, 1);
+    uint8_t block[388];
+    const int32_t decoderLogin =
+        manager.LoginDecoder("admin", "secret", "127.0.0.1", decoderServer.Port(), block);
+    const int32_t dvrLogin =
+        manager.Login("127.0.0.1", dvrServer.Port(), "admin", "secret", nullptr);
+    if (decoderLogin <= 0 || dvrLogin <= 0) {
+        std::fprintf(stderr, "login failed\n");
+        return 1;
+    }
+    char tmpl[] = "/tmp/bench-upgrade-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    if (!dir)
+        return 1;
+    std::printf("%-8s %6s %6s %10s %10s %10s\n", "device", "image", "runs", "best MB/s", "median",
+                "worst");
+    bool ok;
+    {
+        DecoderUpgradeDevice decoderPort(manager);
+        CDecoderUpgradeManager decoderUpgrades(decoderPort);
+        DvrUpgradeDevice dvrPort(manager);
+        CUpgradeManager dvrUpgrades(dvrPort);
+        ok = RunSeries("decoder", decoderUpgrades, decoderLogin, decoder.Upgrade(), dir, runs) &&
+             RunSeries("dvr", dvrUpgrades, dvrLogin, dvr.Upgrade().Acceptor(), dir, runs);
     }
     std::filesystem::remove_all(dir);
-    manager.Logout(login);
     manager.StopAll();
-    server.Stop();
-    return status;
+    decoderServer.Stop();
+    dvrServer.Stop();
+    return ok ? 0 : 1;
 }
