@@ -4,6 +4,7 @@
 #include "os/Clock.h"
 
 #include <future>
+#include <random>
 
 namespace {
 
@@ -40,6 +41,31 @@ TEST(DecoderRequest, HeaderAndLoginBodyLayout) {
     // A name that does not fit its 36-byte field is refused, never cut.
     const std::string longName(36, 'x');
     EXPECT_FALSE(decoder::BuildLoginBody(longName.c_str(), "pw", 0, mac, login));
+}
+
+TEST(DecoderReceive, ShortLyingAndRandomMessagesAreSafe) {
+    CDecoderNetDevice session;
+    std::mt19937 random(8);
+    std::vector<uint8_t> message(96);
+    for (int i = 0; i < 20000; ++i) {
+        const size_t length = random() % message.size();
+        for (auto& b : message)
+            b = uint8_t(random());
+        if (i % 3 == 0) // a data length that lies about what arrived
+            halbrek::PutLe32(message.data() + 16, uint32_t(random()));
+        if (i % 7 == 0)
+            std::memcpy(message.data(), "PACK", 4);
+        session.OnReceive(message.data(), int32_t(length));
+    }
+    EXPECT_GT(session.DroppedPieces(), 0u);
+    session.OnReceive(nullptr, -1);
+    EXPECT_EQ(session.GetDeviceStatus(), 1u);
+    // Not logged in (link flag 1): every request fails at once with its failure value.
+    uint8_t block[176] = {};
+    EXPECT_EQ(session.RebootDecoder(), 0);
+    EXPECT_EQ(session.SwitchDecode(block), -2);
+    EXPECT_EQ(session.SetDecoderConfig(block, 4), -1);
+    EXPECT_EQ(LastError(), 9);
 }
 
 TEST_F(DecoderRig, LoginSendsTheConnectionsLocalAddressAndCopiesTheReply) {
