@@ -1,6 +1,7 @@
 #include "DecoderTestRig.h"
 
 #include "CDecoderStatusWait.h"
+#include "DvrSimDevice.h"
 #include "os/Clock.h"
 
 #include <future>
@@ -255,6 +256,30 @@ TEST_F(DecoderRig, LinkLossEndsWaitsAndLaterCommands) {
     uint8_t block[176] = {};
     EXPECT_EQ(manager.SwitchDecode(h, block), -2);
     EXPECT_EQ(LastError(), 9);
+}
+
+TEST_F(DecoderRig, ReconnectPassesLogDvrsInAgainButNeverDecoders) {
+    dvrsim::DvrSimDevice dvr;
+    dvrsim::DvrSimServer dvrServer(&dvr);
+    ASSERT_TRUE(dvrServer.Start());
+    const int32_t decoderHandle = Login();
+    ASSERT_GT(decoderHandle, 0);
+    const int32_t dvrHandle =
+        manager.Login("127.0.0.1", dvrServer.Port(), "admin", "secret", nullptr);
+    ASSERT_GT(dvrHandle, 0);
+    manager.SetReconnect(100, true);
+    ASSERT_EQ(manager.StartReconnectThread(), 1);
+    server.ClosePeer(server.Peers().front());
+    dvrServer.ClosePeer(dvrServer.Peers().front());
+    ASSERT_TRUE(Eventually([&] { return manager.GetDeviceStatus(decoderHandle) == 0; }));
+    // The DVR's relogin shows that a reconnect pass ran over both devices.
+    ASSERT_TRUE(Eventually([&] { return dvr.CountRequests(0x1101) == 2; }));
+    manager.StopReconnectThread();
+    EXPECT_EQ(server.Peers().size(), 1u);
+    EXPECT_EQ(device.Count(0x30001), 1u);
+    EXPECT_EQ(manager.GetDeviceStatus(decoderHandle), 0);
+    manager.StopAll();
+    dvrServer.Stop();
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(manager.StartTransport());
         manager.SetConnectTime(1000, 1); // the greeting may take up to 6 reads of 200 ms
         manager.SetParserFactory([](uint32_t version) -> std::unique_ptr<CConfigParser> {
-            if (version == 1)
+            if (version == 1 || version == 3) // decoder and DVR parser stand-ins
                 return std::make_unique<PassParser>();
             return nullptr;
         });
