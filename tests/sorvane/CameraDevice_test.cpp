@@ -41,6 +41,15 @@ std::vector<uint8_t> AlarmRecord(uint32_t channel, uint32_t type, const char* te
     return r;
 }
 
+/** The last request of one command (the heartbeat may come in between). */
+ipcsim::Request LastOf(const ipcsim::CIpcSimulator& sim, uint16_t command) {
+    const auto all = sim.Requests();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->command == command)
+            return *it;
+    return {};
+}
+
 uint16_t SubCodeOf(int32_t id) { return pemtrix::FindParam(id)->subCode; }
 
 /** A 116-byte search record starting and ending at the given fields. */
@@ -154,11 +163,12 @@ TEST_F(CameraTest, ParametersByIdOnlyForTheListedIds) {
     EXPECT_EQ(returned, 1u);
     EXPECT_EQ(std::memcmp(buffer, capability.data(), 64), 0);
 
-    const size_t before = sim.Requests().size();
+    const size_t writes = sim.CountOf(0xA401), reads = sim.CountOf(0xA402);
     EXPECT_EQ(SORVANE::SORVANE_GetDVRConfig(device, login, 0xB00D, -1, buffer, 8, &returned, 0),
               0);
     EXPECT_EQ(SORVANE::SORVANE_SetDVRConfig(device, login, 0x0101, -1, buffer, 8), 0);
-    EXPECT_EQ(sim.Requests().size(), before);  // nothing sent
+    EXPECT_EQ(sim.CountOf(0xA402), reads);  // nothing sent
+    EXPECT_EQ(sim.CountOf(0xA401), writes);
 
     uint8_t cruise[40];
     std::memset(cruise, 0x5A, sizeof cruise);
@@ -213,18 +223,18 @@ TEST_F(CameraTest, PtzCommandsMapOntoCameraOperations) {
             break;
         }
         EXPECT_EQ(r, 0) << c.command;
-        const ipcsim::Request sent = sim.Requests().back();
+        const ipcsim::Request sent = LastOf(sim, 0xA007);
         EXPECT_EQ(sent.subCode, c.operation) << c.command;
         ASSERT_EQ(sent.payload.size(), 32u);
         EXPECT_EQ(halbrek::GetLe32(sent.payload.data()), 2u);
         EXPECT_EQ(halbrek::GetLe32(sent.payload.data() + 4), c.word1) << c.command;
     }
-    const size_t before = sim.Requests().size();
+    const size_t before = sim.CountOf(0xA007);
     EXPECT_EQ(SORVANE::SORVANE_PTZPreset_Other(device, login, 2, 18, 1), -1);
     EXPECT_EQ(SORVANE::SORVANE_PTZTrack_Other(device, login, 2, 28), -1);
     EXPECT_EQ(SORVANE::SORVANE_PTZAutoScan_Other(device, login, 2, 31), -1);
     EXPECT_EQ(SORVANE::SORVANE_PTZCruise_Other(device, login, 2, 24, 1), -1);
-    EXPECT_EQ(sim.Requests().size(), before);
+    EXPECT_EQ(sim.CountOf(0xA007), before);
     EXPECT_EQ(SORVANE::SORVANE_PTZSetCruise_Other(device, login, 2, 1, nullptr, 0), 0);
 }
 
@@ -234,7 +244,7 @@ TEST_F(CameraSearchTest, SearchResultsAreSortedByDateAndTime) {
     _zr_time_ start = Zr(2014, 1, 23, 13, 5), end = Zr(2014, 1, 24, 2);
     const int32_t search = SORVANE::SORVANE_FindFile(device, login, 3, &start, &end);
     ASSERT_GT(search, 0);
-    const ipcsim::Request query = sim.Requests().back();
+    const ipcsim::Request query = LastOf(sim, 0xA801);
     ASSERT_EQ(query.payload.size(), 60u);
     const uint32_t want[15] = {3, 127, 0, 2014, 1, 23, 0, 0, 0, 2014, 1, 24, 23, 59, 59};
     for (int i = 0; i < 15; ++i)
@@ -256,7 +266,7 @@ TEST_F(CameraSearchTest, SearchResultsAreSortedByDateAndTime) {
     EXPECT_EQ(SORVANE::SORVANE_FindNextFile(device, search, &file), 86);
 
     const int32_t events = SORVANE::SORVANE_FindEvent(device, login, 0, 0x6, &start, &end);
-    EXPECT_EQ(halbrek::GetLe32(sim.Requests().back().payload.data() + 4), 0x12u);
+    EXPECT_EQ(halbrek::GetLe32(LastOf(sim, 0xA801).payload.data() + 4), 0x12u);
     _sorvane_rec_event event;
     const uint32_t kinds[3] = {1, 2, 4};
     for (uint32_t kind : kinds) {
@@ -265,7 +275,7 @@ TEST_F(CameraSearchTest, SearchResultsAreSortedByDateAndTime) {
     }
     SORVANE::SORVANE_FindEventClose(device, events);
     SORVANE::SORVANE_FindEvent(device, login, 0, 127, &start, &end);
-    EXPECT_EQ(halbrek::GetLe32(sim.Requests().back().payload.data() + 4), 127u);
+    EXPECT_EQ(halbrek::GetLe32(LastOf(sim, 0xA801).payload.data() + 4), 127u);
 }
 
 TEST_F(CameraSearchTest, TheLargestAnswerFitsTheSearchBuffer) {
