@@ -42,20 +42,49 @@ public:
     int StartStream(uint32_t channel, int mainStream) override;
     int StopStream(uint32_t channel, int mainStream) override;
     int MakeKeyFrame(uint32_t channel, int mainStream) override;
-    int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) override;
+    int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3,
+                       uint8_t* v4) override;
     int SetVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) override;
     int SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) override;
     int GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) override;
     int PTZControl(uint32_t channel, uint32_t command, uint32_t number, uint32_t speed) override;
     int EnterConfig() override;
-    int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) override;
-    int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) override;
+    int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out,
+                       int32_t* outLength) override;
+    int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out,
+                              int32_t* outLength) override;
     int SetConfigItems(const uint8_t* block, int32_t length) override;
     int ExitConfig() override;
     int ChangTime(uint32_t low, uint32_t high) override;
     int SyncTime(const uint8_t* block, int32_t length) override;
     int RebootDVR() override;
     int SendPowerCommand() override;
+    int BeginStreamTransfer() override;
+    int AckStreamFrames(uint32_t frameNumber, uint32_t streamId) override;
+    int StopPlayBack(uint32_t streamId) override;
+    int PlayBackControl(uint32_t streamId, int action, int speed) override;
+    int StopGetFile(uint32_t streamId) override;
+    int PlayBackByTime(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                       const _zr_time_& end, uint32_t streamId) override;
+    int RestartPlayBack(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                        const _zr_time_& end, uint32_t streamId) override;
+    int GetFileByTime(uint32_t channel, const _zr_time_& start, const _zr_time_& end) override;
+    int PTZSetCruise(uint32_t channel, uint8_t cruise, const _zr_cruise_point_info* points,
+                     uint16_t count) override;
+    int GetDiskInfo(uint8_t* out, int32_t* length) override;
+    int FormatDisk(const uint8_t* disks, int32_t count) override;
+    int GetFormatProgress(int32_t* percent, int32_t* state) override;
+    int SendDiskCommand() override;
+    int StartVoiceCom() override;
+    int StopVoiceCom() override;
+    int VoiceComSendData(const uint8_t* audio840, int32_t length) override;
+    int StartUpgrade() override;
+    int SendUpgradeData(const uint8_t* chunk, int32_t length) override;
+    int CloseUpgrade() override;
+    int EndUpgradeData() override;
+    int ModifyPassword(const uint8_t* block, int32_t length) override;
+    int SetConfigFile(const uint8_t* data, int32_t length) override;
+    int GetConfigFile(uint8_t* out, int32_t* length) override;
     int OnReceive(const uint8_t* message, int32_t length) override;
     uint32_t GetDeviceStatus() override { return m_link.load(); }
     int GetDeviceInfo(_sorvane_deviceinfo* info) override;
@@ -90,14 +119,19 @@ private:
     /** Serialised request and wait. */
     bool Transact(uint32_t code, const void* payload, uint32_t length,
                   std::initializer_list<uint32_t> expected, ReplyEntry* reply);
-    int ReadItems(uint32_t code, const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength);
+    /** Copies a reply payload to out when it fits *length (capacity in, size out). */
+    static bool CopyOut(const ReplyEntry& reply, uint8_t* out, int32_t* length);
+    int OpenRecording(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                      const _zr_time_& end, uint32_t streamId, uint32_t download);
+    int ReadItems(uint32_t code, const uint8_t* request, int32_t length, uint8_t* out,
+                  int32_t* outLength);
     void OnLinkDead();
     void OnPiece(const uint8_t* piece, size_t length);
     void DeliverFrame(const uint8_t* frame, size_t length);
     int ChangeStream(uint32_t channel, bool main, bool start);
 
     CStreamBufferManager& m_streams;
-    std::mutex m_commandLock;  // one request at a time per device
+    std::mutex m_commandLock; // one request at a time per device
     std::mutex m_replyLock;
     std::condition_variable m_replyCond;
     std::deque<ReplyEntry> m_replies;
@@ -106,8 +140,8 @@ private:
     std::mutex m_infoLock;
     _sorvane_deviceinfo m_info{};
 
-    std::vector<Reassembly> m_reassembly;  // select thread only
-    int64_t m_localBaseUs = 0;             // select thread only
+    std::vector<Reassembly> m_reassembly; // select thread only
+    int64_t m_localBaseUs = 0;            // select thread only
     uint64_t m_deviceBaseUs = 0;
     std::atomic<bool> m_resetTimeBase{false};
 

@@ -13,8 +13,10 @@ namespace {
 constexpr int kGreetingReadStepMs = 200;
 constexpr int64_t kReconnectStepMs = 100;
 
-bool FitsField(const char* text, size_t field) { return text && strnlen(text, field) < field; }
-}  // namespace
+bool FitsField(const char* text, size_t field) {
+    return text && strnlen(text, field) < field;
+}
+} // namespace
 
 CDeviceManager& GetDeviceManager() {
     static CDeviceManager manager;
@@ -36,7 +38,8 @@ bool CDeviceManager::StartTransport() {
 int CDeviceManager::StartReconnectThread() {
     if (m_reconnectThread)
         return 1;
-    m_reconnectThread = StartThread(&CDeviceManager::ReconnectThreadEntry, this, &m_reconnectRunning);
+    m_reconnectThread =
+        StartThread(&CDeviceManager::ReconnectThreadEntry, this, &m_reconnectRunning);
     if (!m_reconnectThread) {
         SetSdkError(SORVANE_ERR_NO_RESOURCES);
         return 0;
@@ -44,10 +47,12 @@ int CDeviceManager::StartReconnectThread() {
     return 1;
 }
 
-void CDeviceManager::StopReconnectThread() { StopThread(&m_reconnectThread, &m_reconnectRunning); }
+void CDeviceManager::StopReconnectThread() {
+    StopThread(&m_reconnectThread, &m_reconnectRunning);
+}
 
 void CDeviceManager::StopAll() {
-    m_transport.Stop();  // no delivery runs after this
+    m_transport.Stop(); // no delivery runs after this
     for (auto& [handle, entry] : m_table.Snapshot()) {
         std::lock_guard<std::mutex> guard(entry->lock);
         entry->session->Shutdown();
@@ -185,7 +190,7 @@ int CDeviceManager::Logout(int32_t handle) {
     }
     std::lock_guard<std::mutex> guard(entry->lock);
     if (!m_table.Remove(handle))
-        return 1;  // removed meanwhile
+        return 1; // removed meanwhile
     if (entry->session->GetDeviceStatus() != 1)
         entry->session->Logout();
     m_transport.RemoveConnection(uint32_t(handle));
@@ -198,7 +203,7 @@ std::shared_ptr<CDeviceManager::DeviceEntry> CDeviceManager::Find(int32_t handle
     return m_table.Get(handle);
 }
 
-std::shared_ptr<CDVRNetDevice_V3> CDeviceManager::Session(int32_t handle) const {
+std::shared_ptr<CNetDevice> CDeviceManager::Session(int32_t handle) const {
     std::shared_ptr<DeviceEntry> entry = m_table.Get(handle);
     if (!entry) {
         SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
@@ -215,10 +220,10 @@ int CDeviceManager::OnTransportData(uint32_t key, void* user, const uint8_t* dat
     return entry->session->OnReceive(data, length) ? 0 : -1;
 }
 
-#define FORWARD(notFound, call)                      \
-    do {                                             \
-        auto session = Session(handle);              \
-        return session ? session->call : (notFound); \
+#define FORWARD(notFound, call)                                                                    \
+    do {                                                                                           \
+        auto session = Session(handle);                                                            \
+        return session ? session->call : (notFound);                                               \
     } while (0)
 
 int CDeviceManager::StartStream(int32_t handle, uint32_t channel, int mainStream) {
@@ -239,7 +244,9 @@ int CDeviceManager::GetRecordStates(int32_t handle, uint8_t* pairs, int32_t capa
 int CDeviceManager::GetDiskStateChange(int32_t handle, uint32_t* kind, uint32_t* value) {
     FORWARD(0, GetDiskStateChange(kind, value));
 }
-int CDeviceManager::RebootDVR(int32_t handle) { FORWARD(0, RebootDVR() ? 1 : 0); }
+int CDeviceManager::RebootDVR(int32_t handle) {
+    FORWARD(0, RebootDVR() ? 1 : 0);
+}
 int CDeviceManager::SyncTime(int32_t handle, const uint8_t* block, int32_t length) {
     FORWARD(0, SyncTime(block, length) ? 1 : 0);
 }
@@ -272,7 +279,85 @@ int CDeviceManager::PTZCommand(int32_t handle, uint32_t channel, uint32_t comman
                                uint32_t speed) {
     FORWARD(-4, PTZControl(channel, command, number, speed));
 }
-int CDeviceManager::ExitDVRConfig(int32_t handle) { FORWARD(0, ExitConfig() ? 1 : 0); }
+int CDeviceManager::ExitDVRConfig(int32_t handle) {
+    FORWARD(0, ExitConfig() ? 1 : 0);
+}
+int CDeviceManager::StartVoiceCom(int32_t handle) {
+    FORWARD(0, StartVoiceCom());
+}
+int CDeviceManager::StopVoiceCom(int32_t handle) {
+    FORWARD(0, StopVoiceCom());
+}
+int CDeviceManager::VoiceComSendData(int32_t handle, const uint8_t* audio840, int32_t length) {
+    FORWARD(0, VoiceComSendData(audio840, length));
+}
+int CDeviceManager::PlayBackByTime(int32_t handle, const uint32_t* channels, int32_t count,
+                                   const _zr_time_& start, const _zr_time_& end,
+                                   uint32_t streamId) {
+    FORWARD(0, PlayBackByTime(channels, count, start, end, streamId));
+}
+int CDeviceManager::PlayBackControl(int32_t handle, uint32_t streamId, int action, int speed) {
+    FORWARD(0, PlayBackControl(streamId, action, speed));
+}
+int CDeviceManager::RestartPlayBack(int32_t handle, const uint32_t* channels, int32_t count,
+                                    const _zr_time_& start, const _zr_time_& end,
+                                    uint32_t streamId) {
+    FORWARD(0, RestartPlayBack(channels, count, start, end, streamId));
+}
+int CDeviceManager::StopPlayBack(int32_t handle) {
+    FORWARD(0, StopPlayBack(kStreamPlayback));
+}
+int CDeviceManager::GetFileByTime(int32_t handle, uint32_t channel, const _zr_time_& start,
+                                  const _zr_time_& end) {
+    FORWARD(0, GetFileByTime(channel, start, end));
+}
+int CDeviceManager::StopGetFile(int32_t handle) {
+    FORWARD(0, StopGetFile(kStreamDownload));
+}
+int CDeviceManager::AckStreamFrames(int32_t handle, uint32_t streamId, uint32_t frameNumber) {
+    FORWARD(0, AckStreamFrames(frameNumber, streamId));
+}
+int CDeviceManager::SendUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length) {
+    FORWARD(0, SendUpgradeData(chunk, length));
+}
+int CDeviceManager::PTZSetCruise(int32_t handle, uint32_t channel, uint8_t cruise,
+                                 const _zr_cruise_point_info* points, uint16_t count) {
+    FORWARD(0, PTZSetCruise(channel, cruise, points, count));
+}
+int CDeviceManager::FormatDisk(int32_t handle, const uint8_t* disks, int32_t count) {
+    FORWARD(-1, FormatDisk(disks, count));
+}
+int CDeviceManager::GetFormatProgress(int32_t handle, int32_t* percent, int32_t* state) {
+    FORWARD(0, GetFormatProgress(percent, state) ? 1 : 0);
+}
+int CDeviceManager::UpgradeStart(int32_t handle) {
+    auto session = Session(handle);
+    if (!session)
+        return 0;
+    session->StartUpgrade();
+    return 1;
+}
+int CDeviceManager::UpgradeEnd(int32_t handle) {
+    FORWARD(0, EndUpgradeData() ? 1 : 0);
+}
+int CDeviceManager::UpgradeClose(int32_t handle) {
+    FORWARD(0, CloseUpgrade() ? 1 : 0);
+}
+int CDeviceManager::ModifyPassword(int32_t handle, const uint8_t* block, int32_t length) {
+    auto session = Session(handle);
+    if (!session)
+        return -1;
+    if (!block || length <= 0 || length > kConfigBufferSize)
+        return -1;
+    const std::vector<uint8_t> copy(block, block + length);
+    return session->ModifyPassword(copy.data(), length);
+}
+int CDeviceManager::GetConfigFile(int32_t handle, uint8_t* out, int32_t* length) {
+    FORWARD(0, GetConfigFile(out, length) ? 1 : 0);
+}
+int CDeviceManager::SetConfigFile(int32_t handle, const uint8_t* data, int32_t length) {
+    FORWARD(0, SetConfigFile(data, length) ? 1 : 0);
+}
 
 int CDeviceManager::EnterDVRConfig(int32_t handle) {
     auto session = Session(handle);
@@ -340,7 +425,7 @@ void CDeviceManager::ReconnectThreadEntry(void* self) {
 bool CDeviceManager::Relogin(const std::shared_ptr<DeviceEntry>& entry) {
     std::lock_guard<std::mutex> guard(entry->lock);
     if (Find(entry->handle) != entry || entry->session->GetDeviceStatus() != 1)
-        return false;  // logged out meanwhile, or back already
+        return false; // logged out meanwhile, or back already
     m_transport.RemoveConnection(uint32_t(entry->handle));
     uint8_t greeting[kGreetingSize];
     const int socket = ConnectAndGreet(entry->address, entry->port, greeting);
@@ -358,7 +443,8 @@ void CDeviceManager::ReconnectThread() {
             if (!m_reconnectRunning.load() || !m_reconnectOn.load())
                 break;
             // Devices without a configuration parser are never relogged.
-            if (entry->parser && entry->session->GetDeviceStatus() == 1 && Relogin(entry))
+            if (entry->parser && !entry->decoder && entry->session->GetDeviceStatus() == 1 &&
+                Relogin(entry))
                 relogged.push_back(handle);
         }
         ReloginCallback callback;
@@ -374,4 +460,128 @@ void CDeviceManager::ReconnectThread() {
         const int64_t pause = std::max<int64_t>(m_reconnectIntervalMs.load(), kReconnectStepMs);
         platform::os::SleepUntil(platform::os::MonoMillis() + pause, &m_reconnectRunning);
     }
+}
+
+int32_t CDeviceManager::LoginDecoder(const char* user, const char* password, const char* address,
+                                     uint16_t port, uint8_t* netLogin388) {
+    if (!FitsField(address, 16)) {
+        SetSdkError(SORVANE_ERR_NO_CONNECTION);
+        return -1;
+    }
+    if (!FitsField(user, kTextField) || !FitsField(password, kTextField)) {
+        SetSdkError(SORVANE_ERR_LOGIN_REASON2);
+        return -3;
+    }
+    uint8_t greeting[kGreetingSize];
+    const int socket = ConnectAndGreet(address, port, greeting);
+    if (socket < 0)
+        return -1;
+    if (halbrek::GetLe32(greeting + 12) != dvr::kProtocolValue) {
+        SetSdkError(SORVANE_ERR_LOGIN_REASON1);
+        QuibClose(socket);
+        return -2;
+    }
+    auto session = std::make_shared<CDecoderNetDevice>();
+    // The client identity is the local end of this very connection: the
+    // address the decoder sees us by, and the MAC of the interface carrying it.
+    const uint32_t local = platform::net::LocalAddress(socket);
+    uint8_t mac[6] = {};
+    platform::net::MacOfLocalAddress(local, mac);
+    session->SetLocalIdentity(local, mac);
+    auto entry = std::make_shared<DeviceEntry>();
+    entry->session = session;
+    entry->decoder = true;
+    entry->address = address;
+    entry->port = port;
+    entry->user = user;
+    entry->password = password;
+    const uint32_t configVersion = halbrek::GetLe32(greeting + 16);
+    if (configVersion == 1) {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        if (m_parserFactory)
+            entry->parser = m_parserFactory(configVersion);
+    }
+    session->AttachTransport(&m_transport);
+    const int32_t handle = m_table.Add(entry);
+    if (handle <= 0) {
+        SetSdkError(SORVANE_ERR_NO_RESOURCES);
+        QuibClose(socket);
+        return -3;
+    }
+    entry->handle = handle;
+    session->SetHandle(uint32_t(handle));
+    std::lock_guard<std::mutex> guard(entry->lock);
+    Register(handle, socket);
+    if (session->LoginDecoder(user, password, netLogin388) == 1)
+        return handle;
+    m_table.Remove(handle);
+    m_transport.RemoveConnection(uint32_t(handle));
+    session->Shutdown();
+    return -3;
+}
+
+int CDeviceManager::LogoutDecoder(int32_t handle) { FORWARD(0, LogoutDecoder()); }
+int CDeviceManager::SwitchDecode(int32_t handle, const uint8_t* block) {
+    FORWARD(0, SwitchDecode(block));
+}
+int CDeviceManager::StartDecode(int32_t handle, const uint8_t* block) {
+    FORWARD(0, StartDecode(block));
+}
+int CDeviceManager::StopDecode(int32_t handle, const uint8_t* block) {
+    FORWARD(0, StopDecode(block));
+}
+int CDeviceManager::GetAllUserInfo(int32_t handle, uint8_t* out, int32_t* length) {
+    FORWARD(0, GetAllUserInfo(out, length));
+}
+int CDeviceManager::SetAllUserInfo(int32_t handle, const uint8_t* table, uint16_t userCount) {
+    FORWARD(0, SetAllUserInfo(table, userCount));
+}
+int CDeviceManager::RebootDecoder(int32_t handle) { FORWARD(0, RebootDecoder()); }
+int CDeviceManager::ShutDownDecoder(int32_t handle) { FORWARD(0, ShutDownDecoder()); }
+int CDeviceManager::DecoderExfactorySetUp(int32_t handle) { FORWARD(0, DecoderExfactorySetUp()); }
+int CDeviceManager::StartDecoderUpgrade(int32_t handle) { FORWARD(0, StartDecoderUpgrade()); }
+int CDeviceManager::SendDecoderUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length) {
+    FORWARD(0, SendDecoderUpgradeData(chunk, length));
+}
+int CDeviceManager::CloseDecoderUpgrade(int32_t handle) { FORWARD(0, CloseDecoderUpgrade()); }
+int CDeviceManager::StartUpgrade(int32_t handle) { FORWARD(0, StartUpgrade() == 1 ? 1 : 0); }
+
+int CDeviceManager::GetDecoderConfig(int32_t handle, uint32_t configId, uint8_t* out,
+                                     int32_t outSize, int32_t* length) {
+    std::shared_ptr<DeviceEntry> entry = Find(handle);
+    if (!entry || !entry->parser || !entry->decoder) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return 0;
+    }
+    if (!out || outSize <= 0)
+        return 0;
+    std::lock_guard<std::mutex> guard(entry->lock);
+    std::vector<uint8_t> ids(kConfigBufferSize), items(kConfigBufferSize);
+    const int32_t idLength = entry->parser->GetItemIds(configId, ids.data(), kConfigBufferSize);
+    int32_t itemLength = 0;
+    if (idLength > 0) {
+        itemLength = kConfigBufferSize;
+        if (!entry->session->GetDecoderConfig(ids.data(), idLength, items.data(), &itemLength))
+            return 0;
+    }
+    const int32_t blockLength = entry->parser->ParseItems(items.data(), itemLength, out, outSize);
+    m_lastConfigLength = blockLength;
+    if (length)
+        *length = blockLength;
+    return blockLength >= 1 ? 1 : 0;
+}
+
+int CDeviceManager::SetDecoderConfig(int32_t handle, const uint8_t* block, int32_t length) {
+    std::shared_ptr<DeviceEntry> entry = Find(handle);
+    if (!entry || !entry->parser || !entry->decoder) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(entry->lock);
+    std::vector<uint8_t> items(kConfigBufferSize);
+    const int32_t itemLength =
+        entry->parser->BuildItems(block, length, items.data(), kConfigBufferSize);
+    if (itemLength < 1)
+        return -1;
+    return entry->session->SetDecoderConfig(items.data(), itemLength);
 }

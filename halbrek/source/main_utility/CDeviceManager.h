@@ -15,6 +15,7 @@
  */
 #include "CConfigParser.h"
 #include "CDVRNetDevice_V3.h"
+#include "CDecoderNetDevice.h"
 #include "CQuib_MultiNetComm.h"
 #include "CStreamBufferManager.h"
 #include "os/HandleTable.h"
@@ -29,7 +30,7 @@
 class CDeviceManager {
 public:
     static constexpr size_t kGreetingSize = 64;
-    static constexpr size_t kTextField = 64;  // address, user and password: 63 bytes and a NUL
+    static constexpr size_t kTextField = 64; // address, user and password: 63 bytes and a NUL
     static constexpr int32_t kConfigBufferSize = 524288;
 
     /** Makes the configuration parser a greeting's configuration version selects
@@ -73,14 +74,48 @@ public:
     int ChangTime(int32_t handle, uint32_t low, uint32_t high);               // 0
     /** 1 link up, 0 link lost or unknown. */
     int GetDeviceStatus(int32_t handle);
-    int GetDeviceInfo(int32_t handle, _sorvane_deviceinfo* info);             // 0
-    int GetVideoEffect(int32_t handle, uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4);
-    int SetVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
-    int SaveVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
+    int GetDeviceInfo(int32_t handle, _sorvane_deviceinfo* info); // 0
+    int GetVideoEffect(int32_t handle, uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3,
+                       uint8_t* v4);
+    int SetVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3,
+                       uint8_t v4);
+    int SaveVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3,
+                        uint8_t v4);
     int GetDefaultVideoEffect(int32_t handle, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4);
-    int PTZCommand(int32_t handle, uint32_t channel, uint32_t command, uint32_t number, uint32_t speed); // -4
-    int EnterDVRConfig(int32_t handle);  // -4
-    int ExitDVRConfig(int32_t handle);   // 0
+    int PTZCommand(int32_t handle, uint32_t channel, uint32_t command, uint32_t number,
+                   uint32_t speed);                                                // -4
+    int StartVoiceCom(int32_t handle);                                             // 0
+    int StopVoiceCom(int32_t handle);                                              // 0
+    int VoiceComSendData(int32_t handle, const uint8_t* audio840, int32_t length); // 0
+    int PlayBackByTime(int32_t handle, const uint32_t* channels, int32_t count,
+                       const _zr_time_& start, const _zr_time_& end, uint32_t streamId); // 0
+    int PlayBackControl(int32_t handle, uint32_t streamId, int action, int speed);       // 0
+    int RestartPlayBack(int32_t handle, const uint32_t* channels, int32_t count,
+                        const _zr_time_& start, const _zr_time_& end, uint32_t streamId); // 0
+    /** Stops the playback stream (stream id 10). */
+    int StopPlayBack(int32_t handle); // 0
+    int GetFileByTime(int32_t handle, uint32_t channel, const _zr_time_& start,
+                      const _zr_time_& end);
+    /** Stops the download stream (stream id 100). */
+    int StopGetFile(int32_t handle);                                              // 0
+    int AckStreamFrames(int32_t handle, uint32_t streamId, uint32_t frameNumber); // 0
+    int SendUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length);    // 0
+    int PTZSetCruise(int32_t handle, uint32_t channel, uint8_t cruise,
+                     const _zr_cruise_point_info* points, uint16_t count); // 0
+    int FormatDisk(int32_t handle, const uint8_t* disks, int32_t count);   // -1
+    /** 1 or 0. */
+    int GetFormatProgress(int32_t handle, int32_t* percent, int32_t* state);
+    /** 1 whenever the handle is known. */
+    int UpgradeStart(int32_t handle);
+    int UpgradeEnd(int32_t handle);   // 0
+    int UpgradeClose(int32_t handle); // 0
+    /** The session's result; -1 for an empty or over-long block or an unknown handle. */
+    int ModifyPassword(int32_t handle, const uint8_t* block, int32_t length);
+    /** *length: capacity in, bytes out. 1 or 0. */
+    int GetConfigFile(int32_t handle, uint8_t* out, int32_t* length);
+    int SetConfigFile(int32_t handle, const uint8_t* data, int32_t length); // 0
+    int EnterDVRConfig(int32_t handle);                                     // -4
+    int ExitDVRConfig(int32_t handle);                                      // 0
     /** Reads a public configuration block through the parser; 1 or 0. The
      *  block's length is stored (GetLastConfigLength) and given back in *length. */
     int GetDVRConfig(int32_t handle, uint32_t configId, uint8_t* out, int32_t outSize, bool factory,
@@ -88,26 +123,69 @@ public:
     int SetDVRConfig(int32_t handle, const uint8_t* block, int32_t length);
     int32_t GetLastConfigLength() const { return m_lastConfigLength.load(); }
 
+    /**
+     * Logs in a network decoder: connect, greeting (protocol value 10; the
+     * configuration version 1 selects the decoder parser), login with the
+     * local address and MAC of the decoder connection as the client identity.
+     * The device handle; -1 not connected or greeted, -2 wrong protocol value
+     * (error 7), -3 login refused or failed (the session's error).
+     */
+    int32_t LoginDecoder(const char* user, const char* password, const char* address,
+                         uint16_t port, uint8_t* netLogin388);
+    // Decoder operations: the session's result; error 20 and the value named
+    // when the handle is unknown.
+    int LogoutDecoder(int32_t handle);                                        // 0
+    int SwitchDecode(int32_t handle, const uint8_t* block176);                // 0
+    int StartDecode(int32_t handle, const uint8_t* block176);                 // 0
+    int StopDecode(int32_t handle, const uint8_t* block176);                  // 0
+    int GetAllUserInfo(int32_t handle, uint8_t* out, int32_t* length);        // 0
+    int SetAllUserInfo(int32_t handle, const uint8_t* table1472, uint16_t userCount); // 0
+    int RebootDecoder(int32_t handle);                                        // 0
+    int ShutDownDecoder(int32_t handle);                                      // 0
+    int DecoderExfactorySetUp(int32_t handle);                                // 0
+    int StartDecoderUpgrade(int32_t handle);                                  // 0
+    int SendDecoderUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length); // 0
+    int CloseDecoderUpgrade(int32_t handle);                                  // 0
+    /** A DVR's upgrade start as the session answers it: 1 accepted, 0 refused
+     *  or not answered (UpgradeStart gives 1 whenever the handle is known). */
+    int StartUpgrade(int32_t handle);                                         // 0
+    /** Reads decoder configuration items through the decoder parser; 1 or 0
+     *  (the block's length stored and given back in *length). A decoder
+     *  without parser counts as unknown (error 20). */
+    int GetDecoderConfig(int32_t handle, uint32_t configId, uint8_t* out, int32_t outSize,
+                         int32_t* length = nullptr);
+    /** The session's result; -1 when the parser gives nothing or the handle is unknown. */
+    int SetDecoderConfig(int32_t handle, const uint8_t* block, int32_t length);
+
     CQuib_MultiNetComm& Transport() { return m_transport; }
     size_t DeviceCount() const { return m_table.Count(); }
+
+    /** The session behind a handle (the alarm channel uses it to tell a
+     *  logged-out handle from a device whose link is down); null with error
+     *  20 when the handle is unknown. The session lives while it is held.
+     *  A network decoder's handle names no DVR session: null. */
+    std::shared_ptr<CDVRNetDevice_V3> FindSession(int32_t handle) const {
+        return std::dynamic_pointer_cast<CDVRNetDevice_V3>(Session(handle));
+    }
 
 private:
     struct DeviceEntry {
         int32_t handle = 0;
-        std::shared_ptr<CDVRNetDevice_V3> session;
+        std::shared_ptr<CNetDevice> session;
+        bool decoder = false;  // decoders are never logged in again
         std::unique_ptr<CConfigParser> parser;
         std::string address;
         uint16_t port = 0;
         std::string user;
         std::string password;
-        std::mutex lock;  // serialises relogin, logout and parser use
+        std::mutex lock; // serialises relogin, logout and parser use
     };
 
     /** Connects and reads the greeting; the socket, or -1 (error set). */
     int ConnectAndGreet(const std::string& address, uint16_t port, uint8_t greeting[kGreetingSize]);
     void Register(int32_t handle, int socket);
     std::shared_ptr<DeviceEntry> Find(int32_t handle) const;
-    std::shared_ptr<CDVRNetDevice_V3> Session(int32_t handle) const;
+    std::shared_ptr<CNetDevice> Session(int32_t handle) const;
     static int OnTransportData(uint32_t key, void* user, const uint8_t* data, int32_t length);
     static void ReconnectThreadEntry(void* self);
     void ReconnectThread();

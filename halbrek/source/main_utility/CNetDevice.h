@@ -33,7 +33,9 @@ public:
     }
     uint32_t Handle() const { return m_handle; }
 
-    virtual int Login(const char* user, const char* password, _sorvane_deviceinfo* info) { return 0; }
+    virtual int Login(const char* user, const char* password, _sorvane_deviceinfo* info) {
+        return 0;
+    }
     virtual int Logout() { return 0; }
     virtual int StartStream(uint32_t channel, int mainStream) { return 0; }
     virtual int BeginStreamTransfer() { return 0; }
@@ -43,12 +45,41 @@ public:
     virtual int StopPlayBack(uint32_t streamId) { return 0; }
     virtual int PlayBackControl(uint32_t streamId, int action, int speed) { return 0; }
     virtual int StopGetFile(uint32_t streamId) { return 0; }
-    virtual int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) { return 0; }
-    virtual int SetVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) { return 0; }
-    virtual int SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) { return 0; }
-    virtual int GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) { return 0; }
-    virtual int PTZControl(uint32_t channel, uint32_t command, uint32_t number, uint32_t speed) { return 0; }
+    virtual int PlayBackByTime(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                               const _zr_time_& end, uint32_t streamId) {
+        return 0;
+    }
+    virtual int RestartPlayBack(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                                const _zr_time_& end, uint32_t streamId) {
+        return 0;
+    }
+    virtual int GetFileByTime(uint32_t channel, const _zr_time_& start, const _zr_time_& end) {
+        return 0;
+    }
+    virtual int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3,
+                               uint8_t* v4) {
+        return 0;
+    }
+    virtual int SetVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
+        return 0;
+    }
+    virtual int SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
+        return 0;
+    }
+    virtual int GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) {
+        return 0;
+    }
+    virtual int PTZControl(uint32_t channel, uint32_t command, uint32_t number, uint32_t speed) {
+        return 0;
+    }
+    virtual int PTZSetCruise(uint32_t channel, uint8_t cruise, const _zr_cruise_point_info* points,
+                             uint16_t count) {
+        return 0;
+    }
+    /** *length: the buffer's capacity on entry, the bytes written on return. */
     virtual int GetDiskInfo(uint8_t* out, int32_t* length) { return 0; }
+    /** count disk entries of 100 bytes. */
+    virtual int FormatDisk(const uint8_t* disks, int32_t count) { return 0; }
     virtual int GetFormatProgress(int32_t* percent, int32_t* state) { return 0; }
     virtual int SendDiskCommand() { return 0; }
     virtual int StartVoiceCom() { return 0; }
@@ -59,12 +90,19 @@ public:
     virtual int CloseUpgrade() { return 0; }
     virtual int EndUpgradeData() { return 0; }
     virtual int EnterConfig() { return 0; }
-    virtual int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) { return 0; }
-    virtual int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) { return 0; }
+    virtual int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out,
+                               int32_t* outLength) {
+        return 0;
+    }
+    virtual int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out,
+                                      int32_t* outLength) {
+        return 0;
+    }
     virtual int SetConfigItems(const uint8_t* block, int32_t length) { return 0; }
     virtual int ExitConfig() { return 0; }
     virtual int ModifyPassword(const uint8_t* block, int32_t length) { return 0; }
     virtual int SetConfigFile(const uint8_t* data, int32_t length) { return 0; }
+    /** *length: the buffer's capacity on entry, the bytes written on return. */
     virtual int GetConfigFile(uint8_t* out, int32_t* length) { return 0; }
     virtual int ChangTime(uint32_t low, uint32_t high) { return 0; }
     virtual int SyncTime(const uint8_t* block, int32_t length) { return 0; }
@@ -78,6 +116,25 @@ public:
     virtual int GetDiskStateChange(uint32_t* kind, uint32_t* value) { return 0; }
     virtual int RebootDVR() { return 0; }
     virtual int SendPowerCommand() { return 0; }
+    /** Ends every wait of the session at once (link flag 1). */
+    virtual void Shutdown() {}
+
+    // Network decoder slots (results: see CDecoderNetDevice).
+    virtual int LoginDecoder(const char* user, const char* password, uint8_t* netLogin388) { return 0; }
+    virtual int LogoutDecoder() { return 0; }
+    virtual int SwitchDecode(const uint8_t* block176) { return 0; }
+    virtual int StartDecode(const uint8_t* block176) { return 0; }
+    virtual int StopDecode(const uint8_t* block176) { return 0; }
+    virtual int GetAllUserInfo(uint8_t* out, int32_t* length) { return 0; }
+    virtual int SetAllUserInfo(const uint8_t* table1472, uint16_t userCount) { return 0; }
+    virtual int GetDecoderConfig(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) { return 0; }
+    virtual int SetDecoderConfig(const uint8_t* block, int32_t length) { return 0; }
+    virtual int ShutDownDecoder() { return 0; }
+    virtual int RebootDecoder() { return 0; }
+    virtual int StartDecoderUpgrade() { return 0; }
+    virtual int SendDecoderUpgradeData(const uint8_t* chunk, int32_t length) { return 0; }
+    virtual int CloseDecoderUpgrade() { return 0; }
+    virtual int DecoderExfactorySetUp() { return 0; }
 
 protected:
     CQuib_MultiNetComm* m_transport = nullptr;

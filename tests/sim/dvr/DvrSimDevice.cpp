@@ -5,9 +5,9 @@
 namespace dvrsim {
 
 DvrSimDevice::DvrSimDevice() : m_info(296, 0) {
-    m_info[0] = 4;   // video channels
-    m_info[2] = 2;   // alarm inputs
-    m_info[28] = 4;  // channels with motion and video-loss states
+    m_info[0] = 4;  // video channels
+    m_info[2] = 2;  // alarm inputs
+    m_info[28] = 4; // channels with motion and video-loss states
     const char product[] = "SIM-DVR-4";
     std::memcpy(m_info.data() + 124, product, sizeof product);
     const char version[] = "3.0 simulator";
@@ -21,6 +21,11 @@ Bytes DvrSimDevice::Greeting(uint32_t protocol, uint32_t configVersion) {
     PutLe32(out.data() + 12, protocol);
     PutLe32(out.data() + 16, configVersion);
     return out;
+}
+
+void DvrSimDevice::SetConfigStore(DvrSimConfigStore* store) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_configStore = store;
 }
 
 void DvrSimDevice::SetGreeting(const Bytes& greeting) {
@@ -61,6 +66,12 @@ void DvrSimDevice::Script(uint32_t command, std::vector<SimReply> replies) {
     m_script[command] = std::move(replies);
 }
 
+std::pair<uint64_t, uint64_t> DvrSimDevice::Subscriptions(int peer) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_subscriptions.find(peer);
+    return it == m_subscriptions.end() ? std::pair<uint64_t, uint64_t>{0, 0} : it->second;
+}
+
 std::vector<SimRequest> DvrSimDevice::Requests() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_requests;
@@ -83,7 +94,8 @@ Bytes DvrSimDevice::Message(uint32_t code, const Bytes& payload) {
     return out;
 }
 
-void DvrSimDevice::SendMessage(DvrSimServer& server, int peer, uint32_t code, const Bytes& payload) {
+void DvrSimDevice::SendMessage(DvrSimServer& server, int peer, uint32_t code,
+                               const Bytes& payload) {
     server.SendFrame(peer, Message(code, payload));
 }
 
@@ -131,8 +143,9 @@ void DvrSimDevice::SendMediaPieces(DvrSimServer& server, int peer, uint32_t fram
     for (size_t i = 0; i < count; ++i) {
         const size_t from = i * pieceSize;
         const size_t n = std::min(pieceSize, frame.size() - from);
-        const Bytes piece = Piece(frameId, uint32_t(count), uint32_t(frame.size()), uint32_t(i + 1),
-                                  Bytes(frame.begin() + long(from), frame.begin() + long(from + n)));
+        const Bytes piece =
+            Piece(frameId, uint32_t(count), uint32_t(frame.size()), uint32_t(i + 1),
+                  Bytes(frame.begin() + long(from), frame.begin() + long(from + n)));
         all.insert(all.end(), piece.begin(), piece.end());
     }
     server.SendBytes(peer, all);
@@ -151,13 +164,22 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(request);
-        if (request.code == 0x1101) {
+        if (request.code >= 0x1201 && request.code <= 0x1203 && request.payload.size() >= 36) {
+            const uint8_t* p = request.payload.data();
+            const uint64_t main = uint64_t(GetLe32(p + 4)) | uint64_t(GetLe32(p + 8)) << 32;
+            const uint64_t sub = uint64_t(GetLe32(p + 12)) | uint64_t(GetLe32(p + 16)) << 32;
+            m_subscriptions[peer] = {main, sub};
+        }
+        if (m_upgrade.Handle(request.code, request.payload, &replies)) {
+            // answered by the upgrade acceptor (only while it is switched on)
+        } else if (request.code == 0x1101) {
             const Bytes& p = request.payload;
             bool match = p.size() == 120;
             if (match) {
                 const std::string user(reinterpret_cast<const char*>(p.data() + 8));
                 const std::string password(reinterpret_cast<const char*>(p.data() + 44));
-                match = p[8 + 35] == 0 && p[44 + 35] == 0 && user == m_user && password == m_password;
+                match =
+                    p[8 + 35] == 0 && p[44 + 35] == 0 && user == m_user && password == m_password;
             }
             if (m_refuseReason || !match) {
                 Bytes reason(4);
@@ -170,10 +192,15 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
             }
         } else if (auto it = m_script.find(request.code); it != m_script.end()) {
             replies = it->second;
+        } else if (m_configStore) {
+            std::vector<std::pair<uint32_t, Bytes>> answers;
+            if (m_configStore->Handle(request.code, request.payload, answers))
+                for (auto& [code, payload] : answers)
+                    replies.push_back({code, std::move(payload)});
         }
     }
     for (const SimReply& reply : replies)
         SendMessage(server, peer, reply.code, reply.payload);
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

@@ -8,7 +8,9 @@
  * {code, 0, 10, payload length} and the payload, inside "AAAA" frames.
  * Thread-safe; handler callbacks run on the server's loop thread.
  */
+#include "DvrSimConfigStore.h"
 #include "DvrSimServer.h"
+#include "DvrSimUpgrade.h"
 
 #include <map>
 #include <mutex>
@@ -53,6 +55,9 @@ public:
     void SetRefuseReason(uint32_t reason);
     /** The 296-byte device information sent in the accepted login reply. */
     void SetDeviceInfo(const Bytes& info296);
+    /** The firmware-upgrade commands 0x1A01 to 0x1A05, answered before the
+     *  script once switched on (DvrSimUpgrade::SetEnabled). */
+    DvrSimUpgrade& Upgrade() { return m_upgrade; }
     /** The 64-byte greeting: "head", protocol value at 12, configuration version at 16. */
     static Bytes Greeting(uint32_t protocol = 10, uint32_t configVersion = 3);
     /** What is sent on every accepted connection (empty: nothing). */
@@ -60,21 +65,31 @@ public:
     /** Replies to send, in order, each time the command arrives (empty: none). */
     void Script(uint32_t command, std::vector<SimReply> replies);
 
+    /** The configuration store that answers 0x1401 to 0x140A (null: the
+     *  script alone); scripted replies of a code come first. */
+    void SetConfigStore(DvrSimConfigStore* store);
+
+    /** The channels a peer subscribed (0x1201 to 0x1203): main and sub-only masks. */
+    std::pair<uint64_t, uint64_t> Subscriptions(int peer) const;
+
     std::vector<SimRequest> Requests() const;
     size_t CountRequests(uint32_t code) const;
 
     /** A message {code, 0, 10, length} + payload to the peer. */
     static Bytes Message(uint32_t code, const Bytes& payload);
     void SendMessage(DvrSimServer& server, int peer, uint32_t code, const Bytes& payload);
-    /** The 60-byte frame header followed by data (as the media message and the first piece carry it). */
+    /** The 60-byte frame header followed by data (as the media message and the first piece carry
+     * it). */
     static Bytes FrameBytes(const SimFrameHeader& header, const Bytes& data);
     /** A media frame as one 0x0A000001 message. */
-    void SendMediaMessage(DvrSimServer& server, int peer, const SimFrameHeader& header, const Bytes& data);
+    void SendMediaMessage(DvrSimServer& server, int peer, const SimFrameHeader& header,
+                          const Bytes& data);
     /** A media frame as stream pieces of at most pieceSize data bytes. */
-    void SendMediaPieces(DvrSimServer& server, int peer, uint32_t frameId, const SimFrameHeader& header,
-                         const Bytes& data, size_t pieceSize);
+    void SendMediaPieces(DvrSimServer& server, int peer, uint32_t frameId,
+                         const SimFrameHeader& header, const Bytes& data, size_t pieceSize);
     /** One stream piece with the header values given as they stand. */
-    static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index, const Bytes& data);
+    static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index,
+                       const Bytes& data);
 
     void OnConnected(DvrSimServer& server, int peer) override;
     void OnFrame(DvrSimServer& server, int peer, const SimFrame& frame) override;
@@ -84,10 +99,13 @@ private:
     std::string m_user = "admin";
     std::string m_password = "secret";
     uint32_t m_refuseReason = 0;
+    DvrSimUpgrade m_upgrade;
     Bytes m_info;
     Bytes m_greeting = Greeting();
     std::map<uint32_t, std::vector<SimReply>> m_script;
     std::vector<SimRequest> m_requests;
+    std::map<int, std::pair<uint64_t, uint64_t>> m_subscriptions;
+    DvrSimConfigStore* m_configStore = nullptr;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim
