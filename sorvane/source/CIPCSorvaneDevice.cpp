@@ -103,9 +103,11 @@ int32_t CIPCSorvane::StartRecordLocked(int32_t loginId, int32_t channel, uint32_
 int32_t CIPCSorvane::StartLiveRecord(int32_t loginId, int32_t channel, uint32_t, uint32_t,
                                      uint32_t lengthSeconds, const char* folder,
                                      const char* prefix) {
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    if (m_recording)
+        return loginId;
     if (!folder || !prefix || std::strlen(folder) > kMaxFolder || std::strlen(prefix) > kMaxPrefix)
         return 0;  // does not fit the recording state: refused, never cut
-    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     return StartRecordLocked(loginId, channel, lengthSeconds, folder, prefix);
 }
 
