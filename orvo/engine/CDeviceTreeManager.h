@@ -35,7 +35,11 @@
 #include "DeviceSession.h"
 #include "DeviceTreeFile.h"
 #include "DeviceTreeRecords.h"
+#include "DeviceLoginSdk.h"
+#include "DeviceSearchEntries.h"
 #include "os/OsHelpers.h"
+#include "pemtrix/Pemtrix.h"
+#include "sorvane/Sorvane.h"
 
 #include <atomic>
 #include <cstdint>
@@ -173,6 +177,130 @@ public:
     /** The inverse; a record outside 1970..2106 gives 0 or 0xFFFFFFFF. */
     static uint32_t TimeRecordToSeconds(const _zr_time_& record);
 
+    // --- Reconnect thread (CDeviceTreeManager_Reconnect.cpp) -------------------
+    /** The SDK calls of the reconnect thread and of the session closer; null
+     *  (the default): Sorvane. Set before StartReconnectThread (tests). */
+    void SetLoginSdk(DeviceLoginSdk* sdk);
+    /** Starts the thread that logs every device of the tree in: 1 when it runs,
+     *  0 otherwise (also when it runs already). When no session closer was set,
+     *  dropped sessions are from now on logged out through the login SDK. */
+    int StartReconnectThread();
+    /** Clears the running flag and joins the thread (a login in flight ends
+     *  first); nothing when no thread runs. Not from the thread itself. */
+    void StopReconnectThread();
+    /** The connect time-outs of the passes: 1600, 3200, then 6400 ms. */
+    static constexpr uint32_t kFirstConnectMs = 1600;
+    static constexpr uint32_t kLastConnectMs = 6400;
+    /** The pause after a pass is waited in steps of this many ms. */
+    static constexpr uint32_t kPauseStepMs = 100;
+
+    // --- Session queries (CDeviceTreeManager_Sessions.cpp) ----------------------
+    /** The session's device handle; 0 when the id names no logged-in device. */
+    uint32_t GetDeviceHandle(uint32_t nodeId) const;
+    /** The session's login id; -1 when the id names no logged-in device. */
+    int32_t GetLoginId(uint32_t nodeId) const;
+    /** The node's device kind (no session needed); 0 when no device. */
+    uint32_t GetDeviceTypeField(uint32_t nodeId) const;
+    /** The logged-in device whose session holds this login id (the last in tree
+     *  order); 0 when none. */
+    uint32_t FindDeviceByHandle(int32_t loginId) const;
+    uint32_t GetLastError() const;
+
+    // --- Device-SDK wrappers (CDeviceTreeManager_Sdk*.cpp) -----------------------
+    // Each takes the tree lock, finds the logged-in device by node id and calls
+    // the SDK with the session's device handle (and login id) while holding it;
+    // without a logged-in device it calls nothing and returns the value noted.
+    // Exceptions: StopLivePlay calls after releasing the lock; the audio decoder
+    // calls take a device handle (from GetDeviceHandle when the stream opens)
+    // and never touch the tree, as they run on stream-callback threads.
+    int32_t RebootDVR(uint32_t nodeId);                                   ///< 1/0; 0
+    int32_t GetDeviceInfoFromDevice(uint32_t nodeId, _sorvane_deviceinfo* out); ///< 0
+    int32_t GetDeviceStatus(uint32_t nodeId);                             ///< 1 online; 0
+    int32_t GetDownLoadStatus(uint32_t nodeId);                           ///< 0
+    int32_t FindDVRLog(uint32_t nodeId, char* query, char* result);       ///< 0
+    int32_t HardDiskFormatStatus(uint32_t nodeId, char* buffer);          ///< 0
+    int32_t HardDiskFormat(uint32_t nodeId, char* buffer);                ///< 0
+    int32_t GetHardDiskInfo(uint32_t nodeId, char* buffer);               ///< 1 when SDK 0; 0
+    int32_t GetDeviceType(uint32_t nodeId);                               ///< 0 DVR, 1 camera; 0
+    int32_t EnterDVRConfig(uint32_t nodeId);                              ///< -2
+    /** The returned size when the SDK result is > 0, else the SDK result; -2. */
+    int32_t GetDVRConfig(uint32_t nodeId, uint32_t itemId, int32_t channel, void* buffer,
+                         uint32_t size, int32_t wait);
+    int32_t SetDVRConfig(uint32_t nodeId, uint32_t itemId, int32_t channel, void* buffer,
+                         uint32_t size);                                  ///< 1/0; 0
+    int32_t ExitDVRConfig(uint32_t nodeId);                               ///< 0
+    int32_t SyncTime(uint32_t nodeId, void* buffer, uint32_t size);       ///< -1
+    int32_t ChangTime(uint32_t nodeId, uint64_t time);                    ///< -1
+    int32_t ModifyPassword(uint32_t nodeId, uint32_t itemId, int32_t channel, void* buffer,
+                           uint32_t size);                                ///< -1
+    int32_t PTZSetCruise(uint32_t nodeId, int32_t channel, uint8_t cruise,
+                         _zr_cruise_point_info* points, uint16_t count);  ///< 0
+    /** Dispatches on the command code (see PtzSentCode); -3 without a session;
+     *  for a code that sends nothing, the SDK type of the device. */
+    int32_t PTZControl(uint32_t nodeId, int32_t channel, uint32_t code, uint32_t value,
+                       uint32_t speed);
+    int32_t LockFile(uint32_t nodeId, _sorvane_rec_file* files, int32_t count);   ///< 0
+    int32_t UnlockFile(uint32_t nodeId, _sorvane_rec_file* files, int32_t count); ///< 0
+    int32_t DeleteRecFile(uint32_t nodeId, _sorvane_rec_file* files, int32_t count); ///< 0
+    int32_t StopGetFile(uint32_t nodeId, int32_t download);              ///< 0
+    int32_t GetDownloadPos(uint32_t nodeId, int32_t download);           ///< 0
+    int32_t StopPlayBack(uint32_t nodeId, int32_t playback);             ///< 0
+    int32_t StartLiveRecord(uint32_t nodeId, int32_t channel, uint32_t a, uint32_t b,
+                            uint32_t length, const char* path, const char* second); ///< -1
+    int32_t StopLiveRecord(uint32_t nodeId, int32_t channel);            ///< 0
+    /** -1 when the id names no device, 0 when the device has no session. */
+    int32_t StopLivePlay(uint32_t nodeId, int32_t play);
+    int32_t GetVideoEffect(uint32_t nodeId, int32_t channel, uint32_t* v1, uint32_t* v2,
+                           uint32_t* v3, uint32_t* v4, uint32_t* v5);    ///< -1
+    int32_t GetDefaultVideoEffect(uint32_t nodeId, uint32_t* v1, uint32_t* v2, uint32_t* v3,
+                                  uint32_t* v4, uint32_t* v5);           ///< -1
+    int32_t SetVideoEffect(uint32_t nodeId, int32_t channel, uint32_t v1, uint32_t v2,
+                           uint32_t v3, uint32_t v4, uint32_t v5);       ///< -1
+    int32_t SaveVideoEffect(uint32_t nodeId, int32_t channel, uint32_t v1, uint32_t v2,
+                            uint32_t v3, uint32_t v4, uint32_t v5);      ///< -1
+    int32_t GetConfigFile(uint32_t nodeId, const char* path);            ///< 0
+    int32_t SetConfigFile(uint32_t nodeId, const char* path);            ///< 0
+    int32_t StartVoiceCom(uint32_t nodeId, SORVANE_TalkCallback callback, void* user); ///< -1
+    int32_t StopVoiceCom(uint32_t nodeId);                               ///< 0
+    int32_t VoiceComSendData(uint32_t nodeId, uint8_t* data, uint32_t length); ///< -1
+    int32_t InitAudioEncoder(uint32_t nodeId, void* format, int32_t value); ///< -1
+    int32_t EncodeAudioFrame(uint32_t nodeId, int32_t encoder, uint8_t* in, int32_t inLength,
+                             uint8_t* out, int32_t* outLength);          ///< 0
+    /** No lock, no tree: deviceHandle as GetDeviceHandle gave it; -1 for 0. */
+    int32_t InitAudioDecoder(uint32_t deviceHandle, void* format, int32_t value);
+    int32_t DecodeAudioFrame(uint32_t deviceHandle, int32_t decoder, uint8_t* in,
+                             int32_t inLength, uint8_t* out, int32_t* outLength); ///< -1
+    void ReleaseAudioDecoder(uint32_t deviceHandle, int32_t decoder);
+    /** The channel by its channel id (not a node id): play handle; -1 when the
+     *  entry is free or its device is not logged in; the SDK's -2 when live. */
+    int32_t LivePlay(uint32_t channelId, uint32_t streamType, SORVANE_FrameCallback callback,
+                     void* user);
+    /** Searches: 1 and one entry per result appended; 0 without a session or
+     *  when the search does not open. */
+    int FindRecDate(uint32_t nodeId, std::vector<_zr_date_>* list);
+    int FindTime(uint32_t nodeId, int32_t channel, uint32_t start, uint32_t end,
+                 std::vector<RecTimeEntry>* list);
+    int FindEvent(uint32_t nodeId, int32_t channel, uint32_t eventType, uint32_t start,
+                  uint32_t end, std::vector<RecEventEntry>* list);
+    int FindFile(uint32_t nodeId, int32_t channel, uint32_t start, uint32_t end,
+                 std::vector<RecFileEntry>* list);
+    /** Download handle; -1. */
+    int32_t GetFileByTime(uint32_t nodeId, int32_t channel, uint32_t start, uint32_t end,
+                          const char* path);
+    /** Playback handle (a camera gets no end time); -1. */
+    int32_t PlayBackByTime(uint32_t nodeId, int32_t* channels, int32_t count, uint32_t start,
+                           uint32_t end);
+    /** Camera time through the camera library with the login id: 1 when it
+     *  answers 0 or more, else 0; 0 without a session. */
+    int SetSystemTime(uint32_t nodeId, const kv_time_info_t& time);
+    int GetSystemTime(uint32_t nodeId, kv_time_info_t* out);
+
+    /** The code a PTZ command sends for a code from 0xC001 (SDK type 0: a DVR
+     *  object gets its own direction codes; a camera the code itself). */
+    static uint32_t PtzSentCode(uint32_t code, int32_t sdkType);
+    /** Most entries one search appends (a device that never ends a list). */
+    static constexpr size_t kMaxSearchEntries = 65536;
+
 private:
     CTreeNode* FindNode(uint32_t id) const;
     CDeviceNode* FindDevice(uint32_t id) const;
@@ -184,6 +312,26 @@ private:
     void DropSession(CDeviceNode& device, bool nodeLeaves);
     void DropAllSessions(CTreeNode& top, bool nodesLeave);
     DeviceTreeResult ReadFile(uint32_t capacity, DeviceTreeContents* out);
+
+    // Sessions and the reconnect thread.
+    /** The session of a logged-in device; the caller holds the tree lock. */
+    const DeviceSession* LockedSession(uint32_t nodeId) const;
+    /** Runs call(h, l) under the tree lock with the device's session, or
+     *  returns none without calling anything. */
+    template <class Call> int32_t WithSession(uint32_t nodeId, int32_t none, Call call) {
+        CScopedLock lock(m_treeLock);
+        const DeviceSession* s = LockedSession(nodeId);
+        if (!s)
+            return none;
+        return call(static_cast<int32_t>(s->deviceHandle), static_cast<int32_t>(s->loginId));
+    }
+    DeviceLoginSdk& LoginSdk() const;
+    static void ReconnectThreadEntry(void* self);
+    int ReconnectLoop();
+    void ReconnectPass(uint32_t connectMs);
+    void LoginDevice(uint32_t nodeId);
+    LoginSdkCloser m_sdkCloser;           // installed by StartReconnectThread
+    DeviceLoginSdk* m_loginSdk = nullptr; // null: Sorvane
 
     DeviceTreeFile m_file;
     bool m_defaultPath = true;
