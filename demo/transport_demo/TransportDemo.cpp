@@ -3,7 +3,9 @@
 // segments, a stream piece, keep-alives) and prints what happened.
 #include "CQuib_ConnectProcEx.h"
 #include "CQuib_MultiNetComm.h"
+#include "CDeviceManager.h"
 #include "DvrSimServer.h"
+#include "DvrSimStreamer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -59,6 +61,60 @@ std::string Show(const Bytes& message) {
         return "stream piece block of " + std::to_string(message.size()) + " bytes (\"PACK\" + 24-byte header + data)";
     return "\"" + std::string(message.begin(), message.end()) + "\" (" +
            std::to_string(message.size()) + " bytes)";
+}
+
+/** A DVR login through the device manager and one second of live frames. */
+bool LiveDemo() {
+    std::printf("\n-- device manager and live frames --\n");
+    dvrsim::DvrSimDevice device;
+    dvrsim::DvrSimServer sim(&device);
+    if (!sim.Start())
+        return false;
+    dvrsim::DvrSimStreamer streamer(sim, device, dvrsim::DvrSimStreamer::Synthetic(25, 20000, 25));
+    CStreamBufferManager streams;
+    streams.AddStream(kStreamLive, 4 << 20, true);
+    CDeviceManager manager(streams);
+    manager.StartTransport();
+    manager.SetConnectTime(2000, 1);
+    _sorvane_deviceinfo info{};
+    const int32_t handle = manager.Login("127.0.0.1", sim.Port(), "admin", "secret", &info);
+    if (handle <= 0) {
+        std::printf("login failed\n");
+        return false;
+    }
+    std::printf("logged in to \"%s\" (version \"%s\", %u channels): device handle %d\n",
+                info.productText, info.versionText, info.videoChannels, handle);
+    for (uint32_t channel = 0; channel < 4; ++channel)
+        manager.StartStream(handle, channel, 1);
+    streamer.Start();
+    uint64_t frames = 0, bytes = 0, keys = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < end) {
+        uint8_t* chunk;
+        int32_t length;
+        if (!streams.PopChunk(kStreamLive, &chunk, &length)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        ForEachRecord(chunk, length, [&](const _sorvane_frame_info& frame, const uint8_t*) {
+            ++frames;
+            bytes += frame.dataLength;
+            if (frame.keyFrame) {
+                ++keys;
+                streams.OpenGate(kStreamLive, frame.deviceHandle, frame.channel, frame.flags, 0);
+            }
+        });
+        streams.ReleaseChunk(kStreamLive, chunk, length);
+    }
+    streamer.Stop();
+    std::printf("subscribed 4 main streams; in one second the live ring received %llu frames "
+                "(%llu key frames, %.1f Mbit), reassembled from 32 KiB stream pieces\n",
+                static_cast<unsigned long long>(frames), static_cast<unsigned long long>(keys),
+                double(bytes) * 8 / 1e6);
+    std::printf("logout: %s\n", manager.Logout(handle) == 1 ? "done" : "failed");
+    manager.StopAll();
+    sim.Stop();
+    return frames > 0;
 }
 
 }  // namespace
@@ -126,7 +182,9 @@ int main() {
     transport.RemoveConnection(key);
     transport.Stop();
     sim.Stop();
-    std::printf("orvo_demo: %s\n", all && inbox.deadReports > 0 ? "transport and simulator talked as expected"
-                                                                : "something went missing");
-    return all && inbox.deadReports > 0 ? 0 : 1;
+    const bool transportOk = all && inbox.deadReports > 0;
+    std::printf("orvo_demo: %s\n", transportOk ? "transport and simulator talked as expected"
+                                               : "something went missing");
+    const bool liveOk = LiveDemo();
+    return transportOk && liveOk ? 0 : 1;
 }

@@ -56,6 +56,32 @@ public:
     int SyncTime(const uint8_t* block, int32_t length) override;
     int RebootDVR() override;
     int SendPowerCommand() override;
+    int BeginStreamTransfer() override;
+    int AckStreamFrames(uint32_t frameNumber, uint32_t streamId) override;
+    int StopPlayBack(uint32_t streamId) override;
+    int PlayBackControl(uint32_t streamId, int action, int speed) override;
+    int StopGetFile(uint32_t streamId) override;
+    int PlayBackByTime(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                       const _zr_time_& end, uint32_t streamId) override;
+    int RestartPlayBack(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                        const _zr_time_& end, uint32_t streamId) override;
+    int GetFileByTime(uint32_t channel, const _zr_time_& start, const _zr_time_& end) override;
+    int PTZSetCruise(uint32_t channel, uint8_t cruise, const _zr_cruise_point_info* points,
+                     uint16_t count) override;
+    int GetDiskInfo(uint8_t* out, int32_t* length) override;
+    int FormatDisk(const uint8_t* disks, int32_t count) override;
+    int GetFormatProgress(int32_t* percent, int32_t* state) override;
+    int SendDiskCommand() override;
+    int StartVoiceCom() override;
+    int StopVoiceCom() override;
+    int VoiceComSendData(const uint8_t* audio840, int32_t length) override;
+    int StartUpgrade() override;
+    int SendUpgradeData(const uint8_t* chunk, int32_t length) override;
+    int CloseUpgrade() override;
+    int EndUpgradeData() override;
+    int ModifyPassword(const uint8_t* block, int32_t length) override;
+    int SetConfigFile(const uint8_t* data, int32_t length) override;
+    int GetConfigFile(uint8_t* out, int32_t* length) override;
     int OnReceive(const uint8_t* message, int32_t length) override;
     uint32_t GetDeviceStatus() override { return m_link.load(); }
     int GetDeviceInfo(_sorvane_deviceinfo* info) override;
@@ -90,6 +116,10 @@ private:
     /** Serialised request and wait. */
     bool Transact(uint32_t code, const void* payload, uint32_t length,
                   std::initializer_list<uint32_t> expected, ReplyEntry* reply);
+    /** Copies a reply payload to out when it fits *length (capacity in, size out). */
+    static bool CopyOut(const ReplyEntry& reply, uint8_t* out, int32_t* length);
+    int OpenRecording(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                      const _zr_time_& end, uint32_t streamId, uint32_t download);
     int ReadItems(uint32_t code, const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength);
     void OnLinkDead();
     void OnPiece(const uint8_t* piece, size_t length);

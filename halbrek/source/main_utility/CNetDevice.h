@@ -43,12 +43,22 @@ public:
     virtual int StopPlayBack(uint32_t streamId) { return 0; }
     virtual int PlayBackControl(uint32_t streamId, int action, int speed) { return 0; }
     virtual int StopGetFile(uint32_t streamId) { return 0; }
+    virtual int PlayBackByTime(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                               const _zr_time_& end, uint32_t streamId) { return 0; }
+    virtual int RestartPlayBack(const uint32_t* channels, int32_t count, const _zr_time_& start,
+                                const _zr_time_& end, uint32_t streamId) { return 0; }
+    virtual int GetFileByTime(uint32_t channel, const _zr_time_& start, const _zr_time_& end) { return 0; }
     virtual int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) { return 0; }
     virtual int SetVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) { return 0; }
     virtual int SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) { return 0; }
     virtual int GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) { return 0; }
     virtual int PTZControl(uint32_t channel, uint32_t command, uint32_t number, uint32_t speed) { return 0; }
+    virtual int PTZSetCruise(uint32_t channel, uint8_t cruise, const _zr_cruise_point_info* points,
+                             uint16_t count) { return 0; }
+    /** *length: the buffer's capacity on entry, the bytes written on return. */
     virtual int GetDiskInfo(uint8_t* out, int32_t* length) { return 0; }
+    /** count disk entries of 100 bytes. */
+    virtual int FormatDisk(const uint8_t* disks, int32_t count) { return 0; }
     virtual int GetFormatProgress(int32_t* percent, int32_t* state) { return 0; }
     virtual int SendDiskCommand() { return 0; }
     virtual int StartVoiceCom() { return 0; }
@@ -65,6 +75,7 @@ public:
     virtual int ExitConfig() { return 0; }
     virtual int ModifyPassword(const uint8_t* block, int32_t length) { return 0; }
     virtual int SetConfigFile(const uint8_t* data, int32_t length) { return 0; }
+    /** *length: the buffer's capacity on entry, the bytes written on return. */
     virtual int GetConfigFile(uint8_t* out, int32_t* length) { return 0; }
     virtual int ChangTime(uint32_t low, uint32_t high) { return 0; }
     virtual int SyncTime(const uint8_t* block, int32_t length) { return 0; }

@@ -378,4 +378,129 @@ TEST_F(SessionTest, LiveTimesAreRebasedAndOtherFramesKeepTheirs) {
     EXPECT_EQ(frames[3].first.frameType, 0u);  // unknown device type: ignored type
 }
 
+TEST_F(SessionTest, CommandsMapTheirRepliesToResults) {
+    ASSERT_TRUE(LoginOk());
+    CDVRNetDevice_V3& d = *m_session;
+    uint8_t buffer[64];
+    int32_t length = 0;
+    int32_t percent = -1, state = -1;
+    const uint8_t disks[200] = {};
+    const uint8_t audio[840] = {};
+    struct Case {
+        const char* name;
+        uint32_t command;
+        std::vector<SimReply> replies;
+        std::function<int()> call;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"transfer refused", 0x150C, {{0x50003, U32(1002)}}, [&] { return d.BeginStreamTransfer(); }, 0},
+        {"transfer", 0x150C, {{0x50003, U32(0)}}, [&] { return d.BeginStreamTransfer(); }, 1},
+        {"disk info", 0x1801, {{0x80001, Bytes(10, 3)}},
+         [&] { length = sizeof buffer; return d.GetDiskInfo(buffer, &length); }, 1},
+        {"disk info too big", 0x1801, {{0x80001, Bytes(100, 3)}},
+         [&] { length = sizeof buffer; return d.GetDiskInfo(buffer, &length); }, 0},
+        {"format ok", 0x1807, {{0x80007, {}}}, [&] { return d.FormatDisk(disks, 2); }, 0},
+        {"format 16", 0x1807, {{0x80005, Bytes{16}}}, [&] { return d.FormatDisk(disks, 2); }, -2},
+        {"format 17", 0x1807, {{0x80005, Bytes{17}}}, [&] { return d.FormatDisk(disks, 2); }, -3},
+        {"format other", 0x1807, {{0x80005, Bytes{1}}}, [&] { return d.FormatDisk(disks, 2); }, -4},
+        {"progress", 0x180D, {{0x80006, Bytes{42}}}, [&] { return d.GetFormatProgress(&percent, &state); }, 1},
+        {"progress done", 0x180D, {{0x80006, Bytes{0x64}}}, [&] { return d.GetFormatProgress(&percent, &state); }, 1},
+        {"progress error", 0x180D, {{0x80006, Bytes{0x65}}}, [&] { return d.GetFormatProgress(&percent, &state); }, 0},
+        {"talk", 0x1B01, {{0xB0001, {}}}, [&] { return d.StartVoiceCom(); }, 1},
+        {"talk refused", 0x1B01, {{0xB0002, {}}}, [&] { return d.StartVoiceCom(); }, 0},
+        {"talk audio", 0x1B02, {}, [&] { return d.VoiceComSendData(audio, 840); }, 1},
+        {"upgrade", 0x1A01, {{0xA0001, {}}}, [&] { return d.StartUpgrade(); }, 1},
+        {"upgrade chunk", 0x1A02, {{0xA0004, Bytes{57}}}, [&] { return d.SendUpgradeData(audio, 10); }, 57},
+        {"upgrade chunk 21", 0x1A02, {{0xA0003, Bytes{21}}}, [&] { return d.SendUpgradeData(audio, 10); }, 102},
+        {"upgrade chunk other", 0x1A02, {{0xA0003, Bytes{5}}}, [&] { return d.SendUpgradeData(audio, 10); }, 0},
+        {"password", 0x1407, {{0x40005, {}}}, [&] { return d.ModifyPassword(audio, 8); }, 0},
+        {"password refused", 0x1407, {{0x40006, U32(7)}}, [&] { return d.ModifyPassword(audio, 8); }, 7},
+        {"config file", 0x1409, {{0x40007, {}}}, [&] { return d.SetConfigFile(audio, 8); }, 1},
+        {"config file refused", 0x1409, {{0x40008, {}}}, [&] { return d.SetConfigFile(audio, 8); }, 0},
+        {"read config file", 0x140A, {{0x40009, Bytes(5, 1)}},
+         [&] { length = sizeof buffer; return d.GetConfigFile(buffer, &length); }, 1},
+        {"enter config", 0x1401, {{0x40001, {}}}, [&] { return d.EnterConfig(); }, 0},
+        {"enter config 6", 0x1401, {{0x40004, U32(6)}}, [&] { return d.EnterConfig(); }, -1},
+        {"enter config busy", 0x1401, {{0xFFFFFFFE, {}}}, [&] { return d.EnterConfig(); }, -2},
+        {"clock", 0x1208, {{0x20004, {}}}, [&] { return d.ChangTime(5, 0); }, 1},
+        {"clock refused", 0x1208, {{0x20005, {}}}, [&] { return d.ChangTime(5, 0); }, 0},
+        {"clock zero", 0x1208, {}, [&] { return d.ChangTime(0, 0); }, 0},
+        {"ptz refused 9", 0x1702, {{0x70009, U32(9)}}, [&] { return d.PTZControl(0, 1, 0, 0); }, -1},
+        {"ptz refused", 0x1702, {{0x70009, U32(3)}}, [&] { return d.PTZControl(0, 1, 0, 0); }, -3},
+        {"control other action", 0x1504, {}, [&] { return d.PlayBackControl(10, 9, 3); }, 1},
+    };
+    for (const Case& c : cases) {
+        m_device.Script(c.command, c.replies);
+        EXPECT_EQ(c.call(), c.result) << c.name;
+    }
+    EXPECT_EQ(percent, 100);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(m_device.CountRequests(0x1504), 0u);  // the other action sent nothing
+    for (const auto& r : m_device.Requests()) {
+        const bool talk = r.code >= 0x1B01 && r.code <= 0x1B03;
+        EXPECT_EQ(r.word1, talk ? 0xFFFFFFFFu : 0u) << std::hex << r.code;
+        if (r.code == 0x1B02) {
+            EXPECT_EQ(r.payload.size(), 900u);
+            EXPECT_EQ(halbrek::GetLe32(r.payload.data() + 4), 7u);
+            EXPECT_EQ(halbrek::GetLe32(r.payload.data() + 8), 840u);
+        }
+    }
+}
+
+/** A cruise item block: 12-byte header, u16 count at 14, u16 table length at 16, table at 20. */
+Bytes CruiseBlock(const std::vector<std::pair<uint32_t, Bytes>>& cruises) {
+    Bytes table;
+    Bytes points;
+    const size_t records = cruises.size() * 48;
+    for (const auto& [number, pts] : cruises) {
+        Bytes r(48, 0);
+        halbrek::PutLe32(r.data(), number);
+        halbrek::PutLe32(r.data() + 4, uint32_t(pts.size() / 4));
+        halbrek::PutLe32(r.data() + 44, uint32_t(records + points.size()));
+        table.insert(table.end(), r.begin(), r.end());
+        points.insert(points.end(), pts.begin(), pts.end());
+    }
+    table.insert(table.end(), points.begin(), points.end());
+    Bytes block(20, 0);
+    block[14] = uint8_t(cruises.size());
+    block[16] = uint8_t(table.size());
+    block[17] = uint8_t(table.size() >> 8);
+    block.insert(block.end(), table.begin(), table.end());
+    return block;
+}
+
+TEST_F(SessionTest, CruiseTablesAreRewrittenAndBadTablesRefused) {
+    ASSERT_TRUE(LoginOk());
+    const _zr_cruise_point_info points[2] = {{0x101, 0x202, 0x30303}, {4, 5, 6}};
+    // Cruise 1 has one point, cruise 2 two; cruise 1 gets two new points.
+    m_device.Script(0x1403, {{0x40002, CruiseBlock({{1, {9, 9, 9, 9}}, {2, {7, 7, 7, 7, 8, 8, 8, 8}}})}});
+    m_device.Script(0x1404, {{0x40001, {}}});
+    EXPECT_EQ(m_session->PTZSetCruise(3, 1, points, 2), 1);
+    const auto requests = m_device.Requests();
+    EXPECT_EQ(halbrek::GetLe32(requests[requests.size() - 2].payload.data()) & 0xFFFF, 0xF843u);
+    EXPECT_EQ(requests.back().payload,
+              CruiseBlock({{1, {0x01, 0x02, 0x03, 0x03, 4, 5, 6, 0}}, {2, {7, 7, 7, 7, 8, 8, 8, 8}}}));
+    // A new cruise number is appended with its name.
+    m_device.Script(0x1403, {{0x40002, CruiseBlock({})}});
+    EXPECT_EQ(m_session->PTZSetCruise(0, 4, points, 1), 1);
+    const Bytes written = m_device.Requests().back().payload;
+    ASSERT_EQ(written.size(), 20u + 48 + 4);
+    EXPECT_STREQ(reinterpret_cast<const char*>(written.data() + 28), "cruise05");
+    // Counts and offsets from the device that point outside the block: refused, nothing written.
+    const size_t writes = m_device.CountRequests(0x1404);
+    Bytes badOffset = CruiseBlock({{1, {9, 9, 9, 9}}});
+    halbrek::PutLe32(badOffset.data() + 20 + 44, 60000);
+    Bytes badCount = CruiseBlock({{1, {9, 9, 9, 9}}});
+    halbrek::PutLe32(badCount.data() + 20 + 4, 0x40000000);
+    Bytes badTable = CruiseBlock({{1, {9, 9, 9, 9}}});
+    badTable[17] = 0x7F;
+    for (const Bytes& bad : {badOffset, badCount, badTable}) {
+        m_device.Script(0x1403, {{0x40002, bad}});
+        EXPECT_EQ(m_session->PTZSetCruise(0, 1, points, 2), 0);
+    }
+    EXPECT_EQ(m_device.CountRequests(0x1404), writes);
+}
+
 }  // namespace

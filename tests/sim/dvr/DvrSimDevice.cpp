@@ -61,6 +61,12 @@ void DvrSimDevice::Script(uint32_t command, std::vector<SimReply> replies) {
     m_script[command] = std::move(replies);
 }
 
+std::pair<uint64_t, uint64_t> DvrSimDevice::Subscriptions(int peer) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_subscriptions.find(peer);
+    return it == m_subscriptions.end() ? std::pair<uint64_t, uint64_t>{0, 0} : it->second;
+}
+
 std::vector<SimRequest> DvrSimDevice::Requests() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_requests;
@@ -151,6 +157,12 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(request);
+        if (request.code >= 0x1201 && request.code <= 0x1203 && request.payload.size() >= 36) {
+            const uint8_t* p = request.payload.data();
+            const uint64_t main = uint64_t(GetLe32(p + 4)) | uint64_t(GetLe32(p + 8)) << 32;
+            const uint64_t sub = uint64_t(GetLe32(p + 12)) | uint64_t(GetLe32(p + 16)) << 32;
+            m_subscriptions[peer] = {main, sub};
+        }
         if (request.code == 0x1101) {
             const Bytes& p = request.payload;
             bool match = p.size() == 120;

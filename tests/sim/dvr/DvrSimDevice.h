@@ -60,6 +60,9 @@ public:
     /** Replies to send, in order, each time the command arrives (empty: none). */
     void Script(uint32_t command, std::vector<SimReply> replies);
 
+    /** The channels a peer subscribed (0x1201 to 0x1203): main and sub-only masks. */
+    std::pair<uint64_t, uint64_t> Subscriptions(int peer) const;
+
     std::vector<SimRequest> Requests() const;
     size_t CountRequests(uint32_t code) const;
 
@@ -88,6 +91,7 @@ private:
     Bytes m_greeting = Greeting();
     std::map<uint32_t, std::vector<SimReply>> m_script;
     std::vector<SimRequest> m_requests;
+    std::map<int, std::pair<uint64_t, uint64_t>> m_subscriptions;
 };
 
 }  // namespace dvrsim
