@@ -10,6 +10,7 @@
  */
 #include "DvrSimServer.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -60,6 +61,11 @@ public:
     /** Replies to send, in order, each time the command arrives (empty: none). */
     void Script(uint32_t command, std::vector<SimReply> replies);
 
+    /** Called for every request other than login before the script; true:
+     *  handled (no scripted replies). Runs on the server's loop thread. */
+    using RequestHook = std::function<bool(DvrSimServer&, int peer, const SimRequest&)>;
+    void SetRequestHook(RequestHook hook);
+
     /** The channels a peer subscribed (0x1201 to 0x1203): main and sub-only masks. */
     std::pair<uint64_t, uint64_t> Subscriptions(int peer) const;
 
@@ -90,6 +96,7 @@ private:
     Bytes m_info;
     Bytes m_greeting = Greeting();
     std::map<uint32_t, std::vector<SimReply>> m_script;
+    RequestHook m_hook;
     std::vector<SimRequest> m_requests;
     std::map<int, std::pair<uint64_t, uint64_t>> m_subscriptions;
 };
