@@ -94,6 +94,11 @@ public:
     CQuib_MultiNetComm& Transport() { return m_transport; }
     size_t DeviceCount() const { return m_table.Count(); }
 
+    /** The session behind a handle, for the media managers' own session
+     *  calls (live, talk, alarm); null with error 20 when the handle is
+     *  unknown. The session stays alive while the caller holds it. */
+    std::shared_ptr<CDVRNetDevice_V3> FindSession(int32_t handle) const { return Session(handle); }
+
 private:
     struct DeviceEntry {
         int32_t handle = 0;
