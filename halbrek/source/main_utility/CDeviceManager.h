@@ -88,9 +88,6 @@ public:
     int SetDVRConfig(int32_t handle, const uint8_t* block, int32_t length);
     int32_t GetLastConfigLength() const { return m_lastConfigLength.load(); }
 
-    /** The session of a device handle for the record, playback and download
-     *  managers; null with error 20 when the handle is unknown. */
-    std::shared_ptr<CNetDevice> FindSession(int32_t handle) const { return Session(handle); }
     CQuib_MultiNetComm& Transport() { return m_transport; }
     size_t DeviceCount() const { return m_table.Count(); }
 
