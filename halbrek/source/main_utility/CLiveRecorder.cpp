@@ -128,7 +128,7 @@ std::string CLiveRecorder::FileName(const LiveRecording& r, uint64_t timeUs) {
     const time_t seconds = time_t(timeUs / 1000000);
     struct tm local {};
     localtime_r(&seconds, &local);
-    char stamp[32];
+    char stamp[96];
     std::snprintf(stamp, sizeof stamp, "_%02u_%04d%02d%02d%02d%02d%02d", r.channel + 1,
                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                   local.tm_min, local.tm_sec);
