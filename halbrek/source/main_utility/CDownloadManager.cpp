@@ -227,6 +227,7 @@ bool CDownloadManager::OpenFile(DownloadRecord& r, uint64_t time) {
     if (!r.writer.Open(path, std::span<const uint8_t>(r.videoFormat, 40), audio, fps25))
         return false;
     m_files.push_back(path);
+    r.partOpened = true;
     r.fps25 = fps25;
     r.baseTime = time;
     r.prevVideoTime = 0;
@@ -243,11 +244,12 @@ void CDownloadManager::Write(DownloadRecord& r, const _sorvane_frame_info& info,
         const bool known = GetLe32s(r.videoFormat + 4) != 0 || GetLe32s(r.videoFormat + 8) != 0;
         const bool resized = known && (std::memcmp(r.videoFormat + 4, data + 4, 8) != 0);
         std::memcpy(r.videoFormat, data, 40);
-        if (resized && !m_files.empty()) {
+        if (resized && r.partOpened) {
             // Another picture size: the part written so far is completed and
             // the download goes on in the next numbered file.
             r.writer.Close();
             ++r.part;
+            r.partOpened = false;
             m_needOpen = true;
         } else if (!r.writer.IsOpen()) {
             m_needOpen = true;

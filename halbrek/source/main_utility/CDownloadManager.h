@@ -63,6 +63,7 @@ private:
         CAVIWriter writer;
         std::string path;
         uint32_t part = 0;  // 0: the path itself, n: "<name>_n.avi"
+        bool partOpened = false;
         uint8_t videoFormat[40] = {};
         uint8_t audioFormat[18] = {};
         uint16_t audioTag = 0;   // the device's tag

@@ -230,7 +230,8 @@ int CLiveRecorder::WriteVideo(LiveRecording& r, const _sorvane_frame_info& info,
         int width = 0, height = 0;
         ParseSpsSize(data, int(std::min<uint32_t>(info.dataLength, INT32_MAX)), &width, &height);
         if ((width != 0 || height != 0) &&
-            (width != GetLe32s(r.video + 4) || height != std::abs(GetLe32s(r.video + 8)))) {
+            (int64_t(width) != GetLe32s(r.video + 4) ||
+             int64_t(height) != std::llabs(int64_t(GetLe32s(r.video + 8))))) {
             r.writer.Close();
             r.newFile = true;
             // The new size goes into the header of the file it opens.

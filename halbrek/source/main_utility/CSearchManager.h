@@ -52,6 +52,7 @@ public:
 
     /** Frees every open search of a login handle; the facade calls it at logout. */
     void ReleaseLogin(int32_t loginHandle);
+    void OnLogout(int32_t loginHandle) { ReleaseLogin(loginHandle); }
     /** Open searches of every kind. */
     size_t OpenSearches() const { return m_holders.Count(); }
 

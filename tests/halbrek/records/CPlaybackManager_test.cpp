@@ -72,14 +72,15 @@ protected:
         return true;
     }
 
+    // The sink outlives the manager, whose thread may still deliver.
+    std::mutex m_lock;
+    std::vector<Delivery> m_got;
     std::shared_ptr<FakeRecordSession> m_session = std::make_shared<FakeRecordSession>();
     CStreamBufferManager m_streams;
     CPlaybackManager m_play{[this](int32_t h) -> std::shared_ptr<CNetDevice> {
                                 return h == kLogin ? m_session : nullptr;
                             },
                             m_streams};
-    std::mutex m_lock;
-    std::vector<Delivery> m_got;
 };
 
 TEST_F(PlaybackTest, VideoIsPacedByItsTimeStampsAtEachSpeed) {
@@ -90,18 +91,23 @@ TEST_F(PlaybackTest, VideoIsPacedByItsTimeStampsAtEachSpeed) {
         SCOPED_TRACE(speed);
         const int table = std::clamp(speed, 1, 11);
         const uint64_t gap = uint64_t(200000 * std::ldexp(1.0, table - 6));
-        m_got.clear();
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_got.clear();
+        }
         const int32_t h = Start();
         ASSERT_EQ(m_play.PlayBackControl(h, kPlaySpeed, uint32_t(speed), nullptr), 1);
         EXPECT_EQ(m_play.Speed(), table);
         for (uint32_t i = 0; i < 3; ++i)
             Push(0, kFrameTypeVideo, i, kT0 + i * gap, true);
         ASSERT_TRUE(DriveUntil(3));
+        // Measured from the first frame, which set the pacing origin: never
+        // early, and far from the neighbouring speeds (half and double).
         const auto got = Got();
         for (size_t i = 1; i < got.size(); ++i) {
-            const int64_t waited = got[i].at - got[i - 1].at;
-            EXPECT_GE(waited, 190000) << i;
-            EXPECT_LT(waited, 260000) << i;
+            const int64_t since = got[i].at - got[0].at;
+            EXPECT_GE(since, int64_t(i) * 200000 - 10000) << i;
+            EXPECT_LT(since, int64_t(i) * 200000 + 150000) << i;
         }
         ASSERT_EQ(m_play.StopPlayBack(h), 1);
     }
@@ -119,7 +125,7 @@ TEST_F(PlaybackTest, ReverseIsPacedByTheAbsoluteGapAndLongGapsAreNotWaitedFor) {
     ASSERT_TRUE(Eventually([&] { return Count() == 4; }));
     const auto got = Got();
     EXPECT_GE(got[1].at - got[0].at, 190000);
-    EXPECT_GE(got[2].at - got[1].at, 190000);
+    EXPECT_GE(got[2].at - got[0].at, 390000);
     EXPECT_LT(got[3].at - got[2].at, 1000000);
 }
 
@@ -205,10 +211,11 @@ TEST_F(PlaybackTest, OnScreenTimeAndTheEndTimeOfTheRequest) {
     EXPECT_EQ(m_play.GetPlayBackOsdTime(h, &t), 0);
     EXPECT_EQ(LastError(), SORVANE_ERR_BAD_GREETING);
     Push(0, kFrameTypeAudio, 0, kT0, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    SetSdkError(0);
-    EXPECT_EQ(m_play.GetPlayBackOsdTime(h, &t), 0);
-    EXPECT_EQ(LastError(), 0);
+    // After the record at position 0 and before any video: 0 without an error.
+    EXPECT_TRUE(Eventually([&] {
+        SetSdkError(0);
+        return m_play.GetPlayBackOsdTime(h, &t) == 0 && LastError() == 0;
+    }));
     Push(0, kFrameTypeVideo, 1, kT0, true);
     ASSERT_TRUE(Eventually([&] { return m_play.GetPlayBackOsdTime(h, &t) == 1; }));
     EXPECT_EQ(t.hour, 10);

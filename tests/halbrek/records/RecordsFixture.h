@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "halbrek/media/H264TestStream.h"
 #include "halbrek/media/RiffWalk.h"
+#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,7 @@ protected:
     void TearDown() override {
         m_manager.StopAll();
         m_server.Stop();  // no request reaches the store once it goes
+        platform::os::TestClock::Reset();
     }
 
     dvrsim::DvrSimDevice m_device;

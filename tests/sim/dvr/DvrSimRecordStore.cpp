@@ -66,13 +66,11 @@ std::pair<uint16_t, uint16_t> DvrSimRecordStore::Add(SimRecording r) {
         r.key1 = m_nextKey++;
         r.key2 = uint16_t(0x100 + r.channel);
     }
+    const std::pair<uint16_t, uint16_t> keys{r.key1, r.key2};
     m_recordings.push_back(std::move(r));
     std::stable_sort(m_recordings.begin(), m_recordings.end(),
                      [](const SimRecording& a, const SimRecording& b) { return a.start < b.start; });
-    for (const SimRecording& x : m_recordings)
-        if (x.key1 == m_nextKey - 1 || (x.key1 == r.key1 && x.key2 == r.key2))
-            return {x.key1, x.key2};
-    return {0, 0};
+    return keys;
 }
 
 void DvrSimRecordStore::AddLog(SimLogEntry entry) {
