@@ -45,11 +45,29 @@ protected:
                                       data.data()),
                   1);
     }
-    /** Format frames, then n video frames 40 ms apart from time t. */
+    /** Format frames, then n frames of an H.264 clip 40 ms apart from time t. */
     void Video(uint32_t& pos, uint64_t t, int n, uint32_t w, uint32_t h) {
+        const auto& clip = CachedClip(int(w), int(h), 25);
+        ASSERT_FALSE(clip.empty()) << "ffmpeg with libx264 is needed";
         Push(kFrameTypeVideoFormat, pos++, t, false, dvrsim::SimVideoFormat(w, h));
         for (int i = 0; i < n; ++i)
-            Push(kFrameTypeVideo, pos++, t + uint64_t(i) * 40000, i == 0, Bytes(100, uint8_t(i)));
+            Push(kFrameTypeVideo, pos++, t + uint64_t(i) * 40000, clip[i % 25].key,
+                 clip[i % 25].bytes);
+    }
+    /** ffprobe: the video stream's frames, size and rate; the audio samples (or -1: none). */
+    void ExpectProbe(const std::string& path, const char* frames, uint32_t w, uint32_t h,
+                     const char* rate, int64_t samples) {
+        const auto s = Probe(path);
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[0].at("codec_name"), "h264");
+        EXPECT_EQ(s[0].at("nb_read_frames"), frames);
+        EXPECT_EQ(s[0].at("width"), std::to_string(w));
+        EXPECT_EQ(s[0].at("height"), std::to_string(h));
+        EXPECT_EQ(s[0].at("r_frame_rate"), rate);
+        if (samples >= 0) {
+            EXPECT_EQ(s[1].at("codec_name"), "pcm_s16le");
+            EXPECT_EQ(s[1].at("nb_frames"), std::to_string(samples));
+        }
     }
     void End(uint32_t pos, int32_t h) {
         Push(kFrameTypeStreamEnd, pos, 0, false, {});
@@ -69,8 +87,10 @@ protected:
 TEST_F(DownloadTest, FrameRateFollowsThePictureShape) {
     struct Case {
         uint32_t w, h, usPerFrame;
+        const char* rate;
     };
-    for (const Case c : {Case{704, 576, 40000}, Case{704, 480, 33367}, Case{1280, 720, 33367}}) {
+    for (const Case c : {Case{704, 576, 40000, "25/1"}, Case{704, 480, 33367, "30000/1001"},
+                         Case{1280, 720, 33367, "30000/1001"}}) {
         SCOPED_TRACE(c.h);
         const int32_t h = Start();
         ASSERT_GT(h, 0);
@@ -82,6 +102,8 @@ TEST_F(DownloadTest, FrameRateFollowsThePictureShape) {
         ASSERT_GT(f.size(), 2048u);
         EXPECT_EQ(U32(f, 32), c.usPerFrame);
         EXPECT_EQ(U32(f, 140), 3u);  // video length
+        EXPECT_EQ(WalkAvi(m_path), "");
+        ExpectProbe(m_path, "3", c.w, c.h, c.rate, -1);
     }
 }
 
@@ -101,6 +123,7 @@ TEST_F(DownloadTest, AudioGapsAreFilledWithSilenceUpToAnHour) {
         if (code == "01wb")
             audio.push_back(size);
     EXPECT_EQ(audio, (std::vector<uint32_t>{640, 16000, 16000, 640, 640}));
+    ExpectProbe(m_path, "1", 704, 576, "25/1", (640 + 32000 + 640 + 640) / 2);
 }
 
 TEST_F(DownloadTest, ALawIsWrittenAsPcmWithSilenceInItsGaps) {
@@ -121,6 +144,7 @@ TEST_F(DownloadTest, ALawIsWrittenAsPcmWithSilenceInItsGaps) {
         if (code == "01wb")
             audio.push_back(size);
     EXPECT_EQ(audio, (std::vector<uint32_t>{640, 16000, 640}));
+    ExpectProbe(m_path, "1", 704, 576, "25/1", (640 + 16000 + 640) / 2);
 }
 
 TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
@@ -132,7 +156,7 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     EXPECT_EQ(Start("second.avi"), -1);          // refused: the first one runs on
     uint32_t pos = 0;
     Video(pos, kT0, 1, 704, 576);
-    Push(kFrameTypeVideo, pos++, kT0 + 5000000, false, Bytes(10, 1));
+    Push(kFrameTypeVideo, pos++, kT0 + 5000000, false, CachedClip(704, 576, 25)[1].bytes);
     ASSERT_TRUE(Eventually([&] { return m_download.GetDownloadPos(h) == 5; }));
     SetSdkError(0);
     EXPECT_EQ(m_download.GetDownloadPos(h + 1), 0);
@@ -142,6 +166,7 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     ASSERT_EQ(m_download.StopGetFile(h), 1);
     EXPECT_EQ(m_session->stops, 1);
     EXPECT_EQ(WalkAvi(first), "");
+    ExpectProbe(first, "2", 704, 576, "25/1", -1);
     // A span that ends in the second it starts never divides by zero.
     const int32_t z = Start("z.avi", 0);
     ASSERT_GT(z, 0);
@@ -150,6 +175,8 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(m_download.GetDownloadPos(z), 0);
     ASSERT_EQ(m_download.StopGetFile(z), 1);
+    EXPECT_EQ(WalkAvi(m_path), "");
+    ExpectProbe(m_path, "2", 704, 576, "25/1", -1);
 }
 
 class DownloadSimTest : public RecordsFixture {};

@@ -104,10 +104,13 @@ TEST_F(LiveRecorderTest, ANewPictureSizeStartsANewFileAndASecondNameInTheSameSec
 }
 
 TEST_F(LiveRecorderTest, ALawIsRecordedAsPcmAndItsGapsAreFilledWithSilence) {
+    const auto& clip = CachedClip(704, 576, 25);
+    if (clip.empty())
+        GTEST_SKIP() << "ffmpeg with libx264 is not available";
     ASSERT_GT(Start(600), 0);
     Offer(kFrameTypeVideoFormat, kT0, false, dvrsim::SimVideoFormat(704, 576));
     Offer(kFrameTypeAudioFormat, kT0, false, dvrsim::SimAudioFormat(6));
-    Offer(kFrameTypeVideo, kT0, true, Bytes(50, 1));
+    Offer(kFrameTypeVideo, kT0, true, clip[0].bytes);
     Offer(kFrameTypeAudio, kT0, false, Bytes(320, 0xD5));
     Offer(kFrameTypeAudio, kT0 + 2040000, false, Bytes(320, 0xD5));          // 2 s gap
     Offer(kFrameTypeAudio, kT0 + 3700000000ull, false, Bytes(320, 0xD5));    // over an hour: not filled
@@ -126,9 +129,18 @@ TEST_F(LiveRecorderTest, ALawIsRecordedAsPcmAndItsGapsAreFilledWithSilence) {
                 if (m.code == "01wb")
                     audio.push_back(m.size);
     EXPECT_EQ(audio, (std::vector<uint32_t>{640, 16000, 16000, 640, 640}));
+    const auto probe = Probe(files[0]);
+    ASSERT_EQ(probe.size(), 2u);
+    EXPECT_EQ(probe[0].at("nb_read_frames"), "1");
+    EXPECT_EQ(probe[0].at("width"), "704");
+    EXPECT_EQ(probe[1].at("codec_name"), "pcm_s16le");
+    EXPECT_EQ(probe[1].at("nb_frames"), std::to_string((640 + 32000 + 640 + 640) / 2));
 }
 
 TEST_F(LiveRecorderTest, StartsStopsAndTheFramesThatEndARecording) {
+    const auto& clip = CachedClip(704, 576, 25);
+    if (clip.empty())
+        GTEST_SKIP() << "ffmpeg with libx264 is not available";
     ASSERT_GT(Start(600), 0);
     EXPECT_EQ(Start(600), -1);  // the same device and channel
     EXPECT_EQ(m_recorder.StopLiveRecord(0, kChannel + 1, kDevice), 0);
@@ -139,17 +151,26 @@ TEST_F(LiveRecorderTest, StartsStopsAndTheFramesThatEndARecording) {
     // Frames of other channels open nothing.
     Offer(kFrameTypeVideo, kT0, true, Bytes(50, 1), kChannel + 1);
     EXPECT_TRUE(m_recorder.Files().empty());
-    Offer(kFrameTypeVideo, kT0, true, Bytes(50, 1));
-    Offer(kFrameTypeRecordEnd, kT0 + 40000, false, {});
+    Offer(kFrameTypeVideoFormat, kT0, false, dvrsim::SimVideoFormat(704, 576));
+    Offer(kFrameTypeVideo, kT0, true, clip[0].bytes);
+    Offer(kFrameTypeVideo, kT0 + 40000, false, clip[1].bytes);
+    Offer(kFrameTypeRecordEnd, kT0 + 80000, false, {});
     EXPECT_EQ(m_recorder.RecordingCount(), 0u);
     ASSERT_EQ(m_recorder.Files().size(), 1u);
     EXPECT_EQ(WalkAvi(m_recorder.Files()[0]), "");
+    const auto probe = Probe(m_recorder.Files()[0]);
+    ASSERT_EQ(probe.size(), 2u);
+    EXPECT_EQ(probe[0].at("nb_read_frames"), "2");
+    EXPECT_EQ(probe[0].at("duration"), "0.080000");
     // A stop time ends the recording at the first frame past it.
     ASSERT_GT(Start(600, uint32_t(kT0 / 1000000) + 1), 0);
-    Offer(kFrameTypeVideo, kT0 + 1000000, true, Bytes(50, 1));
+    Offer(kFrameTypeVideo, kT0 + 1000000, true, clip[0].bytes);
     EXPECT_EQ(m_recorder.RecordingCount(), 1u);
-    Offer(kFrameTypeVideo, kT0 + 2000000, false, Bytes(50, 1));
+    Offer(kFrameTypeVideo, kT0 + 2000000, false, clip[1].bytes);
     EXPECT_EQ(m_recorder.RecordingCount(), 0u);
+    ASSERT_EQ(m_recorder.Files().size(), 2u);
+    EXPECT_EQ(WalkAvi(m_recorder.Files()[1]), "");
+    EXPECT_EQ(Probe(m_recorder.Files()[1]).at(0).at("nb_read_frames"), "1");
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <tuple>
 #include <thread>
 
 namespace records_test {
@@ -57,6 +59,18 @@ inline std::vector<dvrsim::H264Frame> Clip(const std::filesystem::path& dir, int
     for (auto& f : testing_support::SplitFrames(es))
         out.push_back({std::move(f.data), f.key});
     return out;
+}
+
+/** Clip made once per test program (empty when ffmpeg is missing). */
+inline const std::vector<dvrsim::H264Frame>& CachedClip(int width, int height, int frames) {
+    static std::mutex lock;
+    static testing_support::TempDir dir;
+    static std::map<std::tuple<int, int, int>, std::vector<dvrsim::H264Frame>> clips;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& clip = clips[{width, height, frames}];
+    if (clip.empty())
+        clip = Clip(dir.path(), width, height, frames);
+    return clip;
 }
 
 inline std::string Run(const std::string& cmd) {
