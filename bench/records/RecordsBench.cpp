@@ -25,7 +25,8 @@ double CpuSeconds(int who) {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::vector<dvrsim::H264Frame> Frames(size_t bytesPerFrame) {
@@ -93,7 +94,8 @@ void BenchRecording(const std::filesystem::path& folder, uint32_t channels, uint
     for (uint32_t c = 0; c < channels; ++c)
         recorder.StartLiveRecord(1, c, 0, 0, 600, dir.c_str(), "bench");
     const uint64_t t0 = 1367661600000000ull;
-    auto offer = [&](uint32_t c, uint32_t type, uint64_t t, bool key, const uint8_t* data, uint32_t n) {
+    auto offer = [&](uint32_t c, uint32_t type, uint64_t t, bool key, const uint8_t* data,
+                     uint32_t n) {
         _sorvane_frame_info info{};
         info.deviceHandle = 1;
         info.channel = c;
@@ -124,7 +126,7 @@ void BenchRecording(const std::filesystem::path& folder, uint32_t channels, uint
                 channels, seconds, frameBytes, cpu, 100.0 * cpu / (double(channels) * seconds));
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     char tmpl[] = "/tmp/bench-records-XXXXXX";
@@ -132,8 +134,8 @@ int main() {
     if (!made)
         return 1;
     const std::filesystem::path folder(made);
-    BenchDownload(folder, 300, 10000);   // about 2 Mbit/s
-    BenchDownload(folder, 120, 20000);   // about 4 Mbit/s
+    BenchDownload(folder, 300, 10000); // about 2 Mbit/s
+    BenchDownload(folder, 120, 20000); // about 4 Mbit/s
     BenchRecording(folder, 16, 60, 10000);
     std::filesystem::remove_all(folder);
     return 0;

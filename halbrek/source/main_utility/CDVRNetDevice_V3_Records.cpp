@@ -8,7 +8,7 @@
 namespace {
 /** Most files one lock, unlock or delete request carries. */
 constexpr int32_t kMaxFilesPerCommand = 4096;
-}  // namespace
+} // namespace
 
 bool CDVRNetDevice_V3::RecordSearch(uint32_t kind, uint32_t channel, uint32_t type,
                                     const _zr_time_& start, const _zr_time_& end,
@@ -25,7 +25,7 @@ bool CDVRNetDevice_V3::RecordSearch(uint32_t kind, uint32_t channel, uint32_t ty
     ReplyEntry reply;
     if (!Transact(dvr::kCmdRecordSearch, query.data(), uint32_t(query.size()),
                   {dvr::kReplySearchResults, dvr::kReplySearchRefused}, &reply))
-        return false;  // the session's own error (9, 10, 12) stays
+        return false; // the session's own error (9, 10, 12) stays
     if (reply.code != dvr::kReplySearchResults) {
         SetSdkError(SORVANE_SEARCH_NOTHING);
         return false;

@@ -13,9 +13,15 @@ constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagALaw = 6;
 constexpr uint16_t kTagVoice = 17;
 
-int32_t GetLe32s(const uint8_t* p) { return int32_t(halbrek::GetLe32(p)); }
-uint16_t GetLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-void SleepRealMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+int32_t GetLe32s(const uint8_t* p) {
+    return int32_t(halbrek::GetLe32(p));
+}
+uint16_t GetLe16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+void SleepRealMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 /** The PCM format the decoders put out: 8000 Hz, mono, 16 bits. */
 void PcmFormat(uint8_t out[18]) {
@@ -29,7 +35,7 @@ void PcmFormat(uint8_t out[18]) {
     f.cbSize = 0;
     f.Encode(out);
 }
-}  // namespace
+} // namespace
 
 CDownloadManager::CDownloadManager(SessionLookup lookup, CStreamBufferManager& streams)
     : m_lookup(std::move(lookup)), m_streams(streams) {}
@@ -61,8 +67,9 @@ std::string CDownloadManager::PartPath(const DownloadRecord& r) const {
     return r.path + suffix;
 }
 
-int32_t CDownloadManager::GetFileByTime(int32_t loginHandle, int32_t channel, const _zr_time_* start,
-                                        const _zr_time_* end, const char* fileName) {
+int32_t CDownloadManager::GetFileByTime(int32_t loginHandle, int32_t channel,
+                                        const _zr_time_* start, const _zr_time_* end,
+                                        const char* fileName) {
     if (!start || !end || !fileName || !*fileName || channel < 0 || channel >= 64)
         return -1;
     {
@@ -132,7 +139,7 @@ int CDownloadManager::GetDownloadPos(int32_t downloadHandle) {
         return 100;
     const DownloadRecord& r = *m_record;
     if (r.baseTime == 0)
-        return 0;  // nothing written yet: nothing to measure from
+        return 0; // nothing written yet: nothing to measure from
     const int64_t base = int64_t(r.baseTime / 1000000);
     const int64_t span = int64_t(dvr::TimeToSeconds(r.end)) - base;
     if (span <= 0)
@@ -171,7 +178,9 @@ void CDownloadManager::TearDown() {
     m_work.shrink_to_fit();
 }
 
-void CDownloadManager::ThreadEntry(void* self) { static_cast<CDownloadManager*>(self)->Thread(); }
+void CDownloadManager::ThreadEntry(void* self) {
+    static_cast<CDownloadManager*>(self)->Thread();
+}
 
 void CDownloadManager::Thread() {
     while (m_running.load()) {
@@ -182,11 +191,12 @@ void CDownloadManager::Thread() {
         uint8_t* chunk = nullptr;
         int32_t length = 0;
         if (!m_streams.PopChunk(kStream, &chunk, &length)) {
-            SleepRealMs(kIdlePollMs);  // nothing pending: do not spin
+            SleepRealMs(kIdlePollMs); // nothing pending: do not spin
             continue;
         }
-        ForEachRecord(chunk, length,
-                      [&](const _sorvane_frame_info& info, const uint8_t* data) { Take(info, data); });
+        ForEachRecord(chunk, length, [&](const _sorvane_frame_info& info, const uint8_t* data) {
+            Take(info, data);
+        });
         m_streams.ReleaseChunk(kStream, chunk, length);
     }
 }
@@ -236,7 +246,8 @@ bool CDownloadManager::OpenFile(DownloadRecord& r, uint64_t time) {
     return true;
 }
 
-void CDownloadManager::Write(DownloadRecord& r, const _sorvane_frame_info& info, const uint8_t* data) {
+void CDownloadManager::Write(DownloadRecord& r, const _sorvane_frame_info& info,
+                             const uint8_t* data) {
     switch (info.frameType) {
     case kFrameTypeVideoFormat: {
         if (info.dataLength < 40 || std::memcmp(r.videoFormat, data, 40) == 0)
@@ -261,7 +272,7 @@ void CDownloadManager::Write(DownloadRecord& r, const _sorvane_frame_info& info,
             return;
         r.audioTag = GetLe16(data);
         if (r.audioTag == kTagVoice || r.audioTag == 3 || r.audioTag == kTagALaw)
-            PcmFormat(r.audioFormat);  // written as decoded PCM
+            PcmFormat(r.audioFormat); // written as decoded PCM
         else
             std::memcpy(r.audioFormat, data, 18);
         r.audioSeen = true;
@@ -276,7 +287,7 @@ void CDownloadManager::Write(DownloadRecord& r, const _sorvane_frame_info& info,
     bool opened = false;
     if (m_needOpen) {
         if (!OpenFile(r, info.timeUs))
-            return;  // dropped; the next frame tries again
+            return; // dropped; the next frame tries again
         opened = true;
     }
     if (info.frameType == kFrameTypeAudio) {
@@ -286,7 +297,7 @@ void CDownloadManager::Write(DownloadRecord& r, const _sorvane_frame_info& info,
     int64_t position = 0;
     if (!opened) {
         if (r.prevVideoTime != 0 && info.timeUs > r.prevVideoTime + kMaxHoleUs)
-            r.baseTime += info.timeUs - r.prevVideoTime - kMaxHoleUs;  // a hole is at most 10 s
+            r.baseTime += info.timeUs - r.prevVideoTime - kMaxHoleUs; // a hole is at most 10 s
         const int64_t period = r.fps25 ? 40000 : 33366;
         position = r.baseTime == 0 ? 0 : (int64_t(info.timeUs) - int64_t(r.baseTime)) / period;
     }
@@ -301,13 +312,15 @@ void CDownloadManager::WriteAudio(DownloadRecord& r, const _sorvane_frame_info& 
     if (!r.audioSeen || bps == 0)
         return;
     const uint32_t align = format.blockAlign ? format.blockAlign : 1;
-    const int64_t missing =
-        (int64_t(info.timeUs) - int64_t(r.baseTime) - int64_t(r.audioWritten)) * int64_t(bps) / 1000000;
+    const int64_t missing = (int64_t(info.timeUs) - int64_t(r.baseTime) - int64_t(r.audioWritten)) *
+                            int64_t(bps) / 1000000;
     if (missing > 0) {
         const uint64_t bytes = uint64_t(missing) / align * align;
         if (uint64_t(missing) <= bps * 3600 && bytes > 0)
-            r.writer.WriteSilence(bytes);  // PCM silence for the hole, so audio keeps pace with video
-        r.audioWritten += (uint64_t(missing) <= bps * 3600 ? bytes : uint64_t(missing)) * 1000000 / bps;
+            r.writer.WriteSilence(
+                bytes); // PCM silence for the hole, so audio keeps pace with video
+        r.audioWritten +=
+            (uint64_t(missing) <= bps * 3600 ? bytes : uint64_t(missing)) * 1000000 / bps;
     }
     const uint8_t* out = data;
     uint32_t written = info.dataLength;
@@ -316,7 +329,8 @@ void CDownloadManager::WriteAudio(DownloadRecord& r, const _sorvane_frame_info& 
         written = G711::ALawDecode(reinterpret_cast<int16_t*>(m_work.data()), data, count);
         out = m_work.data();
     } else if (r.audioTag == kTagVoice || r.audioTag == 3) {
-        if (!m_decoder.Decode(data, info.dataLength, m_work.data(), uint32_t(m_work.size()), &written))
+        if (!m_decoder.Decode(data, info.dataLength, m_work.data(), uint32_t(m_work.size()),
+                              &written))
             return;
         out = m_work.data();
     } else if (r.audioTag != kTagPcm) {

@@ -62,13 +62,13 @@ private:
         _zr_time_ start{}, end{};
         CAVIWriter writer;
         std::string path;
-        uint32_t part = 0;  // 0: the path itself, n: "<name>_n.avi"
+        uint32_t part = 0; // 0: the path itself, n: "<name>_n.avi"
         bool partOpened = false;
         uint8_t videoFormat[40] = {};
         uint8_t audioFormat[18] = {};
-        uint16_t audioTag = 0;   // the device's tag
+        uint16_t audioTag = 0; // the device's tag
         bool audioSeen = false;
-        bool fps25 = true;  // of the open file
+        bool fps25 = true; // of the open file
         uint64_t baseTime = 0;
         uint64_t prevVideoTime = 0;
         uint64_t audioWritten = 0;
@@ -88,7 +88,7 @@ private:
     CStreamBufferManager& m_streams;
     platform::os::HandleTable<DownloadRecord> m_handles;
 
-    mutable std::mutex m_lock;  // the record and the flags below
+    mutable std::mutex m_lock; // the record and the flags below
     std::shared_ptr<DownloadRecord> m_record;
     bool m_needOpen = false;
     bool m_done = false;

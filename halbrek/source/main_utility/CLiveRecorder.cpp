@@ -14,10 +14,14 @@ namespace {
 constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagALaw = 6;
 constexpr uint16_t kTagVoice = 17;
-constexpr double kShape25 = 0.6818181818181818;  // 480 / 704
+constexpr double kShape25 = 0.6818181818181818; // 480 / 704
 
-int32_t GetLe32s(const uint8_t* p) { return int32_t(halbrek::GetLe32(p)); }
-uint16_t GetLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+int32_t GetLe32s(const uint8_t* p) {
+    return int32_t(halbrek::GetLe32(p));
+}
+uint16_t GetLe16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 void PutLe16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -27,7 +31,7 @@ bool Fps25(const uint8_t video[40]) {
     const double h = std::abs(double(GetLe32s(video + 8)));
     return w > 0 && h / w > kShape25;
 }
-}  // namespace
+} // namespace
 
 CLiveRecorder::CLiveRecorder(CHisi_AudioCodec* codec) : m_codec(codec), m_work(kWorkBufferSize) {}
 
@@ -64,7 +68,8 @@ int32_t CLiveRecorder::StartLiveRecord(int32_t deviceHandle, uint32_t channel, u
     const char* dir = directory ? directory : "";
     const char* pre = prefix ? prefix : "";
     // Texts that do not fit their fields are refused, never cut.
-    if (strnlen(dir, kDirectoryField) >= kDirectoryField || strnlen(pre, kPrefixField) >= kPrefixField)
+    if (strnlen(dir, kDirectoryField) >= kDirectoryField ||
+        strnlen(pre, kPrefixField) >= kPrefixField)
         return -1;
     std::lock_guard<std::mutex> guard(m_lock);
     for (const auto& r : m_recordings)
@@ -118,7 +123,7 @@ void CLiveRecorder::OnLiveRecord(const _sorvane_frame_info& info, const uint8_t*
             r.writer.Close();
             m_handles.Remove(r.handle);
             m_recordings.erase(it);
-            return;  // at most one recording stops per frame
+            return; // at most one recording stops per frame
         }
         Write(r, info, data);
     }
@@ -203,7 +208,8 @@ int CLiveRecorder::Write(LiveRecording& r, const _sorvane_frame_info& info, cons
     }
 }
 
-int CLiveRecorder::WriteVideo(LiveRecording& r, const _sorvane_frame_info& info, const uint8_t* data) {
+int CLiveRecorder::WriteVideo(LiveRecording& r, const _sorvane_frame_info& info,
+                              const uint8_t* data) {
     const uint64_t t = info.timeUs;
     const uint64_t seconds = t / 1000000;
     if (r.writer.IsOpen() && r.fileStart != 0 && seconds > r.fileStart &&
@@ -249,7 +255,8 @@ int CLiveRecorder::WriteVideo(LiveRecording& r, const _sorvane_frame_info& info,
                : 0;
 }
 
-int CLiveRecorder::WriteAudio(LiveRecording& r, const _sorvane_frame_info& info, const uint8_t* data) {
+int CLiveRecorder::WriteAudio(LiveRecording& r, const _sorvane_frame_info& info,
+                              const uint8_t* data) {
     const uint64_t t = info.timeUs;
     if (r.newFile) {
         if (!OpenFile(r, t))
@@ -285,8 +292,8 @@ int CLiveRecorder::WriteAudio(LiveRecording& r, const _sorvane_frame_info& info,
         written = G711::ALawDecode(reinterpret_cast<int16_t*>(m_work.data()), data, count);
         out = m_work.data();
     } else if (r.deviceTag == kTagVoice || r.deviceTag == 3) {
-        if (!m_codec ||
-            !m_codec->Decode(data, info.dataLength, m_work.data(), uint32_t(m_work.size()), &written))
+        if (!m_codec || !m_codec->Decode(data, info.dataLength, m_work.data(),
+                                         uint32_t(m_work.size()), &written))
             return -1;
         out = m_work.data();
     } else if (r.deviceTag != kTagPcm && r.deviceTag != 0) {

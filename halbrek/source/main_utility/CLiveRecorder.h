@@ -98,7 +98,7 @@ private:
     mutable std::mutex m_lock;
     platform::os::HandleTable<LiveRecording> m_handles;
     std::vector<std::shared_ptr<LiveRecording>> m_recordings;
-    std::map<std::pair<uint32_t, uint32_t>, Formats> m_formats;  // per device and channel
+    std::map<std::pair<uint32_t, uint32_t>, Formats> m_formats; // per device and channel
     std::set<std::string> m_usedNames;
     std::vector<std::string> m_files;
     std::vector<uint8_t> m_work;

@@ -10,8 +10,10 @@ using platform::os::MonoMicros;
 
 namespace {
 constexpr uint32_t kStream = kStreamPlayback;
-void SleepRealMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-}  // namespace
+void SleepRealMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+} // namespace
 
 CPlaybackManager::CPlaybackManager(SessionLookup lookup, CStreamBufferManager& streams)
     : m_lookup(std::move(lookup)), m_streams(streams) {
@@ -30,7 +32,9 @@ CPlaybackManager::~CPlaybackManager() {
     m_streams.RemoveStream(kStream);
 }
 
-double CPlaybackManager::Factor(int speed) { return std::ldexp(1.0, Clamp(speed) - kNormalSpeed); }
+double CPlaybackManager::Factor(int speed) {
+    return std::ldexp(1.0, Clamp(speed) - kNormalSpeed);
+}
 
 int CPlaybackManager::Clamp(int64_t speed) {
     return int(std::clamp<int64_t>(speed, kMinSpeed, kMaxSpeed));
@@ -133,7 +137,8 @@ int32_t CPlaybackManager::PlayBackByTime(int32_t loginHandle, const int32_t* cha
     return entry->handle;
 }
 
-int CPlaybackManager::SetPlayDataCallBack(int32_t playHandle, PlayDataCallback callback, void* user) {
+int CPlaybackManager::SetPlayDataCallBack(int32_t playHandle, PlayDataCallback callback,
+                                          void* user) {
     std::lock_guard<std::recursive_mutex> list(m_listLock);
     auto entry = Find(playHandle);
     if (!entry) {
@@ -145,7 +150,8 @@ int CPlaybackManager::SetPlayDataCallBack(int32_t playHandle, PlayDataCallback c
     return 1;
 }
 
-int CPlaybackManager::PlayBackControl(int32_t playHandle, uint32_t code, uint32_t value, uint32_t*) {
+int CPlaybackManager::PlayBackControl(int32_t playHandle, uint32_t code, uint32_t value,
+                                      uint32_t*) {
     int oldSpeed, speed;
     uint32_t oldState;
     {
@@ -166,7 +172,9 @@ int CPlaybackManager::PlayBackControl(int32_t playHandle, uint32_t code, uint32_
         return 0;
     }
     auto session = FindRecordSession(m_lookup, entry->login);
-    auto act = [&](int action) { return session ? session->PlayBackControl(kStream, action, speed) : 0; };
+    auto act = [&](int action) {
+        return session ? session->PlayBackControl(kStream, action, speed) : 0;
+    };
     auto setState = [&](uint32_t s) {
         std::lock_guard<std::recursive_mutex> state(m_stateLock);
         m_state = s;
@@ -209,8 +217,8 @@ int CPlaybackManager::PlayBackControl(int32_t playHandle, uint32_t code, uint32_
         if (!session)
             return 0;
         const _zr_time_ from = dvr::SecondsToTime(value);
-        return session->RestartPlayBack(entry->channels.data(), int32_t(entry->channels.size()), from,
-                                        entry->end, kStream);
+        return session->RestartPlayBack(entry->channels.data(), int32_t(entry->channels.size()),
+                                        from, entry->end, kStream);
     }
     default:
         return 1;
@@ -232,7 +240,7 @@ int CPlaybackManager::StopPlayBack(int32_t playHandle) {
     if (auto session = FindRecordSession(m_lookup, entry->login))
         session->StopPlayBack(kStream);
     if (!empty)
-        return 1;  // the others keep playing
+        return 1; // the others keep playing
     {
         std::lock_guard<std::recursive_mutex> state(m_stateLock);
         m_registered = false;
@@ -241,7 +249,7 @@ int CPlaybackManager::StopPlayBack(int32_t playHandle) {
     }
     std::lock_guard<std::mutex> guard(m_threadLock);
     if (m_thread && IsCurrentThread(m_thread)) {
-        m_running = 0;  // called from the callback: the thread ends after it
+        m_running = 0; // called from the callback: the thread ends after it
         return 1;
     }
     StopThread(&m_thread, &m_running);
@@ -268,7 +276,7 @@ int CPlaybackManager::GetPlayBackOsdTime(int32_t playHandle, _zr_time_* time) {
         return 0;
     }
     if (last < 1000000)
-        return 0;  // right after a start or a jump
+        return 0; // right after a start or a jump
     struct tm fields {};
     if (!SecondsToCalendar(int64_t(last / 1000000), &fields))
         return 0;
@@ -281,7 +289,9 @@ int CPlaybackManager::GetPlayBackOsdTime(int32_t playHandle, _zr_time_* time) {
     return 1;
 }
 
-void CPlaybackManager::ThreadEntry(void* self) { static_cast<CPlaybackManager*>(self)->Thread(); }
+void CPlaybackManager::ThreadEntry(void* self) {
+    static_cast<CPlaybackManager*>(self)->Thread();
+}
 
 void CPlaybackManager::Ack(uint32_t deviceHandle, uint32_t position) {
     if (auto session = m_lookup ? m_lookup(int32_t(deviceHandle)) : nullptr)
@@ -304,7 +314,7 @@ void CPlaybackManager::Pace(const _sorvane_frame_info& info, int speed,
         return;
     }
     if (!(m_seenChannels & bit)) {
-        m_seenChannels |= bit;  // other channels of the same moment pass unpaced
+        m_seenChannels |= bit; // other channels of the same moment pass unpaced
         return;
     }
     // 64-bit microseconds; a reverse playback counts the gap backwards.
@@ -331,7 +341,7 @@ bool CPlaybackManager::Record(const _sorvane_frame_info& info, uint8_t* data,
                               std::unique_lock<std::recursive_mutex>& state) {
     const uint32_t position = info.frameNumber;
     if (m_lastAck == -1 && position != 0)
-        return true;  // frames of an earlier stream
+        return true; // frames of an earlier stream
     if (info.frameType == kFrameTypeStreamEnd) {
         m_state = kPlaybackStopped;
         m_lastFrameTime = 0;
@@ -353,7 +363,7 @@ bool CPlaybackManager::Record(const _sorvane_frame_info& info, uint8_t* data,
     if (info.frameType == kFrameTypeVideo)
         Pace(info, speed, state);
     if (speed == 8 && !info.keyFrame)
-        return true;  // at speed 8 only key frames are shown
+        return true; // at speed 8 only key frames are shown
     std::unique_lock<std::recursive_mutex> list(m_listLock);
     for (const auto& entry : m_entries) {
         if (uint32_t(entry->login) != info.deviceHandle)

@@ -99,7 +99,8 @@ private:
     /** One record under the state lock; false stops the walk of the block. */
     bool Record(const _sorvane_frame_info& info, uint8_t* data,
                 std::unique_lock<std::recursive_mutex>& state);
-    void Pace(const _sorvane_frame_info& info, int speed, std::unique_lock<std::recursive_mutex>& state);
+    void Pace(const _sorvane_frame_info& info, int speed,
+              std::unique_lock<std::recursive_mutex>& state);
     void Ack(uint32_t deviceHandle, uint32_t position);
     std::shared_ptr<PlaybackEntry> Find(int32_t handle) const;
     static double Factor(int speed);
@@ -113,7 +114,7 @@ private:
     std::vector<std::shared_ptr<PlaybackEntry>> m_entries;
     platform::os::HandleTable<PlaybackEntry> m_handles;
 
-    std::mutex m_threadLock;  // start and stop of the thread
+    std::mutex m_threadLock; // start and stop of the thread
     ThreadHandle* m_thread = nullptr;
     RunningFlag m_running{0};
     std::atomic<bool> m_loopDone{false};

@@ -13,7 +13,8 @@ int32_t CSearchManager::Keep(std::shared_ptr<SearchHolder> holder) {
     return handle;
 }
 
-std::shared_ptr<CSearchManager::SearchHolder> CSearchManager::Holder(int32_t handle, Kind kind) const {
+std::shared_ptr<CSearchManager::SearchHolder> CSearchManager::Holder(int32_t handle,
+                                                                     Kind kind) const {
     std::shared_ptr<SearchHolder> holder = m_holders.Get(handle);
     return holder && holder->kind == kind ? holder : nullptr;
 }
@@ -31,7 +32,7 @@ int32_t CSearchManager::Next(int32_t handle, Kind kind, std::vector<Record> Sear
     if (holder->position >= records.size())
         return kSearchNoMore;
     if (!out)
-        return kSearchNoMore;  // nowhere to write: nothing is consumed
+        return kSearchNoMore; // nowhere to write: nothing is consumed
     std::memcpy(static_cast<void*>(out), &records[holder->position++], sizeof(Record));
     return kSearchEntry;
 }
@@ -97,7 +98,9 @@ int32_t CSearchManager::FindNextFile(int32_t searchHandle, _sorvane_rec_file* fi
     return Next(searchHandle, Kind::Files, &SearchHolder::files, file);
 }
 
-int CSearchManager::FindClose(int32_t searchHandle) { return Close(searchHandle, Kind::Files) ? 1 : 0; }
+int CSearchManager::FindClose(int32_t searchHandle) {
+    return Close(searchHandle, Kind::Files) ? 1 : 0;
+}
 
 int32_t CSearchManager::FindEvent(int32_t loginHandle, int32_t channel, uint32_t eventKind,
                                   const _zr_time_* start, const _zr_time_* end) {
@@ -137,7 +140,9 @@ int32_t CSearchManager::FindNextTime(int32_t searchHandle, _sorvane_rec_time* sp
     return Next(searchHandle, Kind::Spans, &SearchHolder::spans, span);
 }
 
-int CSearchManager::FindTimeClose(int32_t searchHandle) { return Close(searchHandle, Kind::Spans) ? 1 : 0; }
+int CSearchManager::FindTimeClose(int32_t searchHandle) {
+    return Close(searchHandle, Kind::Spans) ? 1 : 0;
+}
 
 // ---- log
 
@@ -158,7 +163,9 @@ int32_t CSearchManager::FindNextLog(int32_t searchHandle, _sorvane_log* log) {
     return Next(searchHandle, Kind::Logs, &SearchHolder::logs, log);
 }
 
-int CSearchManager::FindLogClose(int32_t searchHandle) { return Close(searchHandle, Kind::Logs) ? 1 : 0; }
+int CSearchManager::FindLogClose(int32_t searchHandle) {
+    return Close(searchHandle, Kind::Logs) ? 1 : 0;
+}
 
 // ---- record files
 
@@ -172,7 +179,8 @@ int CSearchManager::UnlockFile(int32_t loginHandle, const _sorvane_rec_file* fil
     return session ? session->UnlockFile(files, count) : 0;
 }
 
-int CSearchManager::DeleteRecFile(int32_t loginHandle, const _sorvane_rec_file* files, int32_t count) {
+int CSearchManager::DeleteRecFile(int32_t loginHandle, const _sorvane_rec_file* files,
+                                  int32_t count) {
     auto session = FindRecordSession(m_lookup, loginHandle);
     return session ? session->DeleteRecFile(files, count) : 0;
 }

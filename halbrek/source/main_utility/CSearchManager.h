@@ -28,20 +28,23 @@ public:
     /** 1, or 0 with last error 20. */
     int FindRecDateClose(int32_t searchHandle);
 
-    int32_t FindFile(int32_t loginHandle, int32_t channel, const _zr_time_* start, const _zr_time_* end);
+    int32_t FindFile(int32_t loginHandle, int32_t channel, const _zr_time_* start,
+                     const _zr_time_* end);
     int32_t FindNextFile(int32_t searchHandle, _sorvane_rec_file* file);
     int FindClose(int32_t searchHandle);
 
-    int32_t FindEvent(int32_t loginHandle, int32_t channel, uint32_t eventKind, const _zr_time_* start,
-                      const _zr_time_* end);
+    int32_t FindEvent(int32_t loginHandle, int32_t channel, uint32_t eventKind,
+                      const _zr_time_* start, const _zr_time_* end);
     int32_t FindNextEvent(int32_t searchHandle, _sorvane_rec_event* event);
     int FindEventClose(int32_t searchHandle);
 
-    int32_t FindTime(int32_t loginHandle, int32_t channel, const _zr_time_* start, const _zr_time_* end);
+    int32_t FindTime(int32_t loginHandle, int32_t channel, const _zr_time_* start,
+                     const _zr_time_* end);
     int32_t FindNextTime(int32_t searchHandle, _sorvane_rec_time* span);
     int FindTimeClose(int32_t searchHandle);
 
-    int32_t FindDVRLog(int32_t loginHandle, uint32_t logKind, const _zr_time_* start, const _zr_time_* end);
+    int32_t FindDVRLog(int32_t loginHandle, uint32_t logKind, const _zr_time_* start,
+                       const _zr_time_* end);
     int32_t FindNextLog(int32_t searchHandle, _sorvane_log* log);
     int FindLogClose(int32_t searchHandle);
 
@@ -76,6 +79,6 @@ private:
     bool Close(int32_t handle, Kind kind);
 
     SessionLookup m_lookup;
-    mutable std::mutex m_lock;  // read positions
+    mutable std::mutex m_lock; // read positions
     platform::os::HandleTable<SearchHolder> m_holders;
 };

@@ -10,7 +10,9 @@ using halbrek::PutLe32;
 namespace dvr {
 
 namespace {
-uint16_t GetLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t GetLe16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 void PutLe16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -32,7 +34,7 @@ std::vector<Record> ReadItems(const std::vector<uint8_t>& payload, size_t prefix
         out.push_back(read(payload.data() + prefix + i * itemSize));
     return out;
 }
-}  // namespace
+} // namespace
 
 uint32_t TimeToSeconds(const _zr_time_& t) {
     struct tm fields {};
@@ -158,4 +160,4 @@ std::vector<_sorvane_log> ReadLogItems(const std::vector<uint8_t>& payload) {
     });
 }
 
-}  // namespace dvr
+} // namespace dvr

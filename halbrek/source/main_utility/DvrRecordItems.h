@@ -37,7 +37,12 @@ enum RecordReply : uint32_t {
     kReplyLogResults = 0x60002,
     kReplyLogRefused = 0x60009,
 };
-enum SearchKind : uint32_t { kSearchDates = 0, kSearchSpans = 1, kSearchEvents = 2, kSearchFiles = 3 };
+enum SearchKind : uint32_t {
+    kSearchDates = 0,
+    kSearchSpans = 1,
+    kSearchEvents = 2,
+    kSearchFiles = 3
+};
 
 /** Seconds since 1970 of a device time (its calendar read as UTC); 0 when invalid. */
 uint32_t TimeToSeconds(const _zr_time_& time);
@@ -61,4 +66,4 @@ std::vector<_sorvane_rec_file> ReadFileItems(const std::vector<uint8_t>& payload
 /** Reader of a 0x60002 payload (8-byte prefix, then 48-byte entries). */
 std::vector<_sorvane_log> ReadLogItems(const std::vector<uint8_t>& payload);
 
-}  // namespace dvr
+} // namespace dvr

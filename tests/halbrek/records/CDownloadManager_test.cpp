@@ -12,9 +12,11 @@ using namespace records_test;
 using dvrsim::Bytes;
 
 constexpr int32_t kLogin = 9;
-constexpr uint64_t kT0 = 1367661600000000ull;  // 2013-05-04 10:00:00 UTC
+constexpr uint64_t kT0 = 1367661600000000ull; // 2013-05-04 10:00:00 UTC
 
-uint32_t U32(const std::vector<uint8_t>& f, size_t at) { return testing_support::RiffU32(f, at); }
+uint32_t U32(const std::vector<uint8_t>& f, size_t at) {
+    return testing_support::RiffU32(f, at);
+}
 
 /** The movi chunks of a file: code and size. */
 std::vector<std::pair<std::string, uint32_t>> Chunks(const std::filesystem::path& p) {
@@ -34,15 +36,16 @@ protected:
     DownloadTest() { m_session->SetHandle(kLogin); }
 
     int32_t Start(const char* name = "dl.avi", uint32_t seconds = 60) {
-        const _zr_time_ from = Zr(uint32_t(kT0 / 1000000)), to = Zr(uint32_t(kT0 / 1000000) + seconds);
+        const _zr_time_ from = Zr(uint32_t(kT0 / 1000000)),
+                        to = Zr(uint32_t(kT0 / 1000000) + seconds);
         m_path = (m_dir.path() / name).string();
         return m_download.GetFileByTime(kLogin, 0, &from, &to, m_path.c_str());
     }
     void Push(uint32_t type, uint32_t position, uint64_t time, bool key, const Bytes& data) {
-        ASSERT_EQ(m_streams.PushFrame(kStreamDownload,
-                                      Frame(kLogin, 0, type, position, time, key,
-                                            uint32_t(data.size()), 100),
-                                      data.data()),
+        ASSERT_EQ(m_streams.PushFrame(
+                      kStreamDownload,
+                      Frame(kLogin, 0, type, position, time, key, uint32_t(data.size()), 100),
+                      data.data()),
                   1);
     }
     /** Format frames, then n frames of an H.264 clip 40 ms apart from time t. */
@@ -101,7 +104,7 @@ TEST_F(DownloadTest, FrameRateFollowsThePictureShape) {
         const auto f = ReadFile(m_path);
         ASSERT_GT(f.size(), 2048u);
         EXPECT_EQ(U32(f, 32), c.usPerFrame);
-        EXPECT_EQ(U32(f, 140), 3u);  // video length
+        EXPECT_EQ(U32(f, 140), 3u); // video length
         EXPECT_EQ(WalkAvi(m_path), "");
         ExpectProbe(m_path, "3", c.w, c.h, c.rate, -1);
     }
@@ -113,9 +116,10 @@ TEST_F(DownloadTest, AudioGapsAreFilledWithSilenceUpToAnHour) {
     uint32_t pos = 0;
     Push(kFrameTypeAudioFormat, pos++, kT0, false, dvrsim::SimAudioFormat(1));
     Video(pos, kT0, 1, 704, 576);
-    Push(kFrameTypeAudio, pos++, kT0, false, Bytes(640, 7));             // 40 ms
-    Push(kFrameTypeAudio, pos++, kT0 + 2040000, false, Bytes(640, 7));   // 2 s later
-    Push(kFrameTypeAudio, pos++, kT0 + 3700000000ull, false, Bytes(640, 7));  // over an hour: no fill
+    Push(kFrameTypeAudio, pos++, kT0, false, Bytes(640, 7));           // 40 ms
+    Push(kFrameTypeAudio, pos++, kT0 + 2040000, false, Bytes(640, 7)); // 2 s later
+    Push(kFrameTypeAudio, pos++, kT0 + 3700000000ull, false,
+         Bytes(640, 7)); // over an hour: no fill
     End(pos, h);
     ASSERT_EQ(m_download.StopGetFile(h), 1);
     std::vector<uint32_t> audio;
@@ -133,11 +137,11 @@ TEST_F(DownloadTest, ALawIsWrittenAsPcmWithSilenceInItsGaps) {
     Push(kFrameTypeAudioFormat, pos++, kT0, false, dvrsim::SimAudioFormat(6));
     Video(pos, kT0, 1, 704, 576);
     Push(kFrameTypeAudio, pos++, kT0, false, Bytes(320, 0xD5));
-    Push(kFrameTypeAudio, pos++, kT0 + 1040000, false, Bytes(320, 0xD5));  // a 1 s gap
+    Push(kFrameTypeAudio, pos++, kT0 + 1040000, false, Bytes(320, 0xD5)); // a 1 s gap
     End(pos, h);
     ASSERT_EQ(m_download.StopGetFile(h), 1);
     const auto f = ReadFile(m_path);
-    EXPECT_EQ(f[296], 1);             // PCM format tag
+    EXPECT_EQ(f[296], 1); // PCM format tag
     EXPECT_EQ(U32(f, 296 + 8), 16000u);
     std::vector<uint32_t> audio;
     for (const auto& [code, size] : Chunks(m_path))
@@ -152,8 +156,8 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     const int32_t h = Start("p.avi", 100);
     ASSERT_GT(h, 0);
     const std::string first = m_path;
-    EXPECT_EQ(m_download.GetDownloadPos(h), 0);  // nothing written yet
-    EXPECT_EQ(Start("second.avi"), -1);          // refused: the first one runs on
+    EXPECT_EQ(m_download.GetDownloadPos(h), 0); // nothing written yet
+    EXPECT_EQ(Start("second.avi"), -1);         // refused: the first one runs on
     uint32_t pos = 0;
     Video(pos, kT0, 1, 704, 576);
     Push(kFrameTypeVideo, pos++, kT0 + 5000000, false, CachedClip(704, 576, 25)[1].bytes);
@@ -161,7 +165,7 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     SetSdkError(0);
     EXPECT_EQ(m_download.GetDownloadPos(h + 1), 0);
     EXPECT_EQ(LastError(), SORVANE_ERR_UNKNOWN_HANDLE);
-    EXPECT_EQ(m_download.StopGetFile(h + 1), 1);  // another handle: nothing happens
+    EXPECT_EQ(m_download.StopGetFile(h + 1), 1); // another handle: nothing happens
     EXPECT_EQ(m_download.GetDownloadPos(h), 5);
     ASSERT_EQ(m_download.StopGetFile(h), 1);
     EXPECT_EQ(m_session->stops, 1);
@@ -200,8 +204,8 @@ TEST_F(DownloadSimTest, ASpanWithAHoleAndASizeChangeBecomesTwoCheckedFiles) {
         m_store.Add(r);
     };
     add(0, 2, 352, 288, d1);
-    add(27, 29, 352, 288, d1);  // after a 25 s hole
-    add(29, 31, 640, 360, hd);  // another picture size
+    add(27, 29, 352, 288, d1); // after a 25 s hole
+    add(29, 31, 640, 360, hd); // another picture size
     CDownloadManager download(LookupIn(m_manager), m_streams);
     const _zr_time_ from = Zr(t0), to = Zr(t0 + 31);
     const std::string path = (m_dir.path() / "span.avi").string();
@@ -237,7 +241,7 @@ TEST_F(DownloadSimTest, ASpanWithAHoleAndASizeChangeBecomesTwoCheckedFiles) {
     EXPECT_EQ(s[1].at("nb_frames"), "16000");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -252,4 +256,4 @@ TEST_F(DownloadSimTest, ASpanWithoutRecordingsIsRefusedWithError31) {
     EXPECT_EQ(download.StopGetFile(-1), 1);
 }
 
-}  // namespace
+} // namespace

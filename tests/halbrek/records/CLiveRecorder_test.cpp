@@ -13,7 +13,7 @@ using dvrsim::Bytes;
 
 constexpr uint32_t kDevice = 5;
 constexpr uint32_t kChannel = 2;
-constexpr uint64_t kT0 = 1367661600000000ull;  // a whole second
+constexpr uint64_t kT0 = 1367661600000000ull; // a whole second
 
 std::string Stamp(uint64_t timeUs) {
     const time_t s = time_t(timeUs / 1000000);
@@ -27,14 +27,16 @@ std::string Stamp(uint64_t timeUs) {
 
 class LiveRecorderTest : public ::testing::Test {
 protected:
-    void Offer(uint32_t type, uint64_t time, bool key, const Bytes& data, uint32_t channel = kChannel) {
-        m_recorder.OnLiveRecord(Frame(kDevice, channel, type, 0, time, key, uint32_t(data.size()), 0),
-                                data.data());
+    void Offer(uint32_t type, uint64_t time, bool key, const Bytes& data,
+               uint32_t channel = kChannel) {
+        m_recorder.OnLiveRecord(
+            Frame(kDevice, channel, type, 0, time, key, uint32_t(data.size()), 0), data.data());
     }
     /** n frames of the clip 40 ms apart from t. */
     void Video(const std::vector<dvrsim::H264Frame>& clip, uint64_t t, size_t n) {
         for (size_t i = 0; i < n; ++i)
-            Offer(kFrameTypeVideo, t + i * 40000, clip[i % clip.size()].key, clip[i % clip.size()].bytes);
+            Offer(kFrameTypeVideo, t + i * 40000, clip[i % clip.size()].key,
+                  clip[i % clip.size()].bytes);
     }
     int32_t Start(uint32_t pack, uint32_t stop = 0) {
         return m_recorder.StartLiveRecord(kDevice, kChannel, uint32_t(kT0 / 1000000), stop, pack,
@@ -82,7 +84,7 @@ TEST_F(LiveRecorderTest, ANewPictureSizeStartsANewFileAndASecondNameInTheSameSec
     ASSERT_GT(Start(600), 0);
     Offer(kFrameTypeVideoFormat, kT0, false, dvrsim::SimVideoFormat(352, 288));
     Video(small, kT0, 12);
-    Video(large, kT0 + 480000, 25);  // its key frame announces 640 x 368 in its SPS
+    Video(large, kT0 + 480000, 25); // its key frame announces 640 x 368 in its SPS
     ASSERT_EQ(m_recorder.StopLiveRecord(0, kChannel, kDevice), 1);
     const std::vector<std::string> names = {Name(kT0), Name(kT0, "_1")};
     ASSERT_EQ(m_recorder.Files(), names);
@@ -112,15 +114,16 @@ TEST_F(LiveRecorderTest, ALawIsRecordedAsPcmAndItsGapsAreFilledWithSilence) {
     Offer(kFrameTypeAudioFormat, kT0, false, dvrsim::SimAudioFormat(6));
     Offer(kFrameTypeVideo, kT0, true, clip[0].bytes);
     Offer(kFrameTypeAudio, kT0, false, Bytes(320, 0xD5));
-    Offer(kFrameTypeAudio, kT0 + 2040000, false, Bytes(320, 0xD5));          // 2 s gap
-    Offer(kFrameTypeAudio, kT0 + 3700000000ull, false, Bytes(320, 0xD5));    // over an hour: not filled
+    Offer(kFrameTypeAudio, kT0 + 2040000, false, Bytes(320, 0xD5)); // 2 s gap
+    Offer(kFrameTypeAudio, kT0 + 3700000000ull, false,
+          Bytes(320, 0xD5)); // over an hour: not filled
     ASSERT_EQ(m_recorder.StopLiveRecord(0, kChannel, kDevice), 1);
     const auto files = m_recorder.Files();
     ASSERT_EQ(files.size(), 1u);
     testing_support::RiffChunk root;
     const auto f = ReadFile(files[0]);
     ASSERT_EQ(testing_support::WalkAvi(f, root), "");
-    EXPECT_EQ(f[296], 1);  // PCM
+    EXPECT_EQ(f[296], 1); // PCM
     EXPECT_EQ(testing_support::RiffU32(f, 296 + 8), 16000u);
     std::vector<uint32_t> audio;
     for (const auto& c : root.children)
@@ -142,9 +145,10 @@ TEST_F(LiveRecorderTest, StartsStopsAndTheFramesThatEndARecording) {
     if (clip.empty())
         GTEST_SKIP() << "ffmpeg with libx264 is not available";
     ASSERT_GT(Start(600), 0);
-    EXPECT_EQ(Start(600), -1);  // the same device and channel
+    EXPECT_EQ(Start(600), -1); // the same device and channel
     EXPECT_EQ(m_recorder.StopLiveRecord(0, kChannel + 1, kDevice), 0);
-    EXPECT_EQ(m_recorder.StartLiveRecord(kDevice, 0, 0, 0, 600, std::string(300, 'd').c_str(), "p"), -1);
+    EXPECT_EQ(m_recorder.StartLiveRecord(kDevice, 0, 0, 0, 600, std::string(300, 'd').c_str(), "p"),
+              -1);
     EXPECT_EQ(m_recorder.StartLiveRecord(kDevice, 0, 0, 0, 600, m_folder.c_str(),
                                          std::string(64, 'p').c_str()),
               -1);
@@ -173,4 +177,4 @@ TEST_F(LiveRecorderTest, StartsStopsAndTheFramesThatEndARecording) {
     EXPECT_EQ(Probe(m_recorder.Files()[1]).at(0).at("nb_read_frames"), "1");
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ using platform::os::MonoMicros;
 using platform::os::TestClock;
 
 constexpr int32_t kLogin = 7;
-constexpr uint64_t kT0 = 1367661600000000ull;  // 2013-05-04 10:00:00 UTC
+constexpr uint64_t kT0 = 1367661600000000ull; // 2013-05-04 10:00:00 UTC
 
 struct Delivery {
     int32_t handle;
@@ -25,9 +25,7 @@ struct Delivery {
 
 class PlaybackTest : public ::testing::Test {
 protected:
-    PlaybackTest() {
-        m_session->SetHandle(kLogin);
-    }
+    PlaybackTest() { m_session->SetHandle(kLogin); }
     ~PlaybackTest() override { TestClock::Reset(); }
 
     static void OnFrame(int32_t handle, _sorvane_frame_info info, uint8_t*, void* user) {
@@ -46,7 +44,8 @@ protected:
     void Push(uint32_t channel, uint32_t type, uint32_t position, uint64_t time, bool key) {
         const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         ASSERT_EQ(m_streams.PushFrame(kStreamPlayback,
-                                      Frame(kLogin, channel, type, position, time, key, 8, 10), data),
+                                      Frame(kLogin, channel, type, position, time, key, 8, 10),
+                                      data),
                   1);
     }
     size_t Count() {
@@ -120,7 +119,7 @@ TEST_F(PlaybackTest, ReverseIsPacedByTheAbsoluteGapAndLongGapsAreNotWaitedFor) {
     Push(0, kFrameTypeVideo, 0, kT0 + 400000, true);
     Push(0, kFrameTypeVideo, 1, kT0 + 200000, false);
     Push(0, kFrameTypeVideo, 2, kT0 + 0, false);
-    Push(0, kFrameTypeVideo, 3, kT0 - 5000000, false);  // 5 s back: not waited for
+    Push(0, kFrameTypeVideo, 3, kT0 - 5000000, false); // 5 s back: not waited for
     ASSERT_TRUE(DriveUntil(3));
     ASSERT_TRUE(Eventually([&] { return Count() == 4; }));
     const auto got = Got();
@@ -137,7 +136,7 @@ TEST_F(PlaybackTest, AcknowledgementsAreThinnedAndSpeedEightShowsOnlyKeyFrames) 
     // 4 channels: the position must pass the last one by more than 25; key frames always.
     EXPECT_EQ(m_session->Acks(), (std::vector<uint32_t>{26, 28}));
     ASSERT_EQ(m_play.PlayBackControl(h, kPlaySpeed, 8, nullptr), 1);
-    Push(0, kFrameTypeVideo, 60, kT0, false);  // acknowledged, not shown
+    Push(0, kFrameTypeVideo, 60, kT0, false); // acknowledged, not shown
     Push(0, kFrameTypeVideo, 61, kT0, true);
     ASSERT_TRUE(Eventually([&] { return Count() == 32; }));
     EXPECT_EQ(Got().back().info.frameNumber, 61u);
@@ -158,11 +157,11 @@ TEST_F(PlaybackTest, ControlCodesSendTheDeviceActions) {
     };
     const Case cases[] = {
         {kPlayPause, 6, {{3, 6}}, kPlaybackPaused},
-        {kPlaySpeed, 7, {}, kPlaybackAtSpeed},         // both 8 or less: nothing
-        {kPlaySpeed, 10, {{1, 10}}, kPlaybackAtSpeed},  // 9 or more
-        {kPlaySpeed, 5, {{3, 5}, {1, 5}}, kPlaybackAtSpeed},  // from 9 or more down
+        {kPlaySpeed, 7, {}, kPlaybackAtSpeed},               // both 8 or less: nothing
+        {kPlaySpeed, 10, {{1, 10}}, kPlaybackAtSpeed},       // 9 or more
+        {kPlaySpeed, 5, {{3, 5}, {1, 5}}, kPlaybackAtSpeed}, // from 9 or more down
         {kPlayReverse, 6, {{2, 6}}, kPlaybackReverse},
-        {kPlaySpeed, 4, {{3, 4}, {1, 4}}, kPlaybackAtSpeed},  // out of reverse
+        {kPlaySpeed, 4, {{3, 4}, {1, 4}}, kPlaybackAtSpeed}, // out of reverse
         {kPlayNormal, 3, {{3, 6}}, kPlaybackPlaying},
         {77, 6, {}, kPlaybackPlaying},
     };
@@ -317,4 +316,4 @@ TEST_F(PlaybackSimTest, TwoChannelsPlayFromTheSimulatedDvrToTheEnd) {
     EXPECT_TRUE(Eventually([&] { return m_device.CountRequests(0x1507) == 1; }));
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_F(SearchTest, DatesAreReadOneByOneThenNoMoreAndTheResultIsTheLastError) {
-    m_store.SetDates({{4, 4, 113, 0, 9, 9, 9, 9}, {5, 4, 113, 0, 0, 0, 0, 0}, {1, 11, 7, 0, 0, 0, 0, 0}});
+    m_store.SetDates(
+        {{4, 4, 113, 0, 9, 9, 9, 9}, {5, 4, 113, 0, 0, 0, 0, 0}, {1, 11, 7, 0, 0, 0, 0, 0}});
     const int32_t h = m_search.FindRecDate(m_login);
     ASSERT_GT(h, 0);
     std::vector<_zr_date_> got;
@@ -53,7 +54,7 @@ TEST_F(SearchTest, DatesAreReadOneByOneThenNoMoreAndTheResultIsTheLastError) {
 TEST_F(SearchTest, FilesEventsAndSpansCarryTheDeviceFields) {
     const auto [k1, k2] = m_store.Add(Rec(2, 3600, 7200, 0x80000002));
     m_store.Add(Rec(2, 9000, 9600, 0x13));
-    m_store.Add(Rec(1, 3600, 7200, 0x1));  // another channel
+    m_store.Add(Rec(1, 3600, 7200, 0x1)); // another channel
     const _zr_time_ from = Zr(m_day), to = Zr(m_day + 86399);
 
     const int32_t files = m_search.FindFile(m_login, 2, &from, &to);
@@ -88,7 +89,7 @@ TEST_F(SearchTest, FilesEventsAndSpansCarryTheDeviceFields) {
     std::vector<uint32_t> kinds;
     while (m_search.FindNextEvent(events, &e) == kSearchEntry)
         kinds.push_back(e.kind);
-    EXPECT_EQ(kinds, (std::vector<uint32_t>{2, 3}));  // 0x80000002 -> 2, 0x13 -> 3
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{2, 3})); // 0x80000002 -> 2, 0x13 -> 3
 
     const int32_t spans = m_search.FindTime(m_login, 2, &from, &to);
     ASSERT_GT(spans, 0);
@@ -233,4 +234,4 @@ TEST_F(SearchTest, ReleasingALoginFreesItsSearches) {
     EXPECT_EQ(m_search.FindNextFile(a, &f), kSearchNoHandle);
 }
 
-}  // namespace
+} // namespace

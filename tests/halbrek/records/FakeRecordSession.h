@@ -62,8 +62,9 @@ public:
 };
 
 /** A record as the session writes it into a stream buffer. */
-inline _sorvane_frame_info Frame(uint32_t device, uint32_t channel, uint32_t type, uint32_t position,
-                                 uint64_t timeUs, bool key, uint32_t length, uint32_t stream) {
+inline _sorvane_frame_info Frame(uint32_t device, uint32_t channel, uint32_t type,
+                                 uint32_t position, uint64_t timeUs, bool key, uint32_t length,
+                                 uint32_t stream) {
     _sorvane_frame_info f{};
     f.deviceHandle = device;
     f.channel = channel;
@@ -76,4 +77,4 @@ inline _sorvane_frame_info Frame(uint32_t device, uint32_t channel, uint32_t typ
     return f;
 }
 
-}  // namespace records_test
+} // namespace records_test

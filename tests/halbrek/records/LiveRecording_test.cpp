@@ -2,9 +2,9 @@
 // reaches the recorder through the live manager's delivery thread and
 // becomes an AVI file that ffprobe reads with every frame.
 #include "CLiveRecorder.h"
+#include "RecordsFixture.h"
 #include "halbrek/live/LiveFixture.h"
 #include "halbrek/media/RiffWalk.h"
-#include "RecordsFixture.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ TEST_F(LiveRecordingTest, ALiveChannelIsRecordedFromTheSimulator) {
     ASSERT_TRUE(livetest::Eventually([&] { return dvr.device.Subscriptions(1).first == 0x2; }));
     dvr.Tick(50);
     // Delivery is paced by frame time: wait for the 50 frames (2 s).
-    ASSERT_TRUE(livetest::Eventually([&] { return m_recorder.Count(kFrameTypeVideo) == 50; }, 20000));
+    ASSERT_TRUE(
+        livetest::Eventually([&] { return m_recorder.Count(kFrameTypeVideo) == 50; }, 20000));
     ASSERT_EQ(recorder.StopLiveRecord(0, 1, device), 1);
     ASSERT_EQ(recorder.StopLiveRecord(0, 3, device), 1);
     m_live.SetRecordSink(nullptr);
@@ -48,4 +49,4 @@ TEST_F(LiveRecordingTest, ALiveChannelIsRecordedFromTheSimulator) {
     EXPECT_NEAR(std::stod(s[1].at("nb_frames")) / 8000, 2.0, 0.1);
 }
 
-}  // namespace
+} // namespace

@@ -18,12 +18,14 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <thread>
+#include <tuple>
 
 namespace records_test {
 
-inline int32_t LastError() { return GetLastErrorTable().GetLastError(); }
+inline int32_t LastError() {
+    return GetLastErrorTable().GetLastError();
+}
 
 inline bool Eventually(const std::function<bool()>& pred, int timeoutMs = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -46,15 +48,16 @@ inline uint32_t Utc(int year, int month, int day, int hour = 0, int minute = 0, 
     t.tm_sec = second;
     return uint32_t(CalendarToSeconds(t));
 }
-inline _zr_time_ Zr(uint32_t seconds) { return dvr::SecondsToTime(seconds); }
+inline _zr_time_ Zr(uint32_t seconds) {
+    return dvr::SecondsToTime(seconds);
+}
 
 /** Frames of an H.264 clip made by ffmpeg/libx264 (empty when ffmpeg is missing). */
 inline std::vector<dvrsim::H264Frame> Clip(const std::filesystem::path& dir, int width, int height,
                                            int frames) {
-    const auto es = testing_support::MakeH264(dir, "clip" + std::to_string(width) + "x" +
-                                                       std::to_string(height),
-                                              width, height, frames,
-                                              "-x264-params repeat-headers=1");
+    const auto es = testing_support::MakeH264(
+        dir, "clip" + std::to_string(width) + "x" + std::to_string(height), width, height, frames,
+        "-x264-params repeat-headers=1");
     std::vector<dvrsim::H264Frame> out;
     for (auto& f : testing_support::SplitFrames(es))
         out.push_back({std::move(f.data), f.key});
@@ -131,7 +134,7 @@ protected:
     }
     void TearDown() override {
         m_manager.StopAll();
-        m_server.Stop();  // no request reaches the store once it goes
+        m_server.Stop(); // no request reaches the store once it goes
         platform::os::TestClock::Reset();
     }
 
@@ -144,4 +147,4 @@ protected:
     testing_support::TempDir m_dir;
 };
 
-}  // namespace records_test
+} // namespace records_test

@@ -8,16 +8,20 @@
 namespace dvrsim {
 
 namespace {
-uint64_t GetLe64(const uint8_t* p) { return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32; }
+uint64_t GetLe64(const uint8_t* p) {
+    return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32;
+}
 void PutLe16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
-uint16_t GetLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t GetLe16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 bool Overlaps(const SimRecording& r, uint32_t start, uint32_t end) {
     return r.start <= end && r.end >= start;
 }
-}  // namespace
+} // namespace
 
 Bytes SimVideoFormat(uint32_t width, uint32_t height) {
     Bytes f(40, 0);
@@ -68,8 +72,9 @@ std::pair<uint16_t, uint16_t> DvrSimRecordStore::Add(SimRecording r) {
     }
     const std::pair<uint16_t, uint16_t> keys{r.key1, r.key2};
     m_recordings.push_back(std::move(r));
-    std::stable_sort(m_recordings.begin(), m_recordings.end(),
-                     [](const SimRecording& a, const SimRecording& b) { return a.start < b.start; });
+    std::stable_sort(
+        m_recordings.begin(), m_recordings.end(),
+        [](const SimRecording& a, const SimRecording& b) { return a.start < b.start; });
     return keys;
 }
 
@@ -195,10 +200,11 @@ std::vector<DvrSimRecordStore::Planned> DvrSimRecordStore::Plan(uint64_t mask, u
     };
     std::vector<Keyed> all;
     size_t seq = 0;
-    std::map<uint32_t, std::pair<uint32_t, uint32_t>> sizes;  // per channel: last announced size
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> sizes; // per channel: last announced size
     std::set<uint32_t> audioAnnounced;
     for (const SimRecording& r : m_recordings) {
-        if (r.channel >= 64 || !(mask >> r.channel & 1) || !Overlaps(r, start, end) || r.frames.empty())
+        if (r.channel >= 64 || !(mask >> r.channel & 1) || !Overlaps(r, start, end) ||
+            r.frames.empty())
             continue;
         const uint32_t from = std::max(r.start, start), to = std::min(r.end, end);
         const uint64_t t0 = uint64_t(from) * 1000000;
@@ -206,12 +212,16 @@ std::vector<DvrSimRecordStore::Planned> DvrSimRecordStore::Plan(uint64_t mask, u
         auto& size = sizes[r.channel];
         if (size != std::make_pair(r.width, r.height)) {
             size = {r.width, r.height};
-            all.push_back({t0, seq++, {3, 0, r.channel, r.width, r.height, t0,
-                                       std::make_shared<Bytes>(SimVideoFormat(r.width, r.height))}});
+            all.push_back({t0,
+                           seq++,
+                           {3, 0, r.channel, r.width, r.height, t0,
+                            std::make_shared<Bytes>(SimVideoFormat(r.width, r.height))}});
         }
         if (r.audioTag && audioAnnounced.insert(r.channel).second)
-            all.push_back({t0, seq++, {4, 0, r.channel, 0, 0, t0,
-                                       std::make_shared<Bytes>(SimAudioFormat(r.audioTag))}});
+            all.push_back(
+                {t0,
+                 seq++,
+                 {4, 0, r.channel, 0, 0, t0, std::make_shared<Bytes>(SimAudioFormat(r.audioTag))}});
         std::vector<std::shared_ptr<const Bytes>> frames;
         for (const H264Frame& f : r.frames)
             frames.push_back(std::make_shared<Bytes>(f.bytes));
@@ -233,8 +243,10 @@ std::vector<DvrSimRecordStore::Planned> DvrSimRecordStore::Plan(uint64_t mask, u
         size_t index = 0;
         for (uint64_t t = t0; t < t1; t += kFramePeriodUs, ++index) {
             const H264Frame& f = r.frames[index % r.frames.size()];
-            all.push_back({t, seq++, {1, f.key ? 1u : 0u, r.channel, r.width, r.height, t,
-                                      frames[index % frames.size()]}});
+            all.push_back({t,
+                           seq++,
+                           {1, f.key ? 1u : 0u, r.channel, r.width, r.height, t,
+                            frames[index % frames.size()]}});
             if (audio)
                 all.push_back({t, seq++, {2, 0, r.channel, 0, 0, t, audio}});
         }
@@ -247,8 +259,8 @@ std::vector<DvrSimRecordStore::Planned> DvrSimRecordStore::Plan(uint64_t mask, u
     for (Keyed& k : all)
         plan.push_back(std::move(k.p));
     if (!plan.empty())
-        plan.push_back({9, 0, plan.back().channel, 0, 0, plan.back().timeUs,
-                        std::make_shared<Bytes>()});
+        plan.push_back(
+            {9, 0, plan.back().channel, 0, 0, plan.back().timeUs, std::make_shared<Bytes>()});
     return plan;
 }
 
@@ -280,7 +292,8 @@ bool DvrSimRecordStore::OnRequest(DvrSimServer&, int peer, const SimRequest& req
     case 0x1602: {
         if (p.size() < 12)
             return true;
-        const Bytes out = LogSearch(GetLe32(p.data()), GetLe32(p.data() + 4), GetLe32(p.data() + 8));
+        const Bytes out =
+            LogSearch(GetLe32(p.data()), GetLe32(p.data() + 4), GetLe32(p.data() + 8));
         lock.unlock();
         Reply(peer, refused ? 0x60009 : 0x60002, refused ? Bytes{} : out);
         return true;
@@ -297,7 +310,8 @@ bool DvrSimRecordStore::OnRequest(DvrSimServer&, int peer, const SimRequest& req
         if (p.size() < 44)
             return true;
         const uint32_t streamId = GetLe32(p.data() + 4);
-        std::erase_if(m_streams, [&](const auto& s) { return s->peer == peer && s->streamId == streamId; });
+        std::erase_if(m_streams,
+                      [&](const auto& s) { return s->peer == peer && s->streamId == streamId; });
         auto stream = std::make_unique<Stream>();
         stream->peer = peer;
         stream->streamId = streamId;
@@ -327,7 +341,9 @@ bool DvrSimRecordStore::OnRequest(DvrSimServer&, int peer, const SimRequest& req
         const uint32_t streamId = GetLe32(p.data() + 4);
         const uint32_t value = GetLe32(p.data() + 32);
         if (code == 0x1507) {
-            std::erase_if(m_streams, [&](const auto& s) { return s->peer == peer && s->streamId == streamId; });
+            std::erase_if(m_streams, [&](const auto& s) {
+                return s->peer == peer && s->streamId == streamId;
+            });
         } else if (code == 0x150B) {
             for (auto& s : m_streams)
                 if (s->peer == peer && s->streamId == streamId && value > s->lastAck)
@@ -354,7 +370,8 @@ void DvrSimRecordStore::Run() {
                 continue;
             }
             // A batch per stream and pass, so streams share the socket.
-            for (int batch = 0; batch < 16 && s.next < s.plan.size() && s.next <= size_t(s.lastAck) + m_window;
+            for (int batch = 0;
+                 batch < 16 && s.next < s.plan.size() && s.next <= size_t(s.lastAck) + m_window;
                  ++batch) {
                 const Planned& f = s.plan[s.next];
                 SimFrameHeader h;
@@ -384,4 +401,4 @@ void DvrSimRecordStore::Run() {
     }
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

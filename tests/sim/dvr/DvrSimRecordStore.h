@@ -28,15 +28,15 @@ namespace dvrsim {
 
 struct SimRecording {
     uint32_t channel = 0;
-    uint32_t start = 0;  // seconds since 1970
+    uint32_t start = 0; // seconds since 1970
     uint32_t end = 0;
-    uint32_t flags = 0;  // event kind bits 1, 2, 4, 8; bit 31 locked
-    uint16_t key1 = 0;   // file keys; 0: given by the store
+    uint32_t flags = 0; // event kind bits 1, 2, 4, 8; bit 31 locked
+    uint16_t key1 = 0;  // file keys; 0: given by the store
     uint16_t key2 = 0;
     uint32_t width = 704;
     uint32_t height = 576;
-    std::vector<H264Frame> frames;  // looped at 25 frames per second
-    uint32_t audioTag = 0;          // 0 none, 1 PCM (16 bits), 6 A-law; 8000 Hz mono
+    std::vector<H264Frame> frames; // looped at 25 frames per second
+    uint32_t audioTag = 0;         // 0 none, 1 PCM (16 bits), 6 A-law; 8000 Hz mono
 };
 
 struct SimLogEntry {
@@ -129,4 +129,4 @@ Bytes SimVideoFormat(uint32_t width, uint32_t height);
 /** The 18-byte wave format block of 8000 Hz mono audio with this tag (1 PCM, 6 A-law). */
 Bytes SimAudioFormat(uint32_t tag);
 
-}  // namespace dvrsim
+} // namespace dvrsim
