@@ -97,23 +97,25 @@ void Media(const std::string& simulator, int channels, int seconds) {
     });
     for (int c = 0; c < channels; ++c)
         manager.StartStream(handle, uint32_t(c), 1);
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // through the first key frames
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // through the first key frames
     const uint64_t frames0 = frames, bytes0 = bytes;
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = CpuSeconds() - cpu0;
     const uint64_t got = frames - frames0;
     const double mbits = double(bytes - bytes0) * 8 / 1e6 / wall;
     const double expected = 25.0 * channels * wall;
     stop = true;
     consumer.join();
-    std::printf("media %2d channels: %7.1f Mbit/s, %6.0f frames/s (sent about %6.0f/s), dropped %llu, "
-                "CPU %.1f %% of one core, %.3f %% per Mbit/s\n",
-                channels, mbits, got / wall, expected / wall,
-                static_cast<unsigned long long>(streams.DroppedFrames(0)), 100 * cpu / wall,
-                mbits > 0 ? 100 * cpu / wall / mbits : 0.0);
+    std::printf(
+        "media %2d channels: %7.1f Mbit/s, %6.0f frames/s (sent about %6.0f/s), dropped %llu, "
+        "CPU %.1f %% of one core, %.3f %% per Mbit/s\n",
+        channels, mbits, got / wall, expected / wall,
+        static_cast<unsigned long long>(streams.DroppedFrames(0)), 100 * cpu / wall,
+        mbits > 0 ? 100 * cpu / wall / mbits : 0.0);
     manager.StopAll();
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -122,10 +124,10 @@ void Media(const std::string& simulator, int channels, int seconds) {
 /** Relogin needs a configuration parser; this one converts nothing. */
 class NullParser : public CConfigParser {
 public:
-    void SetDeviceInfo(const _sorvane_deviceinfo&) override {}
-    int32_t GetItemIds(uint32_t, uint8_t*, int32_t) override { return 0; }
-    int32_t ParseItems(const uint8_t*, int32_t, uint8_t*, int32_t) override { return 0; }
-    int32_t BuildItems(const uint8_t*, int32_t, uint8_t*, int32_t) override { return 0; }
+    void SetDeviceInfo(const void*) override {}
+    int32_t GetItemIds(uint32_t, void*, int32_t) override { return 0; }
+    int32_t ParseItems(const void*, int32_t, void*, int32_t) override { return 0; }
+    int32_t BuildItems(const void*, int32_t, void*, int32_t) override { return 0; }
 };
 
 void RoundTripAndRelogin() {
@@ -167,7 +169,7 @@ void RoundTripAndRelogin() {
     server.Stop();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string simulator =

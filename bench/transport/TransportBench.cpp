@@ -108,7 +108,9 @@ private:
     uint64_t m_generation = 0;
 };
 
-int RoundsFor(size_t bodySize) { return bodySize >= 1024 ? 64 : 8; }
+int RoundsFor(size_t bodySize) {
+    return bodySize >= 1024 ? 64 : 8;
+}
 
 struct Counter {
     std::atomic<uint64_t> bytes{0};
@@ -187,7 +189,7 @@ void BM_Transport(benchmark::State& state) {
         }
         state.SetBytesProcessed(int64_t(expected));
     }
-    transport.Stop();  // closes the client ends
+    transport.Stop(); // closes the client ends
     for (auto& pair : pairs)
         net::CloseSocket(pair.first);
 }
@@ -254,7 +256,8 @@ void IdleCpu() {
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double cpu = ProcessCpuSeconds() - cpu0;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("Poll thread with 64 idle connections: %.2f %% of one core (goal < 2 %%)\n",
                 100.0 * cpu / wall);
     transport.Stop();
@@ -262,7 +265,7 @@ void IdleCpu() {
         net::CloseSocket(pair.first);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

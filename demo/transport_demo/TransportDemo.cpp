@@ -1,9 +1,9 @@
 // Starts the DVR simulator on a loopback port, connects the library's
 // transport to it, exchanges framed messages both ways (split and merged
 // segments, a stream piece, keep-alives) and prints what happened.
+#include "CDeviceManager.h"
 #include "CQuib_ConnectProcEx.h"
 #include "CQuib_MultiNetComm.h"
-#include "CDeviceManager.h"
 #include "DvrSimServer.h"
 #include "DvrSimStreamer.h"
 
@@ -19,7 +19,9 @@ namespace {
 
 using dvrsim::Bytes;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 /** The simulated device answers every message with "re: " and the message. */
 class EchoDevice : public dvrsim::DvrSimHandler {
@@ -58,7 +60,8 @@ struct Inbox {
 
 std::string Show(const Bytes& message) {
     if (message.size() >= 4 && std::string(message.begin(), message.begin() + 4) == "PACK")
-        return "stream piece block of " + std::to_string(message.size()) + " bytes (\"PACK\" + 24-byte header + data)";
+        return "stream piece block of " + std::to_string(message.size()) +
+               " bytes (\"PACK\" + 24-byte header + data)";
     return "\"" + std::string(message.begin(), message.end()) + "\" (" +
            std::to_string(message.size()) + " bytes)";
 }
@@ -117,7 +120,7 @@ bool LiveDemo() {
     return frames > 0;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     EchoDevice device;

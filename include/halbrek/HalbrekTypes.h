@@ -17,10 +17,10 @@ enum : uint32_t {
     kFrameTypeVideo = 1,
     kFrameTypeAudio = 2,
     kFrameTypeTalkAudio = 3,
-    kFrameTypeVideoFormat = 5,   // data: 40-byte bitmap information header, compression "H264"
-    kFrameTypeAudioFormat = 6,   // data: 18-byte wave format block
-    kFrameTypeRecordEnd = 9,     // end of a live recording of its channel
-    kFrameTypeStreamEnd = 10,    // end of a recording stream
+    kFrameTypeVideoFormat = 5, // data: 40-byte bitmap information header, compression "H264"
+    kFrameTypeAudioFormat = 6, // data: 18-byte wave format block
+    kFrameTypeRecordEnd = 9,   // end of a live recording of its channel
+    kFrameTypeStreamEnd = 10,  // end of a recording stream
 };
 
 /** Flags of _sorvane_frame_info. */
@@ -48,7 +48,7 @@ struct _sorvane_frame_info {
     uint32_t frameNumber;
     uint32_t flags;
     uint32_t streamId;
-    uint64_t timeUs;  // microseconds since 1970
+    uint64_t timeUs; // microseconds since 1970
     uint32_t carried1;
     uint32_t carried2;
 };
@@ -59,19 +59,19 @@ static_assert(offsetof(_sorvane_frame_info, timeUs) == 40);
 /** The device description (296 bytes); bytes not named carry no information
  *  but are kept as the device sent them. */
 struct _sorvane_deviceinfo {
-    uint8_t videoChannels;        // 0
-    uint8_t byte1;                // 1
-    uint8_t alarmInputs;          // 2
-    uint8_t bytes3[16];           // 3..18 (10 is copied from the device)
-    uint8_t modelCode;            // 19
-    uint8_t bytes20[4];           // 20..23
-    uint8_t factoryColours[4];    // 24..27, in the order of the colour commands
-    uint16_t stateChannels;       // 28: channels scanned for motion and video-loss states
-    uint8_t bytes30[94];          // 30..123
-    char productText[36];         // 124
-    uint8_t bytes160[64];         // 160..223
-    char versionText[36];         // 224: "major.minor..." at its start
-    uint8_t bytes260[36];         // 260..295
+    uint8_t videoChannels;     // 0
+    uint8_t byte1;             // 1
+    uint8_t alarmInputs;       // 2
+    uint8_t bytes3[16];        // 3..18 (10 is copied from the device)
+    uint8_t modelCode;         // 19
+    uint8_t bytes20[4];        // 20..23
+    uint8_t factoryColours[4]; // 24..27, in the order of the colour commands
+    uint16_t stateChannels;    // 28: channels scanned for motion and video-loss states
+    uint8_t bytes30[94];       // 30..123
+    char productText[36];      // 124
+    uint8_t bytes160[64];      // 160..223
+    char versionText[36];      // 224: "major.minor..." at its start
+    uint8_t bytes260[36];      // 260..295
 };
 constexpr size_t kSorvaneDeviceInfoSize = 296;
 static_assert(sizeof(_sorvane_deviceinfo) == kSorvaneDeviceInfoSize);
@@ -87,9 +87,9 @@ struct _zr_time_ {
     uint8_t minute;
     uint8_t hour;
     uint8_t unused;
-    uint8_t day;     // 1..31
-    uint8_t month;   // 0 = January
-    uint16_t year;   // years since 1900
+    uint8_t day;   // 1..31
+    uint8_t month; // 0 = January
+    uint16_t year; // years since 1900
 };
 constexpr size_t kZrTimeSize = 8;
 static_assert(sizeof(_zr_time_) == kZrTimeSize);
@@ -124,11 +124,11 @@ inline uint32_t GetLe32(const uint8_t* p) {
 
 /** Writes the 56-byte little-endian form of a frame descriptor. */
 inline void EncodeFrameInfo(const _sorvane_frame_info& info, uint8_t out[kSorvaneFrameInfoSize]) {
-    const uint32_t words[14] = {info.deviceHandle, info.channel,   info.frameType,
-                                info.dataLength,   info.keyFrame,  info.width,
-                                info.height,       info.frameNumber, info.flags,
-                                info.streamId,     uint32_t(info.timeUs),
-                                uint32_t(info.timeUs >> 32), info.carried1, info.carried2};
+    const uint32_t words[14] = {
+        info.deviceHandle, info.channel,  info.frameType,        info.dataLength,
+        info.keyFrame,     info.width,    info.height,           info.frameNumber,
+        info.flags,        info.streamId, uint32_t(info.timeUs), uint32_t(info.timeUs >> 32),
+        info.carried1,     info.carried2};
     for (int i = 0; i < 14; ++i)
         PutLe32(out + 4 * i, words[i]);
 }
@@ -169,4 +169,4 @@ inline void EncodeDeviceInfo(const _sorvane_deviceinfo& info, uint8_t out[kSorva
     out[29] = uint8_t(info.stateChannels >> 8);
 }
 
-}  // namespace halbrek
+} // namespace halbrek

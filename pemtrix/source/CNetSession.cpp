@@ -1,5 +1,6 @@
 #include "CNetSession.h"
 
+#include "CSessionMedia.h"
 #include "CommandCodes.h"
 #include "ControlIo.h"
 #include "PemtrixLog.h"
@@ -42,7 +43,8 @@ kv_transparent_block_t DecodeTransparent(const std::vector<uint8_t>& payload) {
 } // namespace
 
 CNetSession::CNetSession(int controlSocket, std::string ipText, int32_t portNumber)
-    : ip(std::move(ipText)), port(portNumber), m_socket(controlSocket) {}
+    : ip(std::move(ipText)), port(portNumber), m_socket(controlSocket),
+      m_media(std::make_unique<CSessionMedia>(*this)) {}
 
 CNetSession::~CNetSession() {
     Close();
@@ -72,6 +74,9 @@ void CNetSession::Close() {
         platform::net::ShutdownSocket(m_socket);
     if (m_receive.joinable())
         m_receive.join();
+    // Streams and talk end; downloads, snapshots and playbacks on other
+    // threads are woken and finish before the wait below ends.
+    m_media->StopAll();
     {
         std::unique_lock<std::mutex> lock(m_opMutex);
         while (!platform::os::WaitFor(m_opCond, lock, kIdleWaitMs, [&] { return m_inFlight == 0; }))

@@ -22,11 +22,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace pemtrix {
+
+class CSessionMedia;
 
 /** The receive thread ends after this much silence of the camera. */
 constexpr int64_t kSilenceLimitMs = 15000;
@@ -52,6 +55,8 @@ public:
     int Send(uint16_t command, uint16_t subCode, const void* payload, uint32_t length);
 
     CReplySlots& Slots() { return m_slots; }
+    /** Streams, talk and data connections of this login. */
+    CSessionMedia& Media() { return *m_media; }
     /** The receive thread is running (the camera is readable). */
     bool LinkAlive() const { return m_linkAlive.load(); }
 
@@ -98,6 +103,9 @@ private:
     kv_server_msg_callback m_serverMsgCb = nullptr;
     void* m_serverMsgUser = nullptr;
     uint32_t m_transparent[4] = {0, 0, 0, 0};
+
+    // Last member: destroyed first, while everything it uses still exists.
+    std::unique_ptr<CSessionMedia> m_media;
 };
 
 /** Holds one operation on a session: entered when made, left when destroyed. */

@@ -75,7 +75,7 @@ private:
     struct Slot {
         mutable std::mutex mutex;
         std::condition_variable cond;
-        std::vector<ControlMessage> queue;  // arrival order; allocates only when used
+        std::vector<ControlMessage> queue; // arrival order; allocates only when used
         int waiters = 0;
         uint64_t pushes = 0; // counts queued replies, to tell a stolen reply from no reply
     };

@@ -63,6 +63,20 @@ enum : uint16_t {
     IPC_CMD_DEFAULT_3G = 0xA865,
     IPC_CMD_GET_RFID = 0xA866,
     IPC_CMD_DEFAULT_LAMP = 0xA867,
+    IPC_CMD_SEARCH_DEVICE = 0xA851,
+    IPC_CMD_SET_NETWORK = 0xA852,
+};
+
+/** Requests on data connections (IPC_DATA_). */
+enum : uint16_t {
+    IPC_DATA_STREAM = 0xD000,
+    IPC_DATA_DOWNLOAD = 0xD001,
+    IPC_DATA_PLAYBACK = 0xD002,
+    IPC_DATA_UPGRADE = 0xD004,
+    IPC_DATA_UPGRADE_PROGRESS = 0xD005,
+    IPC_DATA_SNAPSHOT = 0xD008,
+    IPC_DATA_3G_INFO = 0xD011,
+    IPC_DATA_TALK = 0xD0EF,
 };
 
 /** Device families in the upper half of the device-type word. */

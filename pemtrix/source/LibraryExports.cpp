@@ -1,4 +1,5 @@
 // Library start, server records and address lookup.
+#include "MediaThread.h"
 #include "ServerInfo.h"
 
 #include "pemtrix/Pemtrix.h"
@@ -73,7 +74,7 @@ PEMTRIX_API int32_t kv_net_deinitServerInfo(int32_t handle) {
         return 0;
     // The receive thread cannot end its own session (it would wait for itself).
     if (std::shared_ptr<CNetSession> session = server->Session();
-        session && session->IsReceiveThread())
+        session && (session->IsReceiveThread() || InMediaThread()))
         return -1;
     ServerTable().Remove(handle);
     // A session still attached is ended properly rather than leaked.

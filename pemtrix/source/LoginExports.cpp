@@ -1,5 +1,7 @@
 // Login, logout, heartbeat and the session queries.
+#include "CSessionMedia.h"
 #include "CommandCodes.h"
+#include "MediaThread.h"
 #include "PemtrixLog.h"
 #include "Requests.h"
 #include "ServerInfo.h"
@@ -60,10 +62,11 @@ void BuildLogin(const ServerAccount& account, uint8_t out[kLoginPayloadSize]) {
 /** Ends a session of a record; the login lock is held. */
 int LogoutLocked(ServerInfo& server) {
     std::shared_ptr<CNetSession> session = server.Session();
-    if (!session || session->IsReceiveThread())
+    if (!session || session->IsReceiveThread() || InMediaThread())
         return -1;
     server.DetachSession();
-    // Open channel streams are stopped here once the media plane exists.
+    // Open channel streams (and the talk) are stopped before the logout is sent.
+    session->Media().StopAll();
     session->Send(IPC_CMD_LOGOUT, 0, nullptr, 0);
     server.online.store(0);
     session->Close();

@@ -153,6 +153,9 @@ TEST_F(CameraTest, HeartbeatKeepsTheConnectionCountAndTheOnlineFlag) {
 TEST_F(CameraTest, FifteenSecondsOfSilenceEndTheControlConnection) {
     Login();
     ASSERT_EQ(sim.Connections(), 1);
+    // Let the receive thread enter its wait after the login's last message,
+    // so its 15 s count starts before the clock moves.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     TestClock::Advance(14000);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(sim.Connections(), 1); // not yet

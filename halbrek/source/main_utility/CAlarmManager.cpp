@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-CAlarmManager::~CAlarmManager() { Stop(); }
+CAlarmManager::~CAlarmManager() {
+    Stop();
+}
 
 int CAlarmManager::Start(CDeviceManager& devices) {
     m_devices = &devices;
@@ -21,7 +23,9 @@ int CAlarmManager::Start(CDeviceManager& devices) {
     return 1;
 }
 
-void CAlarmManager::Stop() { StopThread(&m_thread, &m_running); }
+void CAlarmManager::Stop() {
+    StopThread(&m_thread, &m_running);
+}
 
 void CAlarmManager::Clear() {
     std::lock_guard<std::recursive_mutex> guard(m_armedLock);
@@ -57,7 +61,9 @@ int CAlarmManager::CloseAlarmChan(int32_t alarmHandle) {
     return 1;
 }
 
-void CAlarmManager::OnLogout(int32_t loginHandle) { Disarm(loginHandle); }
+void CAlarmManager::OnLogout(int32_t loginHandle) {
+    Disarm(loginHandle);
+}
 
 size_t CAlarmManager::ArmedCount() const {
     std::lock_guard<std::recursive_mutex> guard(m_armedLock);
@@ -69,7 +75,9 @@ bool CAlarmManager::IsArmed(int32_t loginHandle) const {
     return std::find(m_armed.begin(), m_armed.end(), loginHandle) != m_armed.end();
 }
 
-void CAlarmManager::AlarmThreadEntry(void* self) { static_cast<CAlarmManager*>(self)->AlarmThread(); }
+void CAlarmManager::AlarmThreadEntry(void* self) {
+    static_cast<CAlarmManager*>(self)->AlarmThread();
+}
 
 void CAlarmManager::AlarmThread() {
     m_passHandles.reserve(64);
@@ -108,8 +116,8 @@ void CAlarmManager::PollOnce() {
         if (callback)
             callback(kDeviceMessageAlarmStates, handle, reinterpret_cast<char*>(m_alarmStates),
                      uint32_t(n) * kAlarmStateEntrySize, user);
-        const int m = std::clamp(m_devices->GetRecordStates(handle, m_recordStates, kMaxEntries),
-                                 0, int(kMaxEntries));
+        const int m = std::clamp(m_devices->GetRecordStates(handle, m_recordStates, kMaxEntries), 0,
+                                 int(kMaxEntries));
         if (callback)
             callback(kDeviceMessageRecordStates, handle, reinterpret_cast<char*>(m_recordStates),
                      uint32_t(m) * kRecordStatePairSize, user);

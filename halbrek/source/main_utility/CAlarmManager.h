@@ -45,8 +45,8 @@ constexpr size_t kRecordStatePairSize = 8;
 class CAlarmManager {
 public:
     static constexpr int32_t kMaxEntries = 256;
-    static constexpr size_t kAlarmBufferSize = kMaxEntries * kAlarmStateEntrySize;   // 4096
-    static constexpr size_t kRecordBufferSize = kMaxEntries * kRecordStatePairSize;  // 2048
+    static constexpr size_t kAlarmBufferSize = kMaxEntries * kAlarmStateEntrySize;  // 4096
+    static constexpr size_t kRecordBufferSize = kMaxEntries * kRecordStatePairSize; // 2048
     static constexpr int64_t kPollIntervalMs = 1000;
     static_assert(kAlarmBufferSize == 4096 && kRecordBufferSize == 2048);
 
@@ -86,11 +86,11 @@ private:
     std::mutex m_callbackLock;
     DeviceMessageCallback m_callback = nullptr;
     void* m_user = nullptr;
-    std::vector<int32_t> m_armed;  // in arming order, no duplicates
+    std::vector<int32_t> m_armed; // in arming order, no duplicates
     mutable std::recursive_mutex m_armedLock;
     ThreadHandle* m_thread = nullptr;
     RunningFlag m_running{0};
-    std::vector<int32_t> m_passHandles;  // alarm thread only
+    std::vector<int32_t> m_passHandles; // alarm thread only
     uint8_t m_alarmStates[kAlarmBufferSize] = {};
     uint8_t m_recordStates[kRecordBufferSize] = {};
 };

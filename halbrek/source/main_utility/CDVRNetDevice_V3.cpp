@@ -13,7 +13,9 @@ using halbrek::PutLe32;
 using platform::os::MonoMillis;
 
 namespace {
-uint64_t GetLe64(const uint8_t* p) { return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32; }
+uint64_t GetLe64(const uint8_t* p) {
+    return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32;
+}
 void PutLe64(uint8_t* p, uint64_t v) {
     PutLe32(p, uint32_t(v));
     PutLe32(p + 4, uint32_t(v >> 32));
@@ -21,11 +23,13 @@ void PutLe64(uint8_t* p, uint64_t v) {
 bool Expected(std::initializer_list<uint32_t> set, uint32_t code) {
     return std::find(set.begin(), set.end(), code) != set.end();
 }
-}  // namespace
+} // namespace
 
 CDVRNetDevice_V3::CDVRNetDevice_V3(CStreamBufferManager& streams) : m_streams(streams) {}
 
-CDVRNetDevice_V3::~CDVRNetDevice_V3() { Shutdown(); }
+CDVRNetDevice_V3::~CDVRNetDevice_V3() {
+    Shutdown();
+}
 
 void CDVRNetDevice_V3::Shutdown() {
     m_shutdown = true;
@@ -78,6 +82,12 @@ bool CDVRNetDevice_V3::WaitReply(std::initializer_list<uint32_t> expected, Reply
 bool CDVRNetDevice_V3::Transact(uint32_t code, const void* payload, uint32_t length,
                                 std::initializer_list<uint32_t> expected, ReplyEntry* reply) {
     std::lock_guard<std::mutex> command(m_commandLock);
+    // Replies are matched by code alone: a reply still queued from an earlier
+    // request (one that timed out) must not answer this one.
+    {
+        std::lock_guard<std::mutex> guard(m_replyLock);
+        m_replies.clear();
+    }
     return SendRequest(code, payload, length) && WaitReply(expected, reply);
 }
 
@@ -111,12 +121,13 @@ int CDVRNetDevice_V3::Login(const char* user, const char* password, _sorvane_dev
             m_replies.pop_front();
             if (entry.code == dvr::kReplyLoginAccepted) {
                 if (entry.payload.size() < dvr::kLoginInfoOffset + kSorvaneDeviceInfoSize) {
-                    SetSdkError(SORVANE_ERR_BAD_GREETING);  // reply data missing
+                    SetSdkError(SORVANE_ERR_BAD_GREETING); // reply data missing
                     return 0;
                 }
                 {
                     std::lock_guard<std::mutex> guard(m_infoLock);
-                    m_info = halbrek::DecodeDeviceInfo(entry.payload.data() + dvr::kLoginInfoOffset);
+                    m_info =
+                        halbrek::DecodeDeviceInfo(entry.payload.data() + dvr::kLoginInfoOffset);
                     if (info)
                         *info = m_info;
                 }
@@ -156,7 +167,7 @@ int CDVRNetDevice_V3::ChangeStream(uint32_t channel, bool main, bool start) {
             return 1;
         mask |= bit;
         if (!main && (m_mainMask & bit))
-            return 1;  // travels as main already
+            return 1; // travels as main already
     } else {
         if (!(mask & bit))
             return 1;
@@ -198,14 +209,18 @@ int CDVRNetDevice_V3::GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2,
     if (!Transact(dvr::kCmdGetColour, payload, sizeof payload, {dvr::kReplyColour}, &reply))
         return 0;
     if (reply.payload.size() < 8) {
-        SetSdkError(SORVANE_ERR_BAD_GREETING);  // reply data missing
+        SetSdkError(SORVANE_ERR_BAD_GREETING); // reply data missing
         return 0;
     }
     const uint32_t packed = GetLe32(reply.payload.data() + 4);
-    if (v1) *v1 = uint8_t(packed >> 24);
-    if (v2) *v2 = uint8_t(packed >> 16);
-    if (v3) *v3 = uint8_t(packed >> 8);
-    if (v4) *v4 = uint8_t(packed);
+    if (v1)
+        *v1 = uint8_t(packed >> 24);
+    if (v2)
+        *v2 = uint8_t(packed >> 16);
+    if (v3)
+        *v3 = uint8_t(packed >> 8);
+    if (v4)
+        *v4 = uint8_t(packed);
     return 1;
 }
 
@@ -236,10 +251,14 @@ int CDVRNetDevice_V3::SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, 
 
 int CDVRNetDevice_V3::GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) {
     std::lock_guard<std::mutex> guard(m_infoLock);
-    if (v1) *v1 = m_info.factoryColours[0];
-    if (v2) *v2 = m_info.factoryColours[1];
-    if (v3) *v3 = m_info.factoryColours[2];
-    if (v4) *v4 = m_info.factoryColours[3];
+    if (v1)
+        *v1 = m_info.factoryColours[0];
+    if (v2)
+        *v2 = m_info.factoryColours[1];
+    if (v3)
+        *v3 = m_info.factoryColours[2];
+    if (v4)
+        *v4 = m_info.factoryColours[3];
     return 1;
 }
 
@@ -282,13 +301,13 @@ int CDVRNetDevice_V3::ExitConfig() {
     return SendRequest(dvr::kCmdExitConfig, nullptr, 0) ? 1 : 0;
 }
 
-int CDVRNetDevice_V3::ReadItems(uint32_t code, const uint8_t* request, int32_t length,
-                                uint8_t* out, int32_t* outLength) {
+int CDVRNetDevice_V3::ReadItems(uint32_t code, const uint8_t* request, int32_t length, uint8_t* out,
+                                int32_t* outLength) {
     if (length < 0 || (length > 0 && !request) || !out || !outLength || *outLength < 0)
         return 0;
     ReplyEntry reply;
-    if (!Transact(code, request, uint32_t(length), {dvr::kReplyConfigItems, dvr::kReplyConfigRefused},
-                  &reply))
+    if (!Transact(code, request, uint32_t(length),
+                  {dvr::kReplyConfigItems, dvr::kReplyConfigRefused}, &reply))
         return 0;
     if (reply.code != dvr::kReplyConfigItems || reply.payload.size() > size_t(*outLength))
         return 0;
@@ -354,9 +373,13 @@ int CDVRNetDevice_V3::SyncTime(const uint8_t* block, int32_t length) {
     return reply.code == 0x20007 ? 1 : 0;
 }
 
-int CDVRNetDevice_V3::RebootDVR() { return SendRequest(dvr::kCmdReboot, nullptr, 0) ? 1 : 0; }
+int CDVRNetDevice_V3::RebootDVR() {
+    return SendRequest(dvr::kCmdReboot, nullptr, 0) ? 1 : 0;
+}
 
-int CDVRNetDevice_V3::SendPowerCommand() { return SendRequest(dvr::kCmdPower, nullptr, 0) ? 1 : 0; }
+int CDVRNetDevice_V3::SendPowerCommand() {
+    return SendRequest(dvr::kCmdPower, nullptr, 0) ? 1 : 0;
+}
 
 int CDVRNetDevice_V3::GetDeviceInfo(_sorvane_deviceinfo* info) {
     std::lock_guard<std::mutex> guard(m_infoLock);
@@ -399,7 +422,8 @@ int CDVRNetDevice_V3::OnReceive(const uint8_t* message, int32_t length) {
         if (code <= dvr::kNotifySensor && arrived >= 12) {
             const uint64_t mask = GetLe64(payload + 4);
             (code == dvr::kNotifyVideoLoss ? m_videoLoss
-                                           : code == dvr::kNotifyMotion ? m_motion : m_sensor) = mask;
+             : code == dvr::kNotifyMotion  ? m_motion
+                                           : m_sensor) = mask;
         } else if (code == dvr::kNotifyRecordState && arrived >= 36) {
             for (int i = 0; i < 4; ++i)
                 m_recordMasks[i] = GetLe64(payload + 4 + 8 * i);
@@ -445,7 +469,7 @@ void CDVRNetDevice_V3::OnPiece(const uint8_t* piece, size_t length) {
         const uint32_t streamId = GetLe32(data + dvr::kHeaderSize + 40);
         for (Reassembly& r : m_reassembly)
             if (r.inUse && r.streamId == streamId) {
-                r.inUse = false;  // its unfinished frame is dropped
+                r.inUse = false; // its unfinished frame is dropped
                 m_droppedFrames++;
             }
         Reassembly* entry = nullptr;

@@ -42,14 +42,17 @@ public:
     int StartStream(uint32_t channel, int mainStream) override;
     int StopStream(uint32_t channel, int mainStream) override;
     int MakeKeyFrame(uint32_t channel, int mainStream) override;
-    int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) override;
+    int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3,
+                       uint8_t* v4) override;
     int SetVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) override;
     int SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) override;
     int GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) override;
     int PTZControl(uint32_t channel, uint32_t command, uint32_t number, uint32_t speed) override;
     int EnterConfig() override;
-    int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) override;
-    int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) override;
+    int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out,
+                       int32_t* outLength) override;
+    int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out,
+                              int32_t* outLength) override;
     int SetConfigItems(const uint8_t* block, int32_t length) override;
     int ExitConfig() override;
     int ChangTime(uint32_t low, uint32_t high) override;
@@ -136,14 +139,15 @@ private:
     bool RecordSearch(uint32_t kind, uint32_t channel, uint32_t type, const _zr_time_& start,
                       const _zr_time_& end, std::vector<uint8_t>* payload);
     int FileCommand(uint32_t code, const _sorvane_rec_file* files, int32_t count, bool unlocking);
-    int ReadItems(uint32_t code, const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength);
+    int ReadItems(uint32_t code, const uint8_t* request, int32_t length, uint8_t* out,
+                  int32_t* outLength);
     void OnLinkDead();
     void OnPiece(const uint8_t* piece, size_t length);
     void DeliverFrame(const uint8_t* frame, size_t length);
     int ChangeStream(uint32_t channel, bool main, bool start);
 
     CStreamBufferManager& m_streams;
-    std::mutex m_commandLock;  // one request at a time per device
+    std::mutex m_commandLock; // one request at a time per device
     std::mutex m_replyLock;
     std::condition_variable m_replyCond;
     std::deque<ReplyEntry> m_replies;
@@ -152,8 +156,8 @@ private:
     std::mutex m_infoLock;
     _sorvane_deviceinfo m_info{};
 
-    std::vector<Reassembly> m_reassembly;  // select thread only
-    int64_t m_localBaseUs = 0;             // select thread only
+    std::vector<Reassembly> m_reassembly; // select thread only
+    int64_t m_localBaseUs = 0;            // select thread only
     uint64_t m_deviceBaseUs = 0;
     std::atomic<bool> m_resetTimeBase{false};
 

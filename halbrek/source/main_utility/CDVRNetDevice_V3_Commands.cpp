@@ -47,7 +47,7 @@ struct Query {
     void Word(size_t at, uint32_t v) { PutLe32(bytes + at, v); }
 };
 
-}  // namespace
+} // namespace
 
 bool CDVRNetDevice_V3::CopyOut(const ReplyEntry& reply, uint8_t* out, int32_t* length) {
     if (!out || !length || *length < 0 || reply.payload.size() > size_t(*length))
@@ -80,15 +80,24 @@ int CDVRNetDevice_V3::StopPlayBack(uint32_t streamId) {
     return SendRequest(0x1507, q.bytes, sizeof q.bytes) ? 1 : 0;
 }
 
-int CDVRNetDevice_V3::StopGetFile(uint32_t streamId) { return StopPlayBack(streamId); }
+int CDVRNetDevice_V3::StopGetFile(uint32_t streamId) {
+    return StopPlayBack(streamId);
+}
 
 int CDVRNetDevice_V3::PlayBackControl(uint32_t streamId, int action, int speed) {
     uint32_t code;
     switch (action) {
-    case 3: code = 0x1504; break;
-    case 1: code = 0x1505; break;
-    case 2: code = 0x1506; break;
-    default: return 1;  // nothing to send
+    case 3:
+        code = 0x1504;
+        break;
+    case 1:
+        code = 0x1505;
+        break;
+    case 2:
+        code = 0x1506;
+        break;
+    default:
+        return 1; // nothing to send
     }
     const bool known = (speed >= 1 && speed <= 5) || (speed >= 7 && speed <= 11);
     Query q(0, streamId);
@@ -129,7 +138,8 @@ int CDVRNetDevice_V3::RestartPlayBack(const uint32_t* channels, int32_t count,
     return OpenRecording(channels, count, start, end, streamId, 0);
 }
 
-int CDVRNetDevice_V3::GetFileByTime(uint32_t channel, const _zr_time_& start, const _zr_time_& end) {
+int CDVRNetDevice_V3::GetFileByTime(uint32_t channel, const _zr_time_& start,
+                                    const _zr_time_& end) {
     if (!OpenRecording(&channel, 1, start, end, kDownloadStream, 1))
         return 0;
     return BeginStreamTransfer();
@@ -160,15 +170,20 @@ int CDVRNetDevice_V3::GetFormatProgress(int32_t* percent, int32_t* state) {
         return 0;
     const uint8_t b = reply.payload[0];
     if (b == 0x65) {
-        if (state) *state = 2;
+        if (state)
+            *state = 2;
         return 0;
     }
-    if (percent) *percent = b == 0x64 ? 100 : b;
-    if (state) *state = b == 0x64 ? 1 : 0;
+    if (percent)
+        *percent = b == 0x64 ? 100 : b;
+    if (state)
+        *state = b == 0x64 ? 1 : 0;
     return 1;
 }
 
-int CDVRNetDevice_V3::SendDiskCommand() { return SendRequest(0x1808, nullptr, 0) ? 1 : 0; }
+int CDVRNetDevice_V3::SendDiskCommand() {
+    return SendRequest(0x1808, nullptr, 0) ? 1 : 0;
+}
 
 int CDVRNetDevice_V3::StartVoiceCom() {
     ReplyEntry reply;
@@ -177,7 +192,9 @@ int CDVRNetDevice_V3::StartVoiceCom() {
     return reply.code == 0xB0001 ? 1 : 0;
 }
 
-int CDVRNetDevice_V3::StopVoiceCom() { return SendRequest(0x1B03, nullptr, 0) ? 1 : 0; }
+int CDVRNetDevice_V3::StopVoiceCom() {
+    return SendRequest(0x1B03, nullptr, 0) ? 1 : 0;
+}
 
 int CDVRNetDevice_V3::VoiceComSendData(const uint8_t* audio840, int32_t) {
     if (!audio840)
@@ -208,9 +225,13 @@ int CDVRNetDevice_V3::SendUpgradeData(const uint8_t* chunk, int32_t length) {
     return first == 21 ? 102 : 0;
 }
 
-int CDVRNetDevice_V3::CloseUpgrade() { return SendRequest(0x1A03, nullptr, 0) ? 1 : 0; }
+int CDVRNetDevice_V3::CloseUpgrade() {
+    return SendRequest(0x1A03, nullptr, 0) ? 1 : 0;
+}
 
-int CDVRNetDevice_V3::EndUpgradeData() { return SendRequest(0x1A05, nullptr, 0) ? 1 : 0; }
+int CDVRNetDevice_V3::EndUpgradeData() {
+    return SendRequest(0x1A05, nullptr, 0) ? 1 : 0;
+}
 
 int CDVRNetDevice_V3::ModifyPassword(const uint8_t* block, int32_t length) {
     if (!block || length <= 0)
@@ -244,8 +265,8 @@ int CDVRNetDevice_V3::PTZSetCruise(uint32_t channel, uint8_t cruise,
     if (count > 0 && !points)
         return 0;
     constexpr int32_t kBlockCapacity = 256 * 1024;
-    constexpr size_t kTable = 20;   // the table starts 20 bytes into the block
-    constexpr size_t kRecord = 48;  // {number, point count, name[36], points offset}
+    constexpr size_t kTable = 20;  // the table starts 20 bytes into the block
+    constexpr size_t kRecord = 48; // {number, point count, name[36], points offset}
     uint8_t request[8] = {};
     request[0] = uint8_t((0xF840 + channel) & 0xFF);
     request[1] = uint8_t(((0xF840 + channel) >> 8) & 0xFF);

@@ -13,8 +13,10 @@ namespace {
 constexpr int kGreetingReadStepMs = 200;
 constexpr int64_t kReconnectStepMs = 100;
 
-bool FitsField(const char* text, size_t field) { return text && strnlen(text, field) < field; }
-}  // namespace
+bool FitsField(const char* text, size_t field) {
+    return text && strnlen(text, field) < field;
+}
+} // namespace
 
 CDeviceManager& GetDeviceManager() {
     static CDeviceManager manager;
@@ -36,7 +38,8 @@ bool CDeviceManager::StartTransport() {
 int CDeviceManager::StartReconnectThread() {
     if (m_reconnectThread)
         return 1;
-    m_reconnectThread = StartThread(&CDeviceManager::ReconnectThreadEntry, this, &m_reconnectRunning);
+    m_reconnectThread =
+        StartThread(&CDeviceManager::ReconnectThreadEntry, this, &m_reconnectRunning);
     if (!m_reconnectThread) {
         SetSdkError(SORVANE_ERR_NO_RESOURCES);
         return 0;
@@ -44,10 +47,12 @@ int CDeviceManager::StartReconnectThread() {
     return 1;
 }
 
-void CDeviceManager::StopReconnectThread() { StopThread(&m_reconnectThread, &m_reconnectRunning); }
+void CDeviceManager::StopReconnectThread() {
+    StopThread(&m_reconnectThread, &m_reconnectRunning);
+}
 
 void CDeviceManager::StopAll() {
-    m_transport.Stop();  // no delivery runs after this
+    m_transport.Stop(); // no delivery runs after this
     for (auto& [handle, entry] : m_table.Snapshot()) {
         std::lock_guard<std::mutex> guard(entry->lock);
         entry->session->Shutdown();
@@ -185,7 +190,7 @@ int CDeviceManager::Logout(int32_t handle) {
     }
     std::lock_guard<std::mutex> guard(entry->lock);
     if (!m_table.Remove(handle))
-        return 1;  // removed meanwhile
+        return 1; // removed meanwhile
     if (entry->session->GetDeviceStatus() != 1)
         entry->session->Logout();
     m_transport.RemoveConnection(uint32_t(handle));
@@ -215,10 +220,10 @@ int CDeviceManager::OnTransportData(uint32_t key, void* user, const uint8_t* dat
     return entry->session->OnReceive(data, length) ? 0 : -1;
 }
 
-#define FORWARD(notFound, call)                      \
-    do {                                             \
-        auto session = Session(handle);              \
-        return session ? session->call : (notFound); \
+#define FORWARD(notFound, call)                                                                    \
+    do {                                                                                           \
+        auto session = Session(handle);                                                            \
+        return session ? session->call : (notFound);                                               \
     } while (0)
 
 int CDeviceManager::StartStream(int32_t handle, uint32_t channel, int mainStream) {
@@ -239,7 +244,9 @@ int CDeviceManager::GetRecordStates(int32_t handle, uint8_t* pairs, int32_t capa
 int CDeviceManager::GetDiskStateChange(int32_t handle, uint32_t* kind, uint32_t* value) {
     FORWARD(0, GetDiskStateChange(kind, value));
 }
-int CDeviceManager::RebootDVR(int32_t handle) { FORWARD(0, RebootDVR() ? 1 : 0); }
+int CDeviceManager::RebootDVR(int32_t handle) {
+    FORWARD(0, RebootDVR() ? 1 : 0);
+}
 int CDeviceManager::SyncTime(int32_t handle, const uint8_t* block, int32_t length) {
     FORWARD(0, SyncTime(block, length) ? 1 : 0);
 }
@@ -272,7 +279,85 @@ int CDeviceManager::PTZCommand(int32_t handle, uint32_t channel, uint32_t comman
                                uint32_t speed) {
     FORWARD(-4, PTZControl(channel, command, number, speed));
 }
-int CDeviceManager::ExitDVRConfig(int32_t handle) { FORWARD(0, ExitConfig() ? 1 : 0); }
+int CDeviceManager::ExitDVRConfig(int32_t handle) {
+    FORWARD(0, ExitConfig() ? 1 : 0);
+}
+int CDeviceManager::StartVoiceCom(int32_t handle) {
+    FORWARD(0, StartVoiceCom());
+}
+int CDeviceManager::StopVoiceCom(int32_t handle) {
+    FORWARD(0, StopVoiceCom());
+}
+int CDeviceManager::VoiceComSendData(int32_t handle, const uint8_t* audio840, int32_t length) {
+    FORWARD(0, VoiceComSendData(audio840, length));
+}
+int CDeviceManager::PlayBackByTime(int32_t handle, const uint32_t* channels, int32_t count,
+                                   const _zr_time_& start, const _zr_time_& end,
+                                   uint32_t streamId) {
+    FORWARD(0, PlayBackByTime(channels, count, start, end, streamId));
+}
+int CDeviceManager::PlayBackControl(int32_t handle, uint32_t streamId, int action, int speed) {
+    FORWARD(0, PlayBackControl(streamId, action, speed));
+}
+int CDeviceManager::RestartPlayBack(int32_t handle, const uint32_t* channels, int32_t count,
+                                    const _zr_time_& start, const _zr_time_& end,
+                                    uint32_t streamId) {
+    FORWARD(0, RestartPlayBack(channels, count, start, end, streamId));
+}
+int CDeviceManager::StopPlayBack(int32_t handle) {
+    FORWARD(0, StopPlayBack(kStreamPlayback));
+}
+int CDeviceManager::GetFileByTime(int32_t handle, uint32_t channel, const _zr_time_& start,
+                                  const _zr_time_& end) {
+    FORWARD(0, GetFileByTime(channel, start, end));
+}
+int CDeviceManager::StopGetFile(int32_t handle) {
+    FORWARD(0, StopGetFile(kStreamDownload));
+}
+int CDeviceManager::AckStreamFrames(int32_t handle, uint32_t streamId, uint32_t frameNumber) {
+    FORWARD(0, AckStreamFrames(frameNumber, streamId));
+}
+int CDeviceManager::SendUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length) {
+    FORWARD(0, SendUpgradeData(chunk, length));
+}
+int CDeviceManager::PTZSetCruise(int32_t handle, uint32_t channel, uint8_t cruise,
+                                 const _zr_cruise_point_info* points, uint16_t count) {
+    FORWARD(0, PTZSetCruise(channel, cruise, points, count));
+}
+int CDeviceManager::FormatDisk(int32_t handle, const uint8_t* disks, int32_t count) {
+    FORWARD(-1, FormatDisk(disks, count));
+}
+int CDeviceManager::GetFormatProgress(int32_t handle, int32_t* percent, int32_t* state) {
+    FORWARD(0, GetFormatProgress(percent, state) ? 1 : 0);
+}
+int CDeviceManager::UpgradeStart(int32_t handle) {
+    auto session = Session(handle);
+    if (!session)
+        return 0;
+    session->StartUpgrade();
+    return 1;
+}
+int CDeviceManager::UpgradeEnd(int32_t handle) {
+    FORWARD(0, EndUpgradeData() ? 1 : 0);
+}
+int CDeviceManager::UpgradeClose(int32_t handle) {
+    FORWARD(0, CloseUpgrade() ? 1 : 0);
+}
+int CDeviceManager::ModifyPassword(int32_t handle, const uint8_t* block, int32_t length) {
+    auto session = Session(handle);
+    if (!session)
+        return -1;
+    if (!block || length <= 0 || length > kConfigBufferSize)
+        return -1;
+    const std::vector<uint8_t> copy(block, block + length);
+    return session->ModifyPassword(copy.data(), length);
+}
+int CDeviceManager::GetConfigFile(int32_t handle, uint8_t* out, int32_t* length) {
+    FORWARD(0, GetConfigFile(out, length) ? 1 : 0);
+}
+int CDeviceManager::SetConfigFile(int32_t handle, const uint8_t* data, int32_t length) {
+    FORWARD(0, SetConfigFile(data, length) ? 1 : 0);
+}
 
 int CDeviceManager::EnterDVRConfig(int32_t handle) {
     auto session = Session(handle);
@@ -340,7 +425,7 @@ void CDeviceManager::ReconnectThreadEntry(void* self) {
 bool CDeviceManager::Relogin(const std::shared_ptr<DeviceEntry>& entry) {
     std::lock_guard<std::mutex> guard(entry->lock);
     if (Find(entry->handle) != entry || entry->session->GetDeviceStatus() != 1)
-        return false;  // logged out meanwhile, or back already
+        return false; // logged out meanwhile, or back already
     m_transport.RemoveConnection(uint32_t(entry->handle));
     uint8_t greeting[kGreetingSize];
     const int socket = ConnectAndGreet(entry->address, entry->port, greeting);

@@ -29,7 +29,7 @@
 class CDeviceManager {
 public:
     static constexpr size_t kGreetingSize = 64;
-    static constexpr size_t kTextField = 64;  // address, user and password: 63 bytes and a NUL
+    static constexpr size_t kTextField = 64; // address, user and password: 63 bytes and a NUL
     static constexpr int32_t kConfigBufferSize = 524288;
 
     /** Makes the configuration parser a greeting's configuration version selects
@@ -73,14 +73,48 @@ public:
     int ChangTime(int32_t handle, uint32_t low, uint32_t high);               // 0
     /** 1 link up, 0 link lost or unknown. */
     int GetDeviceStatus(int32_t handle);
-    int GetDeviceInfo(int32_t handle, _sorvane_deviceinfo* info);             // 0
-    int GetVideoEffect(int32_t handle, uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4);
-    int SetVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
-    int SaveVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
+    int GetDeviceInfo(int32_t handle, _sorvane_deviceinfo* info); // 0
+    int GetVideoEffect(int32_t handle, uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3,
+                       uint8_t* v4);
+    int SetVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3,
+                       uint8_t v4);
+    int SaveVideoEffect(int32_t handle, uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3,
+                        uint8_t v4);
     int GetDefaultVideoEffect(int32_t handle, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4);
-    int PTZCommand(int32_t handle, uint32_t channel, uint32_t command, uint32_t number, uint32_t speed); // -4
-    int EnterDVRConfig(int32_t handle);  // -4
-    int ExitDVRConfig(int32_t handle);   // 0
+    int PTZCommand(int32_t handle, uint32_t channel, uint32_t command, uint32_t number,
+                   uint32_t speed);                                                // -4
+    int StartVoiceCom(int32_t handle);                                             // 0
+    int StopVoiceCom(int32_t handle);                                              // 0
+    int VoiceComSendData(int32_t handle, const uint8_t* audio840, int32_t length); // 0
+    int PlayBackByTime(int32_t handle, const uint32_t* channels, int32_t count,
+                       const _zr_time_& start, const _zr_time_& end, uint32_t streamId); // 0
+    int PlayBackControl(int32_t handle, uint32_t streamId, int action, int speed);       // 0
+    int RestartPlayBack(int32_t handle, const uint32_t* channels, int32_t count,
+                        const _zr_time_& start, const _zr_time_& end, uint32_t streamId); // 0
+    /** Stops the playback stream (stream id 10). */
+    int StopPlayBack(int32_t handle); // 0
+    int GetFileByTime(int32_t handle, uint32_t channel, const _zr_time_& start,
+                      const _zr_time_& end);
+    /** Stops the download stream (stream id 100). */
+    int StopGetFile(int32_t handle);                                              // 0
+    int AckStreamFrames(int32_t handle, uint32_t streamId, uint32_t frameNumber); // 0
+    int SendUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length);    // 0
+    int PTZSetCruise(int32_t handle, uint32_t channel, uint8_t cruise,
+                     const _zr_cruise_point_info* points, uint16_t count); // 0
+    int FormatDisk(int32_t handle, const uint8_t* disks, int32_t count);   // -1
+    /** 1 or 0. */
+    int GetFormatProgress(int32_t handle, int32_t* percent, int32_t* state);
+    /** 1 whenever the handle is known. */
+    int UpgradeStart(int32_t handle);
+    int UpgradeEnd(int32_t handle);   // 0
+    int UpgradeClose(int32_t handle); // 0
+    /** The session's result; -1 for an empty or over-long block or an unknown handle. */
+    int ModifyPassword(int32_t handle, const uint8_t* block, int32_t length);
+    /** *length: capacity in, bytes out. 1 or 0. */
+    int GetConfigFile(int32_t handle, uint8_t* out, int32_t* length);
+    int SetConfigFile(int32_t handle, const uint8_t* data, int32_t length); // 0
+    int EnterDVRConfig(int32_t handle);                                     // -4
+    int ExitDVRConfig(int32_t handle);                                      // 0
     /** Reads a public configuration block through the parser; 1 or 0. The
      *  block's length is stored (GetLastConfigLength) and given back in *length. */
     int GetDVRConfig(int32_t handle, uint32_t configId, uint8_t* out, int32_t outSize, bool factory,
@@ -91,9 +125,9 @@ public:
     CQuib_MultiNetComm& Transport() { return m_transport; }
     size_t DeviceCount() const { return m_table.Count(); }
 
-    /** The session behind a handle, for the media managers' own session
-     *  calls (live, talk, alarm); null with error 20 when the handle is
-     *  unknown. The session stays alive while the caller holds it. */
+    /** The session behind a handle (the alarm channel uses it to tell a
+     *  logged-out handle from a device whose link is down); null with error
+     *  20 when the handle is unknown. The session lives while it is held. */
     std::shared_ptr<CDVRNetDevice_V3> FindSession(int32_t handle) const { return Session(handle); }
 
 private:
@@ -105,7 +139,7 @@ private:
         uint16_t port = 0;
         std::string user;
         std::string password;
-        std::mutex lock;  // serialises relogin, logout and parser use
+        std::mutex lock; // serialises relogin, logout and parser use
     };
 
     /** Connects and reads the greeting; the socket, or -1 (error set). */

@@ -165,8 +165,7 @@ void CFrameRing::Release(const uint8_t* chunk, int32_t length) {
     }
 }
 
-void CFrameRing::OpenGate(uint32_t deviceHandle, uint32_t channel, uint32_t flags,
-                          uint32_t value) {
+void CFrameRing::OpenGate(uint32_t deviceHandle, uint32_t channel, uint32_t flags, uint32_t value) {
     std::lock_guard<std::mutex> guard(m_lock);
     for (StreamGateEntry& entry : m_gateEntries)
         if (entry.deviceHandle == deviceHandle && entry.channel == channel && entry.flags == flags)

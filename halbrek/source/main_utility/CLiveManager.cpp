@@ -8,7 +8,9 @@
 
 CLiveManager::CLiveManager() = default;
 
-CLiveManager::~CLiveManager() { StopThread(); }
+CLiveManager::~CLiveManager() {
+    StopThread();
+}
 
 int CLiveManager::Init(CDeviceManager& devices, CStreamBufferManager& streams) {
     m_devices = &devices;
@@ -37,7 +39,9 @@ int CLiveManager::StartThread() {
     return 1;
 }
 
-void CLiveManager::StopThread() { ::StopThread(&m_thread, &m_running); }
+void CLiveManager::StopThread() {
+    ::StopThread(&m_thread, &m_running);
+}
 
 std::shared_ptr<CLiveManager::LiveSubscription> CLiveManager::FindLocked(int32_t liveHandle) const {
     std::shared_ptr<LiveSubscription> sub = m_handles.Get(liveHandle);
@@ -151,8 +155,7 @@ int CLiveManager::PTZSetCruise(int32_t liveHandle, uint8_t cruise,
         device = sub->deviceHandle;
         channel = sub->channel;
     }
-    auto session = m_devices->FindSession(device);
-    return session ? session->PTZSetCruise(channel, cruise, points, count) : 0;
+    return m_devices->PTZSetCruise(device, channel, cruise, points, count);
 }
 
 void CLiveManager::Resubscribe(int32_t deviceHandle) {

@@ -51,8 +51,8 @@ public:
 class CLiveManager {
 public:
     static constexpr int32_t kLiveRingSize = 4194304;
-    static constexpr size_t kVideoFormatSize = 40;  // bitmap information header
-    static constexpr size_t kAudioFormatSize = 18;  // wave format block
+    static constexpr size_t kVideoFormatSize = 40; // bitmap information header
+    static constexpr size_t kAudioFormatSize = 18; // wave format block
     static constexpr size_t kTalkBlockSize = 840;
     /** A release time further ahead of the clock than this is pulled back to it. */
     static constexpr int64_t kMaxLeadUs = 15000000;
@@ -144,7 +144,7 @@ private:
 
     mutable std::recursive_mutex m_subLock;
     platform::os::HandleTable<LiveSubscription> m_handles;
-    std::vector<std::shared_ptr<LiveSubscription>> m_subs;  // in LivePlay order
+    std::vector<std::shared_ptr<LiveSubscription>> m_subs; // in LivePlay order
     uint64_t m_subsVersion = 0;
     TalkCallback m_talkCallback = nullptr;
     void* m_talkUser = nullptr;

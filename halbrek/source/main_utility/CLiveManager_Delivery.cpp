@@ -38,7 +38,7 @@ void CLiveManager::DeliveryThread() {
 void CLiveManager::DeliverChunk(const uint8_t* chunk, int32_t length) {
     ForEachRecord(chunk, length, [&](const _sorvane_frame_info& info, const uint8_t* data) {
         if (!m_running.load())
-            return;  // stopping: the rest of the chunk is dropped
+            return; // stopping: the rest of the chunk is dropped
         if (info.frameType == kFrameTypeVideo)
             PaceVideo(info.timeUs);
         Dispatch(info, data);
@@ -83,7 +83,7 @@ void CLiveManager::Dispatch(const _sorvane_frame_info& info, const uint8_t* data
     if (type == kFrameTypeVideo || type == kFrameTypeAudio || type == kFrameTypeVideoFormat ||
         type == kFrameTypeAudioFormat) {
         if (m_deliveryVersion != m_subsVersion) {
-            m_deliverySubs = m_subs;  // a callback may change the list under us
+            m_deliverySubs = m_subs; // a callback may change the list under us
             m_deliveryVersion = m_subsVersion;
         }
         for (const auto& sub : m_deliverySubs) {

@@ -15,8 +15,7 @@ int CLiveManager::StartVoiceCom(int32_t deviceHandle, int32_t /*mode*/, TalkCall
         m_talkCallback = callback;
         m_talkUser = user;
     }
-    auto session = m_devices->FindSession(deviceHandle);
-    return session && session->StartVoiceCom() == 1 ? 0 : -1;
+    return m_devices->StartVoiceCom(deviceHandle) == 1 ? 0 : -1;
 }
 
 int CLiveManager::StopVoiceCom(int32_t deviceHandle) {
@@ -28,8 +27,7 @@ int CLiveManager::StopVoiceCom(int32_t deviceHandle) {
         m_talkCallback = nullptr;
         m_talkUser = nullptr;
     }
-    auto session = m_devices->FindSession(deviceHandle);
-    return session ? session->StopVoiceCom() : 0;
+    return m_devices->StopVoiceCom(deviceHandle);
 }
 
 int CLiveManager::VoiceComSendData(int32_t deviceHandle, const uint8_t* data, uint32_t length) {
@@ -39,6 +37,5 @@ int CLiveManager::VoiceComSendData(int32_t deviceHandle, const uint8_t* data, ui
     // read past its end.
     if (!data || length < kTalkBlockSize)
         return 0;
-    auto session = m_devices->FindSession(deviceHandle);
-    return session ? session->VoiceComSendData(data, int32_t(kTalkBlockSize)) : 0;
+    return m_devices->VoiceComSendData(deviceHandle, data, int32_t(kTalkBlockSize));
 }

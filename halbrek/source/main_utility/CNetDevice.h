@@ -35,7 +35,9 @@ public:
     }
     uint32_t Handle() const { return m_handle; }
 
-    virtual int Login(const char* user, const char* password, _sorvane_deviceinfo* info) { return 0; }
+    virtual int Login(const char* user, const char* password, _sorvane_deviceinfo* info) {
+        return 0;
+    }
     virtual int Logout() { return 0; }
     virtual int StartStream(uint32_t channel, int mainStream) { return 0; }
     virtual int BeginStreamTransfer() { return 0; }
@@ -46,17 +48,36 @@ public:
     virtual int PlayBackControl(uint32_t streamId, int action, int speed) { return 0; }
     virtual int StopGetFile(uint32_t streamId) { return 0; }
     virtual int PlayBackByTime(const uint32_t* channels, int32_t count, const _zr_time_& start,
-                               const _zr_time_& end, uint32_t streamId) { return 0; }
+                               const _zr_time_& end, uint32_t streamId) {
+        return 0;
+    }
     virtual int RestartPlayBack(const uint32_t* channels, int32_t count, const _zr_time_& start,
-                                const _zr_time_& end, uint32_t streamId) { return 0; }
-    virtual int GetFileByTime(uint32_t channel, const _zr_time_& start, const _zr_time_& end) { return 0; }
-    virtual int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) { return 0; }
-    virtual int SetVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) { return 0; }
-    virtual int SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) { return 0; }
-    virtual int GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) { return 0; }
-    virtual int PTZControl(uint32_t channel, uint32_t command, uint32_t number, uint32_t speed) { return 0; }
+                                const _zr_time_& end, uint32_t streamId) {
+        return 0;
+    }
+    virtual int GetFileByTime(uint32_t channel, const _zr_time_& start, const _zr_time_& end) {
+        return 0;
+    }
+    virtual int GetVideoEffect(uint32_t channel, uint8_t* v1, uint8_t* v2, uint8_t* v3,
+                               uint8_t* v4) {
+        return 0;
+    }
+    virtual int SetVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
+        return 0;
+    }
+    virtual int SaveVideoEffect(uint32_t channel, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
+        return 0;
+    }
+    virtual int GetDefaultVideoEffect(uint8_t* v1, uint8_t* v2, uint8_t* v3, uint8_t* v4) {
+        return 0;
+    }
+    virtual int PTZControl(uint32_t channel, uint32_t command, uint32_t number, uint32_t speed) {
+        return 0;
+    }
     virtual int PTZSetCruise(uint32_t channel, uint8_t cruise, const _zr_cruise_point_info* points,
-                             uint16_t count) { return 0; }
+                             uint16_t count) {
+        return 0;
+    }
     /** *length: the buffer's capacity on entry, the bytes written on return. */
     virtual int GetDiskInfo(uint8_t* out, int32_t* length) { return 0; }
     /** count disk entries of 100 bytes. */
@@ -71,8 +92,14 @@ public:
     virtual int CloseUpgrade() { return 0; }
     virtual int EndUpgradeData() { return 0; }
     virtual int EnterConfig() { return 0; }
-    virtual int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) { return 0; }
-    virtual int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) { return 0; }
+    virtual int GetConfigItems(const uint8_t* request, int32_t length, uint8_t* out,
+                               int32_t* outLength) {
+        return 0;
+    }
+    virtual int GetDefaultConfigItems(const uint8_t* request, int32_t length, uint8_t* out,
+                                      int32_t* outLength) {
+        return 0;
+    }
     virtual int SetConfigItems(const uint8_t* block, int32_t length) { return 0; }
     virtual int ExitConfig() { return 0; }
     virtual int ModifyPassword(const uint8_t* block, int32_t length) { return 0; }

@@ -17,7 +17,9 @@ std::shared_ptr<CStreamBufferManager::Entry> CStreamBufferManager::Find(uint32_t
     return nullptr;
 }
 
-bool CStreamBufferManager::HasStream(uint32_t streamId) const { return Find(streamId) != nullptr; }
+bool CStreamBufferManager::HasStream(uint32_t streamId) const {
+    return Find(streamId) != nullptr;
+}
 
 int CStreamBufferManager::AddStream(uint32_t streamId, int32_t ringSize, bool gate) {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -71,17 +73,25 @@ int CStreamBufferManager::PushFrame(uint32_t streamId, const _sorvane_frame_info
 }
 
 int CStreamBufferManager::PushFrameBounded(uint32_t streamId, const _sorvane_frame_info& info,
-                                           const uint8_t* data,
-                                           const std::atomic<uint32_t>* stop) {
+                                           const uint8_t* data, const std::atomic<uint32_t>* stop) {
+    std::shared_ptr<Entry> entry = Find(streamId);
+    if (!entry)
+        return 1;
+    // Once a frame was dropped, later frames are tried once only until one
+    // fits again, so a stalled consumer costs the receive thread one retry
+    // period, not one per frame.
+    const int retries = entry->congested.load() ? 0 : kPushRetryMs;
     for (int attempt = 0;; ++attempt) {
-        if (PushFrame(streamId, info, data))
+        if (PushFrame(streamId, info, data)) {
+            entry->congested = false;
             return 1;
-        if (attempt >= kPushRetryMs || (stop && stop->load()))
+        }
+        if (attempt >= retries || (stop && stop->load()))
             break;
         SleepMs(1);
     }
-    if (std::shared_ptr<Entry> entry = Find(streamId))
-        entry->dropped.fetch_add(1);
+    entry->congested = true;
+    entry->dropped.fetch_add(1);
     return 0;
 }
 

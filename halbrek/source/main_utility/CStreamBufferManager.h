@@ -40,7 +40,8 @@ public:
     /**
      * PushFrame, retried every millisecond for up to kPushRetryMs while the ring
      * is full and *stop (when given) is 0; then the frame is dropped and counted,
-     * so one slow consumer never stalls the receive thread. 1 taken, 0 dropped.
+     * so one slow consumer never stalls the receive thread. After a drop, later
+     * frames get one try each until one fits. 1 taken, 0 dropped.
      */
     int PushFrameBounded(uint32_t streamId, const _sorvane_frame_info& info, const uint8_t* data,
                          const std::atomic<uint32_t>* stop = nullptr);
@@ -59,9 +60,10 @@ private:
     struct Entry {
         uint32_t streamId = 0;
         std::unique_ptr<CFrameRing> ring;
-        std::mutex lock;  // guards held
+        std::mutex lock; // guards held
         std::deque<std::pair<const uint8_t*, int32_t>> held;
         std::atomic<uint64_t> dropped{0};
+        std::atomic<bool> congested{false}; // the last bounded push was dropped
     };
     std::shared_ptr<Entry> Find(uint32_t streamId) const;
 
@@ -73,8 +75,7 @@ private:
  * Walks the records of a popped chunk: calls visit(info, data) for each
  * whole record, stopping at a record whose length runs past the chunk.
  */
-template <class Visit>
-void ForEachRecord(const uint8_t* chunk, int32_t length, Visit visit) {
+template <class Visit> void ForEachRecord(const uint8_t* chunk, int32_t length, Visit visit) {
     size_t at = 0;
     const size_t size = length > 0 ? size_t(length) : 0;
     while (size - at >= kSorvaneFrameInfoSize) {

@@ -12,8 +12,10 @@ void PutLe64(uint8_t* p, uint64_t v) {
     PutLe32(p, uint32_t(v));
     PutLe32(p + 4, uint32_t(v >> 32));
 }
-uint64_t GetLe64(const uint8_t* p) { return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32; }
-}  // namespace
+uint64_t GetLe64(const uint8_t* p) {
+    return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32;
+}
+} // namespace
 
 std::vector<uint8_t> BuildRequest(uint32_t code, const void* payload, uint32_t length) {
     std::vector<uint8_t> out(kHeaderSize + length);
@@ -95,18 +97,30 @@ PieceHeader ReadPieceHeader(const uint8_t p[kPieceHeaderSize]) {
 
 uint32_t MapFrameType(uint32_t deviceType) {
     switch (deviceType) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 5;
-    case 4: return 6;
-    case 5: return 8;
-    case 6: return 9;
-    case 7: return 3;
-    case 8: return 7;
-    case 9: return 10;
-    case 18: return 4;
-    default: return kFrameTypeIgnored;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 5;
+    case 4:
+        return 6;
+    case 5:
+        return 8;
+    case 6:
+        return 9;
+    case 7:
+        return 3;
+    case 8:
+        return 7;
+    case 9:
+        return 10;
+    case 18:
+        return 4;
+    default:
+        return kFrameTypeIgnored;
     }
 }
 
@@ -123,12 +137,17 @@ uint32_t MapFrameFlags(uint32_t f) {
 
 int32_t LoginRefusalError(uint32_t reason) {
     switch (reason) {
-    case 2: return 1;
-    case 3: return 5;
-    case 4: return 6;
-    case 1: return 7;
-    default: return 1;
+    case 2:
+        return 1;
+    case 3:
+        return 5;
+    case 4:
+        return 6;
+    case 1:
+        return 7;
+    default:
+        return 1;
     }
 }
 
-}  // namespace dvr
+} // namespace dvr

@@ -20,8 +20,8 @@ constexpr size_t kPieceHeaderSize = 24;
 constexpr size_t kLoginBlockSize = 120;
 constexpr size_t kStreamMasksSize = 36;
 constexpr size_t kSearchQuerySize = 44;
-constexpr size_t kLoginInfoOffset = 52;  // device information inside the 0x10001 payload
-constexpr size_t kNameField = 36;        // user and password fields: 35 bytes and a NUL
+constexpr size_t kLoginInfoOffset = 52; // device information inside the 0x10001 payload
+constexpr size_t kNameField = 36;       // user and password fields: 35 bytes and a NUL
 
 enum Command : uint32_t {
     kCmdLogin = 0x1101,
@@ -77,7 +77,7 @@ struct MessageHeader {
     uint32_t code;
     uint32_t word1;
     uint32_t word2;
-    uint32_t payloadLength;  // as the device wrote it
+    uint32_t payloadLength; // as the device wrote it
 };
 std::optional<MessageHeader> ReadHeader(const uint8_t* message, size_t length);
 
@@ -127,4 +127,4 @@ constexpr uint32_t kDeviceLiveFlags = 0x20 | 0x40;
 /** Login refusal reason to last-error code; unknown reasons refuse with 1. */
 int32_t LoginRefusalError(uint32_t reason);
 
-}  // namespace dvr
+} // namespace dvr

@@ -37,13 +37,11 @@ public:
      * write returns (a count, or -1 to stop). Returns the bytes consumed, or -1
      * when write failed before anything went out. Runs under the ring's lock.
      */
-    template <class Write>
-    long Drain(Write write) {
+    template <class Write> long Drain(Write write) {
         std::lock_guard<std::mutex> guard(m_lock);
         long total = 0;
         for (int part = 0; part < 2 && m_read != m_write; ++part) {
-            const size_t length =
-                m_write > m_read ? m_write - m_read : m_size - m_read;
+            const size_t length = m_write > m_read ? m_write - m_read : m_size - m_read;
             const long n = write(m_storage.get() + m_read, length);
             if (n < 0)
                 return total > 0 ? total : -1;

@@ -22,7 +22,7 @@ CQuibFrameReader::Event CQuibFrameReader::Commit(size_t n) {
     case State::Header: {
         m_have = 0;
         if (std::memcmp(m_header, "AAAA", 4) != 0)
-            return Event::BadMagic;  // the 8 bytes are dropped; the next 8 are a header
+            return Event::BadMagic; // the 8 bytes are dropped; the next 8 are a header
         const int32_t length = static_cast<int32_t>(platform::os::GetU32(m_header + 4));
         if (length == 0)
             return Event::KeepAlive;

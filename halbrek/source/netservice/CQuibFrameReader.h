@@ -22,7 +22,7 @@ class CQuibFrameReader {
 public:
     static constexpr size_t kHeaderSize = 8;
     static constexpr size_t kPieceHeaderSize = 24;
-    static constexpr size_t kPieceBlockHeader = 28;  // "PACK" + piece header
+    static constexpr size_t kPieceBlockHeader = 28; // "PACK" + piece header
     /** The largest protocol messages are about 512 KiB: allow 1 MiB plus headers. */
     static constexpr uint32_t kMaxBody = (1u << 20) + 64;
     static constexpr uint32_t kMaxPieceData = 1u << 20;
@@ -47,8 +47,7 @@ public:
      * Feeds bytes; calls onEvent(event) for every event other than None. Stops
      * early when onEvent returns false. Returns the bytes taken.
      */
-    template <class OnEvent>
-    size_t Feed(const uint8_t* data, size_t length, OnEvent onEvent) {
+    template <class OnEvent> size_t Feed(const uint8_t* data, size_t length, OnEvent onEvent) {
         size_t taken = 0;
         while (taken < length) {
             const std::span<uint8_t> space = Space();
@@ -67,7 +66,7 @@ private:
 
     State m_state = State::Header;
     uint8_t m_header[kHeaderSize] = {};
-    size_t m_have = 0;      // bytes of the current part received
-    size_t m_expected = 0;  // bytes of the current part expected
+    size_t m_have = 0;     // bytes of the current part received
+    size_t m_expected = 0; // bytes of the current part expected
     std::vector<uint8_t> m_message;
 };

@@ -23,14 +23,20 @@ constexpr size_t kMaxReadPerPass = 256 * 1024;
  *  smaller ones go through the staging buffer, many frames per recv. */
 constexpr size_t kDirectReadMin = 8192;
 constexpr size_t kStageSize = 64 * 1024;
+/** Message buffers up to this size stay with their connection for the next message. */
+constexpr size_t kKeptMessageCapacity = 64 * 1024;
 
-void LogSocketError(int line) { WriteSdkLog("%s %d Errno = %d\n", "Quib_MultiNetComm", line, errno); }
+void LogSocketError(int line) {
+    WriteSdkLog("%s %d Errno = %d\n", "Quib_MultiNetComm", line, errno);
+}
 
-}  // namespace
+} // namespace
 
 CQuib_MultiNetComm::CQuib_MultiNetComm() : m_readStage(kStageSize) {}
 
-CQuib_MultiNetComm::~CQuib_MultiNetComm() { Stop(); }
+CQuib_MultiNetComm::~CQuib_MultiNetComm() {
+    Stop();
+}
 
 bool CQuib_MultiNetComm::Start(size_t ringSize) {
     if (m_thread)
@@ -330,8 +336,12 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
     bool broken = false;
     const auto onEvent = [&](CQuibFrameReader::Event event) {
         if (event == CQuibFrameReader::Event::Message) {
-            std::vector<uint8_t> message = conn->reader.TakeMessage();
+            // Delivered from the reader's buffer, which is reused for the next
+            // message; only large buffers are given back.
+            std::vector<uint8_t>& message = conn->reader.Message();
             Deliver(listLock, conn, message.data(), static_cast<int32_t>(message.size()));
+            if (message.capacity() > kKeptMessageCapacity)
+                std::vector<uint8_t>().swap(message);
         } else if (event == CQuibFrameReader::Event::Oversize) {
             WriteSdkLog("transport: key %u sent a frame beyond the length bound\n", conn->key);
             broken = true;
@@ -392,8 +402,8 @@ int CQuib_MultiNetComm::WriteAvailable(QuibConnection* conn) {
     return static_cast<int>(n > 0 ? n : 0);
 }
 
-void CQuib_MultiNetComm::CheckSilence(std::unique_lock<std::mutex>& listLock,
-                                      QuibConnection* conn, int64_t now) {
+void CQuib_MultiNetComm::CheckSilence(std::unique_lock<std::mutex>& listLock, QuibConnection* conn,
+                                      int64_t now) {
     const int64_t elapsed = now - conn->lastReceiveMs;
     if (elapsed > kSilenceResetMs)
         conn->lastReceiveMs = now;
@@ -401,8 +411,7 @@ void CQuib_MultiNetComm::CheckSilence(std::unique_lock<std::mutex>& listLock,
         ReportDead(listLock, conn);
 }
 
-void CQuib_MultiNetComm::ReportDead(std::unique_lock<std::mutex>& listLock,
-                                    QuibConnection* conn) {
+void CQuib_MultiNetComm::ReportDead(std::unique_lock<std::mutex>& listLock, QuibConnection* conn) {
     conn->reader.Reset();
     conn->reader.Message().clear();
     conn->reader.Message().shrink_to_fit();

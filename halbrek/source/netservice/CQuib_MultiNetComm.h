@@ -83,8 +83,8 @@ private:
     int WriteAvailable(QuibConnection* conn);
     void CheckSilence(std::unique_lock<std::mutex>& listLock, QuibConnection* conn, int64_t now);
     void ReportDead(std::unique_lock<std::mutex>& listLock, QuibConnection* conn);
-    void Deliver(std::unique_lock<std::mutex>& listLock, QuibConnection* conn,
-                 const uint8_t* data, int32_t length);
+    void Deliver(std::unique_lock<std::mutex>& listLock, QuibConnection* conn, const uint8_t* data,
+                 int32_t length);
     void Wake();
     void NotifyRoom();
 

@@ -25,6 +25,6 @@ struct QuibConnection {
     bool receiveEnabled = false;
     std::atomic<bool> queuedForRemoval{false};
     bool keepAlive = true;
-    int64_t lastReceiveMs = 0;  // monotonic
-    int64_t lastSendMs = 0;     // monotonic
+    int64_t lastReceiveMs = 0; // monotonic
+    int64_t lastSendMs = 0;    // monotonic
 };

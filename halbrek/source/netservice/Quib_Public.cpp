@@ -21,7 +21,9 @@ int QuibCleanup() {
     return count > 0 ? 0 : 1;
 }
 
-Quib_socket_t QuibCreateTcpSocket() { return platform::net::CreateTcpSocket(true); }
+Quib_socket_t QuibCreateTcpSocket() {
+    return platform::net::CreateTcpSocket(true);
+}
 
 int QuibConnectWait(Quib_socket_t socket, uint32_t address, uint16_t port, int sliceMs) {
     return platform::net::ConnectWait(socket, address, port, sliceMs < 0 ? 0 : sliceMs);
@@ -40,4 +42,6 @@ void QuibClose(Quib_socket_t socket) {
         platform::net::CloseSocket(socket);
 }
 
-bool QuibWouldBlock() { return platform::net::WouldBlock(errno); }
+bool QuibWouldBlock() {
+    return platform::net::WouldBlock(errno);
+}

@@ -12,7 +12,7 @@ struct Message {
     int32_t command;
     int32_t handle;
     uint32_t length;
-    Bytes buffer;  // the first 64 bytes of what was lent
+    Bytes buffer; // the first 64 bytes of what was lent
 };
 
 class MessageLog {
@@ -52,9 +52,9 @@ protected:
     void SetUp() override {
         LiveFixture::SetUp();
         Bytes info(296, 0);
-        info[0] = 4;   // video channels
-        info[2] = 4;   // alarm inputs
-        info[28] = 4;  // channels with motion and video-loss states
+        info[0] = 4;  // video channels
+        info[2] = 4;  // alarm inputs
+        info[28] = 4; // channels with motion and video-loss states
         m_dvr.device.SetDeviceInfo(info);
         ASSERT_GT(m_device = Login(m_dvr), 0);
         m_alarms.SetDVRMessageCallBack(&MessageLog::Callback, &m_log);
@@ -63,7 +63,9 @@ protected:
         m_alarms.Stop();
         LiveFixture::TearDown();
     }
-    void Notify(const dvrsim::SimNotification& n) { m_dvr.device.Alarms().Send(m_dvr.server, 1, n); }
+    void Notify(const dvrsim::SimNotification& n) {
+        m_dvr.device.Alarms().Send(m_dvr.server, 1, n);
+    }
     /** Moves the clock by one poll period until pred holds. */
     bool Polled(const std::function<bool()>& pred) {
         return Eventually([&] {
@@ -107,15 +109,14 @@ TEST_F(AlarmTest, CommandsZeroOneAndFiveCarryTheirEntryLayouts) {
     const auto alarms = m_log.Of(0);
     ASSERT_FALSE(alarms.empty());
     EXPECT_EQ(alarms[0].handle, m_device);
-    ASSERT_EQ(alarms[0].length, 48u);  // inputs first, then channel by channel
-    EXPECT_EQ(Words(alarms[0], 12),
-              (std::vector<uint32_t>{1, 2, 2, 0, 0, 0, 0, 0, 2, 0, 3, 0}));
+    ASSERT_EQ(alarms[0].length, 48u); // inputs first, then channel by channel
+    EXPECT_EQ(Words(alarms[0], 12), (std::vector<uint32_t>{1, 2, 2, 0, 0, 0, 0, 0, 2, 0, 3, 0}));
     const auto records = m_log.Of(1);
     ASSERT_EQ(records[0].length, 24u);
     EXPECT_EQ(Words(records[0], 6), (std::vector<uint32_t>{4, 0, 1, 1, 8, 1}));
     const auto disk = m_log.Of(5);
     ASSERT_EQ(disk.size(), 1u);
-    EXPECT_EQ(disk[0].length, 1u);  // the disk state itself
+    EXPECT_EQ(disk[0].length, 1u); // the disk state itself
     EXPECT_EQ(Words(disk[0], 4), (std::vector<uint32_t>{8, 0, 0, 0}));
 
     // Levels are reported every second; the disk only when it changes.
@@ -142,7 +143,7 @@ TEST_F(AlarmTest, ArmingRulesAndLogoutDisarms) {
     EXPECT_EQ(m_alarms.SetupAlarmChan(m_device), m_device);
     EXPECT_EQ(m_alarms.ArmedCount(), 1u);
     GetLastErrorTable().SetLastError(0);
-    EXPECT_EQ(m_alarms.SetupAlarmChan(0x5555), -1);  // not a logged-in device
+    EXPECT_EQ(m_alarms.SetupAlarmChan(0x5555), -1); // not a logged-in device
     EXPECT_EQ(LastError(), 20);
     EXPECT_EQ(m_alarms.CloseAlarmChan(0x5555), 1);
     EXPECT_EQ(m_alarms.ArmedCount(), 1u);
@@ -171,4 +172,4 @@ TEST_F(AlarmTest, ArmingRulesAndLogoutDisarms) {
     EXPECT_FALSE(m_alarms.IsArmed(second));
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ TEST_F(LiveFixture, SubscriptionsChangeTheStreamMasksByChannel) {
     struct Step {
         const char* name;
         std::function<int32_t()> call;
-        uint32_t code;  // 0: nothing sent
+        uint32_t code; // 0: nothing sent
         uint64_t main, subOnly, all;
     };
     int32_t a = 0, b = 0;
@@ -115,7 +115,7 @@ TEST_F(LiveFixture, FormatVideoAndAudioOfMainAndSubStreamsArriveInOrder) {
             EXPECT_EQ(std::memcmp(d.data.data() + 16, "H264", 4), 0);
         } else if (d.info.frameType == 6) {
             ASSERT_EQ(d.data.size(), 18u);
-            EXPECT_EQ(d.data[0], 6);  // A-law
+            EXPECT_EQ(d.data[0], 6); // A-law
         } else if (d.info.frameType == 1) {
             const auto& clip = kind == 0 ? Clips::Get().main : Clips::Get().sub;
             EXPECT_EQ(d.data, clip[video[kind]].bytes);
@@ -178,13 +178,13 @@ protected:
 
 TEST_F(DirectFrames, VideoIsPacedByFrameTimeOnTheReplaceableClock) {
     const uint64_t t0 = 1700000000000000ull;
-    Push(1, t0, true, 8, 1);                  // first video: released after the first wait
-    Push(2, t0, false, 8, 2);                 // audio behind it
-    Push(1, t0 + 3000000, false, 8, 3);       // 3 s later
-    Push(2, t0 + 3000000, false, 8, 4);       // waits behind the video frame
-    Push(1, t0 + 23000000, false, 8, 5);      // a 20 s jump: released at once
-    Push(1, t0 + 23000000, false, 8, 6);      // not later: at once
-    Push(1, t0 + 23040000, false, 8, 7);      // 40 ms later
+    Push(1, t0, true, 8, 1);             // first video: released after the first wait
+    Push(2, t0, false, 8, 2);            // audio behind it
+    Push(1, t0 + 3000000, false, 8, 3);  // 3 s later
+    Push(2, t0 + 3000000, false, 8, 4);  // waits behind the video frame
+    Push(1, t0 + 23000000, false, 8, 5); // a 20 s jump: released at once
+    Push(1, t0 + 23000000, false, 8, 6); // not later: at once
+    Push(1, t0 + 23040000, false, 8, 7); // 40 ms later
     ASSERT_TRUE(Eventually([&] { return m_recorder.Size() == 2; }));
     // Three seconds on the clock have not passed: the second video waits.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -192,6 +192,37 @@ TEST_F(DirectFrames, VideoIsPacedByFrameTimeOnTheReplaceableClock) {
     platform::os::TestClock::Advance(3000);
     ASSERT_TRUE(Eventually([&] { return m_recorder.Size() == 7; }));
     EXPECT_EQ(Tags(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+struct SelfStopper {
+    CLiveManager* live;
+    std::atomic<int> calls{0};
+    static void Callback(int32_t handle, _sorvane_frame_info, uint8_t*, void* user) {
+        auto* self = static_cast<SelfStopper*>(user);
+        self->calls++;
+        // Re-entering the live manager from its own callback.
+        EXPECT_EQ(self->live->StopLivePlay(handle), 1);
+    }
+};
+
+struct CountingSink : ILiveRecordSink {
+    std::atomic<int> records{0};
+    void OnLiveRecord(const _sorvane_frame_info&, const uint8_t*) override { records++; }
+};
+
+TEST_F(DirectFrames, ACallbackMayStopItsOwnStreamAndRecordingsSeeEveryRecord) {
+    CountingSink sink;
+    m_live.SetRecordSink(&sink);
+    SelfStopper stopper{&m_live};
+    ASSERT_EQ(m_live.SetLiveDataCallBack(m_handle, &SelfStopper::Callback, &stopper), 1);
+    const uint64_t t = 1700000000000000ull;
+    Push(2, t);
+    Push(2, t);
+    Push(2, t);
+    ASSERT_TRUE(Eventually([&] { return sink.records == 3; }));
+    EXPECT_EQ(stopper.calls, 1);
+    EXPECT_EQ(m_live.SubscriptionCount(), 0u);
+    m_live.SetRecordSink(nullptr);
 }
 
 TEST_F(DirectFrames, VideoWaitsForAKeyFrameAfterEachLivePlayAndShortFormatsAreIgnored) {
@@ -217,4 +248,4 @@ TEST_F(DirectFrames, VideoWaitsForAKeyFrameAfterEachLivePlayAndShortFormatsAreIg
     EXPECT_EQ(Tags(), (std::vector<uint8_t>{10, 11}));
 }
 
-}  // namespace
+} // namespace

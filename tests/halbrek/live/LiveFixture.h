@@ -31,11 +31,13 @@ inline bool Eventually(const std::function<bool()>& pred, int timeoutMs = 10000)
     return true;
 }
 
-inline int32_t LastError() { return GetLastErrorTable().GetLastError(); }
+inline int32_t LastError() {
+    return GetLastErrorTable().GetLastError();
+}
 
 /** Clips made once per test program with ffmpeg/libx264: 2 s at 25 fps. */
 struct Clips {
-    std::vector<dvrsim::H264Frame> main, sub;  // 704x576, 352x288
+    std::vector<dvrsim::H264Frame> main, sub; // 704x576, 352x288
     bool ok = false;
 
     static const Clips& Get() {
@@ -163,4 +165,4 @@ protected:
     CLiveManager m_live;
 };
 
-}  // namespace livetest
+} // namespace livetest

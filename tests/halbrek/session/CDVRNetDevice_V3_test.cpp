@@ -41,12 +41,14 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-Bytes U64(uint64_t v) { return Cat({U32(uint32_t(v)), U32(uint32_t(v >> 32))}); }
+Bytes U64(uint64_t v) {
+    return Cat({U32(uint32_t(v)), U32(uint32_t(v >> 32))});
+}
 
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_device.SetGreeting({});  // the session alone: no greeting on the link
+        m_device.SetGreeting({}); // the session alone: no greeting on the link
         ASSERT_TRUE(m_sim.Start());
         ASSERT_TRUE(m_transport.Start(CQuib_MultiNetComm::kDefaultRingSize));
         m_streams.AddStream(0, 1 << 20, false);
@@ -65,14 +67,16 @@ protected:
     }
     void TearDown() override {
         m_session->Shutdown();
-        m_transport.Stop();  // no delivery runs after this
+        m_transport.Stop(); // no delivery runs after this
         m_sim.Stop();
     }
     static int Receive(uint32_t, void* user, const uint8_t* data, int32_t length) {
         return static_cast<CDVRNetDevice_V3*>(user)->OnReceive(data, length);
     }
     bool LoginOk() { return m_session->Login("admin", "secret", nullptr) == 1; }
-    void Send(uint32_t code, const Bytes& payload) { m_device.SendMessage(m_sim, m_peer, code, payload); }
+    void Send(uint32_t code, const Bytes& payload) {
+        m_device.SendMessage(m_sim, m_peer, code, payload);
+    }
 
     /** Frames in a stream: info and data, in order. */
     std::vector<std::pair<_sorvane_frame_info, Bytes>> Popped(uint32_t stream) {
@@ -87,7 +91,22 @@ protected:
         }
         return out;
     }
-    /** Sends a marker frame on stream 10 and waits for it, so everything sent before is processed. */
+    /** Moves the clock past the reply wait in steps that the device's
+     *  keep-alives cover, so the link itself never falls silent for 30 s. */
+    void AdvancePastReplyWait() {
+        for (int step = 0; step < 3; ++step) {
+            const int64_t before = platform::os::MonoMillis();
+            platform::os::TestClock::Advance(CDVRNetDevice_V3::kReplyWaitMs / 3 + 1);
+            m_sim.SendKeepAlive(m_peer);
+            ASSERT_TRUE(Eventually([&] {
+                int64_t last = 0;
+                m_transport.ConnectionTimes(kKey, &last, nullptr);
+                return last >= before + CDVRNetDevice_V3::kReplyWaitMs / 3;
+            }));
+        }
+    }
+    /** Sends a marker frame on stream 10 and waits for it, so everything sent before is processed.
+     */
     void Sync() {
         SimFrameHeader marker;
         marker.streamId = 10;
@@ -160,16 +179,34 @@ TEST_F(SessionTest, RepliesAreMatchedByCodeOldestFirst) {
     uint8_t out[64];
     int32_t outLength = sizeof out;
     EXPECT_EQ(m_session->GetConfigItems(Bytes(8, 0).data(), 8, out, &outLength), 0);
-    // The leftover 0x40002 is still queued and answers the next read.
-    m_device.Script(0x1403, {});
+    // The leftover 0x40002 does not answer the next read, which gets its own.
+    Sync(); // the leftover has arrived
+    m_device.Script(0x1403, {{0x40002, Bytes(12, 5)}});
     outLength = sizeof out;
     EXPECT_EQ(m_session->GetConfigItems(Bytes(8, 0).data(), 8, out, &outLength), 1);
-    EXPECT_EQ(outLength, 20);
+    EXPECT_EQ(outLength, 12);
     // Colour saving: 0x30002 saved, 0x40004 refused.
     m_device.Script(0x1304, {{0x30002, {}}});
     EXPECT_EQ(m_session->SaveVideoEffect(1, 1, 2, 3, 4), 1);
     m_device.Script(0x1304, {{0x40004, {}}});
     EXPECT_EQ(m_session->SaveVideoEffect(1, 1, 2, 3, 4), 0);
+}
+
+TEST_F(SessionTest, ALateReplyDoesNotAnswerTheNextRequest) {
+    ASSERT_TRUE(LoginOk());
+    auto waiting = std::async(std::launch::async, [&] {
+        uint8_t v[4];
+        return m_session->GetVideoEffect(0, v, v + 1, v + 2, v + 3);
+    });
+    ASSERT_TRUE(Eventually([&] { return m_device.CountRequests(0x1301) == 1; }));
+    AdvancePastReplyWait();
+    EXPECT_EQ(waiting.get(), 0);
+    Send(0x30001, Cat({U32(0), U32(0xDEADBEEF)})); // the late answer
+    Sync();
+    m_device.Script(0x1301, {{0x30001, Cat({U32(0), U32(0x01020304)})}});
+    uint8_t v[4] = {};
+    ASSERT_EQ(m_session->GetVideoEffect(0, v, v + 1, v + 2, v + 3), 1);
+    EXPECT_EQ(v[0], 1);
 }
 
 TEST_F(SessionTest, AReplyLongerThanItsMessageIsDropped) {
@@ -192,7 +229,7 @@ TEST_F(SessionTest, WaitsEndAfter60SecondsOrAtOnceWhenTheLinkGoes) {
         return std::make_pair(result, GetLastErrorTable().GetLastError());
     });
     ASSERT_TRUE(Eventually([&] { return m_device.CountRequests(0x1301) == 1; }));
-    platform::os::TestClock::Advance(CDVRNetDevice_V3::kReplyWaitMs + 1);
+    AdvancePastReplyWait();
     const auto [result, error] = waiting.get();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(error, 12);
@@ -218,19 +255,19 @@ TEST_F(SessionTest, StreamSubscriptionSendsTheMasksItShould) {
         bool start;
         uint32_t channel;
         int main;
-        uint32_t code;  // 0: nothing sent
+        uint32_t code; // 0: nothing sent
         uint64_t mainMask, subOnly, all;
     };
     const std::vector<Step> steps = {
         {true, 3, 1, 0x1201, 0x8, 0, 0x8},
-        {true, 3, 0, 0, 0, 0, 0},  // sub while main: nothing sent
-        {true, 3, 1, 0, 0, 0, 0},  // already main
+        {true, 3, 0, 0, 0, 0, 0}, // sub while main: nothing sent
+        {true, 3, 1, 0, 0, 0, 0}, // already main
         {true, 5, 0, 0x1202, 0x8, 0x20, 0x28},
-        {false, 3, 1, 0x1202, 0, 0x28, 0x28},  // 3 becomes sub-only
+        {false, 3, 1, 0x1202, 0, 0x28, 0x28}, // 3 becomes sub-only
         {false, 3, 0, 0x1202, 0, 0x20, 0x20},
         {false, 5, 0, 0x1203, 0, 0, 0},
     };
-    size_t expectedCount = 1;  // the login
+    size_t expectedCount = 1; // the login
     for (const Step& s : steps) {
         const int result = s.start ? m_session->StartStream(s.channel, s.main)
                                    : m_session->StopStream(s.channel, s.main);
@@ -262,25 +299,25 @@ TEST_F(SessionTest, StreamSubscriptionSendsTheMasksItShould) {
 
 TEST_F(SessionTest, NotificationsFeedTheStatusQueries) {
     ASSERT_TRUE(LoginOk());
-    Send(0x09000002, Cat({U32(0), U64(0x5)}));         // motion on 0 and 2
-    Send(0x09000001, Cat({U32(0), U64(0x2)}));         // video loss on 1
-    Send(0x09000003, Cat({U32(0), U64(0x3)}));         // sensors 0 and 1
+    Send(0x09000002, Cat({U32(0), U64(0x5)})); // motion on 0 and 2
+    Send(0x09000001, Cat({U32(0), U64(0x2)})); // video loss on 1
+    Send(0x09000003, Cat({U32(0), U64(0x3)})); // sensors 0 and 1
     Send(0x09000004, Cat({U32(0), U64(0x1), U64(0), U64(0x9), U64(0)}));
     Send(0x09000009, Cat({U32(0), U32(1)}));
     Sync();
     uint8_t entries[16 * 10] = {};
     ASSERT_EQ(m_session->GetAlarmStates(entries, 10), 5);
     auto word = [](const uint8_t* p, int i) { return halbrek::GetLe32(p + 4 * i); };
-    EXPECT_EQ(word(entries, 0), 1u);  // sensor 0
+    EXPECT_EQ(word(entries, 0), 1u); // sensor 0
     EXPECT_EQ(word(entries + 16, 1), 1u);
-    EXPECT_EQ(word(entries + 32, 0), 0u);  // motion channel 0
-    EXPECT_EQ(word(entries + 48, 0), 2u);  // loss channel 1
+    EXPECT_EQ(word(entries + 32, 0), 0u); // motion channel 0
+    EXPECT_EQ(word(entries + 48, 0), 2u); // loss channel 1
     EXPECT_EQ(word(entries + 48, 2), 1u);
-    EXPECT_EQ(m_session->GetAlarmStates(entries, 2), 2);  // capacity respected
+    EXPECT_EQ(m_session->GetAlarmStates(entries, 2), 2); // capacity respected
     uint8_t pairs[8 * 16];
     ASSERT_EQ(m_session->GetRecordStates(pairs, 16), 3);
-    EXPECT_EQ(word(pairs, 0), 1u);      // channel 0 motion record
-    EXPECT_EQ(word(pairs + 8, 0), 4u);  // channel 0 schedule record
+    EXPECT_EQ(word(pairs, 0), 1u);     // channel 0 motion record
+    EXPECT_EQ(word(pairs + 8, 0), 4u); // channel 0 schedule record
     EXPECT_EQ(word(pairs + 16, 0), 4u);
     EXPECT_EQ(word(pairs + 16, 1), 3u);
     uint32_t kind = 0, value = 0;
@@ -375,7 +412,7 @@ TEST_F(SessionTest, LiveTimesAreRebasedAndOtherFramesKeepTheirs) {
     EXPECT_EQ(frames[1].first.timeUs, base + 40000);
     EXPECT_EQ(frames[0].first.flags, uint32_t(kFrameFlagMainStream));
     EXPECT_EQ(frames[2].first.timeUs, T + 12345);
-    EXPECT_EQ(frames[3].first.frameType, 0u);  // unknown device type: ignored type
+    EXPECT_EQ(frames[3].first.frameType, 0u); // unknown device type: ignored type
 }
 
 TEST_F(SessionTest, CommandsMapTheirRepliesToResults) {
@@ -394,39 +431,97 @@ TEST_F(SessionTest, CommandsMapTheirRepliesToResults) {
         int result;
     };
     const std::vector<Case> cases = {
-        {"transfer refused", 0x150C, {{0x50003, U32(1002)}}, [&] { return d.BeginStreamTransfer(); }, 0},
+        {"transfer refused",
+         0x150C,
+         {{0x50003, U32(1002)}},
+         [&] { return d.BeginStreamTransfer(); },
+         0},
         {"transfer", 0x150C, {{0x50003, U32(0)}}, [&] { return d.BeginStreamTransfer(); }, 1},
-        {"disk info", 0x1801, {{0x80001, Bytes(10, 3)}},
-         [&] { length = sizeof buffer; return d.GetDiskInfo(buffer, &length); }, 1},
-        {"disk info too big", 0x1801, {{0x80001, Bytes(100, 3)}},
-         [&] { length = sizeof buffer; return d.GetDiskInfo(buffer, &length); }, 0},
+        {"disk info",
+         0x1801,
+         {{0x80001, Bytes(10, 3)}},
+         [&] {
+             length = sizeof buffer;
+             return d.GetDiskInfo(buffer, &length);
+         },
+         1},
+        {"disk info too big",
+         0x1801,
+         {{0x80001, Bytes(100, 3)}},
+         [&] {
+             length = sizeof buffer;
+             return d.GetDiskInfo(buffer, &length);
+         },
+         0},
         {"format ok", 0x1807, {{0x80007, {}}}, [&] { return d.FormatDisk(disks, 2); }, 0},
         {"format 16", 0x1807, {{0x80005, Bytes{16}}}, [&] { return d.FormatDisk(disks, 2); }, -2},
         {"format 17", 0x1807, {{0x80005, Bytes{17}}}, [&] { return d.FormatDisk(disks, 2); }, -3},
         {"format other", 0x1807, {{0x80005, Bytes{1}}}, [&] { return d.FormatDisk(disks, 2); }, -4},
-        {"progress", 0x180D, {{0x80006, Bytes{42}}}, [&] { return d.GetFormatProgress(&percent, &state); }, 1},
-        {"progress done", 0x180D, {{0x80006, Bytes{0x64}}}, [&] { return d.GetFormatProgress(&percent, &state); }, 1},
-        {"progress error", 0x180D, {{0x80006, Bytes{0x65}}}, [&] { return d.GetFormatProgress(&percent, &state); }, 0},
+        {"progress",
+         0x180D,
+         {{0x80006, Bytes{42}}},
+         [&] { return d.GetFormatProgress(&percent, &state); },
+         1},
+        {"progress done",
+         0x180D,
+         {{0x80006, Bytes{0x64}}},
+         [&] { return d.GetFormatProgress(&percent, &state); },
+         1},
+        {"progress error",
+         0x180D,
+         {{0x80006, Bytes{0x65}}},
+         [&] { return d.GetFormatProgress(&percent, &state); },
+         0},
         {"talk", 0x1B01, {{0xB0001, {}}}, [&] { return d.StartVoiceCom(); }, 1},
         {"talk refused", 0x1B01, {{0xB0002, {}}}, [&] { return d.StartVoiceCom(); }, 0},
         {"talk audio", 0x1B02, {}, [&] { return d.VoiceComSendData(audio, 840); }, 1},
         {"upgrade", 0x1A01, {{0xA0001, {}}}, [&] { return d.StartUpgrade(); }, 1},
-        {"upgrade chunk", 0x1A02, {{0xA0004, Bytes{57}}}, [&] { return d.SendUpgradeData(audio, 10); }, 57},
-        {"upgrade chunk 21", 0x1A02, {{0xA0003, Bytes{21}}}, [&] { return d.SendUpgradeData(audio, 10); }, 102},
-        {"upgrade chunk other", 0x1A02, {{0xA0003, Bytes{5}}}, [&] { return d.SendUpgradeData(audio, 10); }, 0},
+        {"upgrade chunk",
+         0x1A02,
+         {{0xA0004, Bytes{57}}},
+         [&] { return d.SendUpgradeData(audio, 10); },
+         57},
+        {"upgrade chunk 21",
+         0x1A02,
+         {{0xA0003, Bytes{21}}},
+         [&] { return d.SendUpgradeData(audio, 10); },
+         102},
+        {"upgrade chunk other",
+         0x1A02,
+         {{0xA0003, Bytes{5}}},
+         [&] { return d.SendUpgradeData(audio, 10); },
+         0},
         {"password", 0x1407, {{0x40005, {}}}, [&] { return d.ModifyPassword(audio, 8); }, 0},
-        {"password refused", 0x1407, {{0x40006, U32(7)}}, [&] { return d.ModifyPassword(audio, 8); }, 7},
+        {"password refused",
+         0x1407,
+         {{0x40006, U32(7)}},
+         [&] { return d.ModifyPassword(audio, 8); },
+         7},
         {"config file", 0x1409, {{0x40007, {}}}, [&] { return d.SetConfigFile(audio, 8); }, 1},
-        {"config file refused", 0x1409, {{0x40008, {}}}, [&] { return d.SetConfigFile(audio, 8); }, 0},
-        {"read config file", 0x140A, {{0x40009, Bytes(5, 1)}},
-         [&] { length = sizeof buffer; return d.GetConfigFile(buffer, &length); }, 1},
+        {"config file refused",
+         0x1409,
+         {{0x40008, {}}},
+         [&] { return d.SetConfigFile(audio, 8); },
+         0},
+        {"read config file",
+         0x140A,
+         {{0x40009, Bytes(5, 1)}},
+         [&] {
+             length = sizeof buffer;
+             return d.GetConfigFile(buffer, &length);
+         },
+         1},
         {"enter config", 0x1401, {{0x40001, {}}}, [&] { return d.EnterConfig(); }, 0},
         {"enter config 6", 0x1401, {{0x40004, U32(6)}}, [&] { return d.EnterConfig(); }, -1},
         {"enter config busy", 0x1401, {{0xFFFFFFFE, {}}}, [&] { return d.EnterConfig(); }, -2},
         {"clock", 0x1208, {{0x20004, {}}}, [&] { return d.ChangTime(5, 0); }, 1},
         {"clock refused", 0x1208, {{0x20005, {}}}, [&] { return d.ChangTime(5, 0); }, 0},
         {"clock zero", 0x1208, {}, [&] { return d.ChangTime(0, 0); }, 0},
-        {"ptz refused 9", 0x1702, {{0x70009, U32(9)}}, [&] { return d.PTZControl(0, 1, 0, 0); }, -1},
+        {"ptz refused 9",
+         0x1702,
+         {{0x70009, U32(9)}},
+         [&] { return d.PTZControl(0, 1, 0, 0); },
+         -1},
         {"ptz refused", 0x1702, {{0x70009, U32(3)}}, [&] { return d.PTZControl(0, 1, 0, 0); }, -3},
         {"control other action", 0x1504, {}, [&] { return d.PlayBackControl(10, 9, 3); }, 1},
     };
@@ -437,7 +532,7 @@ TEST_F(SessionTest, CommandsMapTheirRepliesToResults) {
     EXPECT_EQ(percent, 100);
     EXPECT_EQ(state, 2);
     EXPECT_EQ(length, 5);
-    EXPECT_EQ(m_device.CountRequests(0x1504), 0u);  // the other action sent nothing
+    EXPECT_EQ(m_device.CountRequests(0x1504), 0u); // the other action sent nothing
     for (const auto& r : m_device.Requests()) {
         const bool talk = r.code >= 0x1B01 && r.code <= 0x1B03;
         EXPECT_EQ(r.word1, talk ? 0xFFFFFFFFu : 0u) << std::hex << r.code;
@@ -475,13 +570,14 @@ TEST_F(SessionTest, CruiseTablesAreRewrittenAndBadTablesRefused) {
     ASSERT_TRUE(LoginOk());
     const _zr_cruise_point_info points[2] = {{0x101, 0x202, 0x30303}, {4, 5, 6}};
     // Cruise 1 has one point, cruise 2 two; cruise 1 gets two new points.
-    m_device.Script(0x1403, {{0x40002, CruiseBlock({{1, {9, 9, 9, 9}}, {2, {7, 7, 7, 7, 8, 8, 8, 8}}})}});
+    m_device.Script(0x1403,
+                    {{0x40002, CruiseBlock({{1, {9, 9, 9, 9}}, {2, {7, 7, 7, 7, 8, 8, 8, 8}}})}});
     m_device.Script(0x1404, {{0x40001, {}}});
     EXPECT_EQ(m_session->PTZSetCruise(3, 1, points, 2), 1);
     const auto requests = m_device.Requests();
     EXPECT_EQ(halbrek::GetLe32(requests[requests.size() - 2].payload.data()) & 0xFFFF, 0xF843u);
-    EXPECT_EQ(requests.back().payload,
-              CruiseBlock({{1, {0x01, 0x02, 0x03, 0x03, 4, 5, 6, 0}}, {2, {7, 7, 7, 7, 8, 8, 8, 8}}}));
+    EXPECT_EQ(requests.back().payload, CruiseBlock({{1, {0x01, 0x02, 0x03, 0x03, 4, 5, 6, 0}},
+                                                    {2, {7, 7, 7, 7, 8, 8, 8, 8}}}));
     // A new cruise number is appended with its name.
     m_device.Script(0x1403, {{0x40002, CruiseBlock({})}});
     EXPECT_EQ(m_session->PTZSetCruise(0, 4, points, 1), 1);
@@ -503,4 +599,4 @@ TEST_F(SessionTest, CruiseTablesAreRewrittenAndBadTablesRefused) {
     EXPECT_EQ(m_device.CountRequests(0x1404), writes);
 }
 
-}  // namespace
+} // namespace

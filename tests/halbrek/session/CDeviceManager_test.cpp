@@ -23,7 +23,9 @@ bool Eventually(const std::function<bool()>& pred, int timeoutMs = 10000) {
     return true;
 }
 
-int32_t LastError() { return GetLastErrorTable().GetLastError(); }
+int32_t LastError() {
+    return GetLastErrorTable().GetLastError();
+}
 
 /** A parser that asks for one item and passes blocks through unchanged. */
 class PassParser : public CConfigParser {
@@ -85,7 +87,7 @@ TEST_F(DeviceManagerTest, GreetingVariantsDecideTheLogin) {
         bool ok;
         int32_t error;
     };
-    m_manager.SetConnectTime(200, 1);  // a missing greeting is waited for 2 x 200 ms
+    m_manager.SetConnectTime(200, 1); // a missing greeting is waited for 2 x 200 ms
     Bytes notHead = DvrSimDevice::Greeting();
     const Bytes good = DvrSimDevice::Greeting();
     std::memcpy(notHead.data(), "HEAD", 4);
@@ -124,8 +126,8 @@ TEST_F(DeviceManagerTest, RefusedLoginsLeaveNoRecordAndUnknownHandlesGiveError20
     EXPECT_EQ(Login(dvr), -1);
     EXPECT_EQ(LastError(), 5);
     EXPECT_EQ(m_manager.DeviceCount(), 0u);
-    EXPECT_EQ(m_manager.Login("127.0.0.1", dvr.server.Port(), "admin",
-                              std::string(64, 'x').c_str(), nullptr),
+    EXPECT_EQ(m_manager.Login("127.0.0.1", dvr.server.Port(), "admin", std::string(64, 'x').c_str(),
+                              nullptr),
               -1);
     EXPECT_EQ(m_manager.Login("127.0.0.1.1.1.1.1", dvr.server.Port(), "admin", "secret", nullptr),
               -1);
@@ -192,6 +194,50 @@ TEST_F(DeviceManagerTest, ASilentDvrDoesNotDelayACommandToAnother) {
     EXPECT_EQ(waiting.get(), 0);
 }
 
+TEST_F(DeviceManagerTest, ForwardedOperationsReachTheSessionOfTheirHandle) {
+    Dvr dvr;
+    const int32_t handle = Login(dvr);
+    ASSERT_GT(handle, 0);
+    const _zr_time_ start{0, 0, 10, 0, 1, 0, 124}; // 2024-01-01 10:00:00 UTC
+    const _zr_time_ end{0, 0, 11, 0, 1, 0, 124};
+    const uint32_t channels[2] = {1, 3};
+    dvr.device.Script(0x150C, {{0x50003, Bytes(4, 0)}});
+    dvr.device.Script(0x1A01, {{0xA0002, {}}});
+    dvr.device.Script(0x1407, {{0x40005, {}}});
+    EXPECT_EQ(m_manager.PlayBackByTime(handle, channels, 2, start, end, 10), 1);
+    EXPECT_EQ(m_manager.PlayBackControl(handle, 10, 3, 12), 1);
+    EXPECT_EQ(m_manager.StopPlayBack(handle), 1);
+    EXPECT_EQ(m_manager.GetFileByTime(handle, 2, start, end), 1);
+    EXPECT_EQ(m_manager.StopGetFile(handle), 1);
+    EXPECT_EQ(m_manager.UpgradeStart(handle), 1); // 1 whenever the handle is known
+    EXPECT_EQ(m_manager.ModifyPassword(handle, Bytes(8, 0).data(), 8), 0);
+    EXPECT_EQ(m_manager.ModifyPassword(handle, nullptr, 0), -1);
+    ASSERT_TRUE(Eventually([&] { return dvr.device.CountRequests(0x1507) == 2; }));
+    auto find = [&](uint32_t code) {
+        for (const auto& r : dvr.device.Requests())
+            if (r.code == code)
+                return r;
+        return dvrsim::SimRequest{};
+    };
+    const auto open = find(0x1502);
+    ASSERT_EQ(open.payload.size(), 44u);
+    EXPECT_EQ(halbrek::GetLe32(open.payload.data()), 0xFFFFFFFFu);
+    EXPECT_EQ(halbrek::GetLe32(open.payload.data() + 4), 10u);
+    EXPECT_EQ(halbrek::GetLe32(open.payload.data() + 8), 0xAu);  // channels 1 and 3
+    EXPECT_EQ(halbrek::GetLe32(open.payload.data() + 16), 0xAu); // the mask again
+    EXPECT_EQ(halbrek::GetLe32(open.payload.data() + 24), 1704103200u);
+    EXPECT_EQ(halbrek::GetLe32(open.payload.data() + 28), 1704106800u);
+    EXPECT_EQ(halbrek::GetLe32(open.payload.data() + 36), 15u);
+    EXPECT_EQ(halbrek::GetLe32(find(0x1504).payload.data() + 32), 6u); // speed 12 is not a code
+    const auto requests = dvr.device.Requests();
+    const auto download = std::find_if(requests.rbegin(), requests.rend(),
+                                       [](const auto& r) { return r.code == 0x1502; });
+    EXPECT_EQ(halbrek::GetLe32(download->payload.data() + 4), 100u);
+    EXPECT_EQ(halbrek::GetLe32(download->payload.data() + 32), 1u);
+    EXPECT_EQ(m_manager.FormatDisk(0x7777, Bytes(100, 0).data(), 1), -1);
+    EXPECT_EQ(LastError(), 20);
+}
+
 struct ReloginLog {
     std::mutex lock;
     std::vector<int32_t> handles;
@@ -240,4 +286,4 @@ TEST_F(DeviceManagerTest, TheReconnectThreadLogsALostDeviceInAgainUnderItsHandle
     EXPECT_TRUE(Eventually([&] { return dvr.device.CountRequests(0x1102) == 1; }));
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,7 @@ std::vector<uint32_t> Drain(CStreamBufferManager& manager, uint32_t stream) {
 TEST(CStreamBufferManager, GateHoldsVideoUntilTheFirstKeyFrameOfEachStream) {
     CStreamBufferManager manager;
     ASSERT_EQ(manager.AddStream(0, 1 << 20, true), 1);
-    ASSERT_EQ(manager.AddStream(0, 1 << 20, true), 1);  // exists already
+    ASSERT_EQ(manager.AddStream(0, 1 << 20, true), 1); // exists already
     struct Step {
         uint32_t device, channel, type;
         bool key;
@@ -48,23 +48,23 @@ TEST(CStreamBufferManager, GateHoldsVideoUntilTheFirstKeyFrameOfEachStream) {
         bool stored;
     };
     const std::vector<Step> steps = {
-        {1, 0, kFrameTypeVideo, false, 0x40, false},  // new stream, no key: refused
-        {1, 0, kFrameTypeAudio, false, 0x40, true},   // audio passes at once
+        {1, 0, kFrameTypeVideo, false, 0x40, false}, // new stream, no key: refused
+        {1, 0, kFrameTypeAudio, false, 0x40, true},  // audio passes at once
         {1, 0, kFrameTypeVideo, false, 0x40, false},
-        {1, 0, kFrameTypeVideo, true, 0x40, true},    // the key frame opens it
+        {1, 0, kFrameTypeVideo, true, 0x40, true}, // the key frame opens it
         {1, 0, kFrameTypeVideo, false, 0x40, true},
-        {1, 0, kFrameTypeVideo, false, 0x80, false},  // sub stream of the channel: its own gate
-        {1, 1, kFrameTypeVideo, false, 0x40, false},  // other channel
-        {2, 0, kFrameTypeVideo, true, 0x40, true},    // other device, key at once
+        {1, 0, kFrameTypeVideo, false, 0x80, false}, // sub stream of the channel: its own gate
+        {1, 1, kFrameTypeVideo, false, 0x40, false}, // other channel
+        {2, 0, kFrameTypeVideo, true, 0x40, true},   // other device, key at once
         {1, 1, kFrameTypeVideoFormat, false, 0x40, true},
     };
     std::vector<uint32_t> expected;
     for (uint32_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         const uint8_t data[10] = {};
-        EXPECT_EQ(manager.PushFrame(0, Frame(s.device, s.channel, s.type, s.key, 10, s.flags, i),
-                                    data),
-                  1);  // a refused frame is reported as written
+        EXPECT_EQ(
+            manager.PushFrame(0, Frame(s.device, s.channel, s.type, s.key, 10, s.flags, i), data),
+            1); // a refused frame is reported as written
         if (s.stored)
             expected.push_back(i);
     }
@@ -99,8 +99,8 @@ TEST(CStreamBufferManager, OnlyTheOldestHeldChunkIsReleasedAndChunksStartAligned
     EXPECT_EQ(firstLength, 1056);
     manager.PushFrame(10, Frame(1, 0, kFrameTypeVideo, false, 1000), data.data());
     ASSERT_EQ(manager.PopChunk(10, &second, &secondLength), 1);
-    EXPECT_EQ(second - first, 4096);  // after a take the next chunk starts on 4 KiB
-    manager.ReleaseChunk(10, second, secondLength);  // not the oldest: nothing
+    EXPECT_EQ(second - first, 4096);                // after a take the next chunk starts on 4 KiB
+    manager.ReleaseChunk(10, second, secondLength); // not the oldest: nothing
     // Still held: the stream cannot be removed yet, so release in order.
     manager.ReleaseChunk(10, first, firstLength);
     manager.ReleaseChunk(10, second, secondLength);
@@ -126,6 +126,17 @@ TEST(CStreamBufferManager, UnknownStreamsAndOversizeRecordsAreTakenAndDropped) {
     EXPECT_EQ(manager.PushFrameBounded(100, Frame(1, 0, kFrameTypeVideo, true, 8000), big.data()),
               0);
     EXPECT_EQ(manager.DroppedFrames(100), 2u);
+    EXPECT_EQ(manager.PushFrameBounded(100, Frame(1, 0, kFrameTypeVideo, true, 8000), big.data()),
+              0);
+    EXPECT_EQ(manager.DroppedFrames(100), 3u);
+    // Room again: the next frame is taken.
+    uint8_t* held;
+    int32_t heldLength;
+    ASSERT_EQ(manager.PopChunk(100, &held, &heldLength), 1);
+    manager.ReleaseChunk(100, held, heldLength);
+    EXPECT_EQ(manager.PushFrameBounded(100, Frame(1, 0, kFrameTypeVideo, true, 8000), big.data()),
+              1);
+    EXPECT_EQ(manager.DroppedFrames(100), 3u);
 }
 
 TEST(CStreamBufferManager, ProducerAndConsumerThroughASmallRingLoseAndCorruptNothing) {
@@ -172,4 +183,4 @@ TEST(CStreamBufferManager, ProducerAndConsumerThroughASmallRingLoseAndCorruptNot
     EXPECT_EQ(next, kFrames);
 }
 
-}  // namespace
+} // namespace

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 TEST(HalbrekTypes, FrameInfoIsFourteenLittleEndianWords) {
-    _sorvane_frame_info info{7, 2, kFrameTypeVideo, 1000, 1, 704, 576, 42, 0x40, 0,
-                             0x0000000100000002ull, 0xAABBCCDD, 5};
+    _sorvane_frame_info info{7,    2, kFrameTypeVideo,       1000,       1, 704, 576, 42,
+                             0x40, 0, 0x0000000100000002ull, 0xAABBCCDD, 5};
     uint8_t bytes[kSorvaneFrameInfoSize];
     halbrek::EncodeFrameInfo(info, bytes);
     EXPECT_EQ(halbrek::GetLe32(bytes + 0), 7u);
     EXPECT_EQ(halbrek::GetLe32(bytes + 12), 1000u);
-    EXPECT_EQ(halbrek::GetLe32(bytes + 40), 2u);  // time, low word first
+    EXPECT_EQ(halbrek::GetLe32(bytes + 40), 2u); // time, low word first
     EXPECT_EQ(halbrek::GetLe32(bytes + 44), 1u);
     EXPECT_EQ(bytes[48], 0xDD);
     const _sorvane_frame_info back = halbrek::DecodeFrameInfo(bytes);

@@ -91,4 +91,4 @@ TEST(LiveMedia, FramesFromTheSimulatorReachTheLiveRingWholeAndGated) {
     server.Stop();
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@ using dvrsim::Bytes;
 using dvrsim::DvrSimDevice;
 
 /** A stream piece as the transport delivers it: "PACK", the 24-byte header, the data. */
-Bytes Delivered(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index, const Bytes& data) {
+Bytes Delivered(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index,
+                const Bytes& data) {
     const Bytes wire = DvrSimDevice::Piece(frameId, count, total, index, data);
     Bytes out = {'P', 'A', 'C', 'K'};
     out.insert(out.end(), wire.begin() + 8, wire.end());
@@ -38,21 +39,22 @@ TEST(SessionInput, RandomAndMutatedInputNeverLeavesTheBuffers) {
     };
     for (uint32_t index = 1; index <= 4; ++index) {
         const size_t from = (index - 1) * 1000;
-        seeds.push_back(Delivered(9, 4, uint32_t(frame.size()), index,
-                                  Bytes(frame.begin() + long(std::min(from, frame.size())),
-                                        frame.begin() + long(std::min(from + 1000, frame.size())))));
+        seeds.push_back(
+            Delivered(9, 4, uint32_t(frame.size()), index,
+                      Bytes(frame.begin() + long(std::min(from, frame.size())),
+                            frame.begin() + long(std::min(from + 1000, frame.size())))));
     }
     for (int round = 0; round < 20000; ++round) {
         Bytes message = seeds[random() % seeds.size()];
         switch (random() % 4) {
-        case 0:  // cut
+        case 0: // cut
             message.resize(random() % (message.size() + 1));
             break;
-        case 1:  // flip some bytes, mostly in the headers
+        case 1: // flip some bytes, mostly in the headers
             for (int k = 0; k < 4 && !message.empty(); ++k)
                 message[random() % std::min<size_t>(message.size(), 120)] ^= uint8_t(random());
             break;
-        case 2:  // random bytes
+        case 2: // random bytes
             message.assign(random() % 200, 0);
             for (auto& b : message)
                 b = uint8_t(random());
@@ -72,4 +74,4 @@ TEST(SessionInput, RandomAndMutatedInputNeverLeavesTheBuffers) {
     EXPECT_EQ(session.GetDeviceStatus(), 1u);
 }
 
-}  // namespace
+} // namespace

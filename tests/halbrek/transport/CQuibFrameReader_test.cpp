@@ -77,16 +77,24 @@ std::vector<Case> Cases() {
     return {
         {"body of 16", dvrsim::EncodeFrame(body16), {body16}, 0, 0},
         {"keep-alive only", dvrsim::EncodeKeepAlive(), {}, 1, 0},
-        {"two frames", Cat({dvrsim::EncodeFrame(body16), dvrsim::EncodeFrame(Pattern(3, 5))}),
-         {body16, Pattern(3, 5)}, 0, 0},
+        {"two frames",
+         Cat({dvrsim::EncodeFrame(body16), dvrsim::EncodeFrame(Pattern(3, 5))}),
+         {body16, Pattern(3, 5)},
+         0,
+         0},
         {"piece of 1000", dvrsim::EncodePiece(header, data1000), {PackOf(header, data1000)}, 0, 0},
         {"empty piece", dvrsim::EncodePiece(header, {}), {PackOf(header, {})}, 0, 0},
         {"bad magic skips 8 bytes",
          Cat({dvrsim::EncodeBadMagic(), dvrsim::EncodeKeepAlive(), dvrsim::EncodeFrame(body16)}),
-         {body16}, 1, 1},
-        {"mixed", Cat({dvrsim::EncodeKeepAlive(), dvrsim::EncodePiece(header, Pattern(5, 2)),
-                       dvrsim::EncodeFrame(body16)}),
-         {PackOf(header, Pattern(5, 2)), body16}, 1, 0},
+         {body16},
+         1,
+         1},
+        {"mixed",
+         Cat({dvrsim::EncodeKeepAlive(), dvrsim::EncodePiece(header, Pattern(5, 2)),
+              dvrsim::EncodeFrame(body16)}),
+         {PackOf(header, Pattern(5, 2)), body16},
+         1,
+         0},
     };
 }
 
@@ -145,4 +153,4 @@ TEST(CQuibFrameReader, LengthsBeyondTheBoundAreRefusedBeforeAllocation) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -9,8 +9,8 @@ namespace {
 
 TEST(CQuib_ConnectProcEx, TimeOutIsTriedInSlicesOf1000) {
     const std::vector<std::pair<int, std::vector<int>>> cases = {
-        {2500, {1000, 1000, 500}}, {0, {1000}},       {-5, {1000}},
-        {1000, {1000}},            {1, {1}},          {3000, {1000, 1000, 1000}},
+        {2500, {1000, 1000, 500}},  {0, {1000}}, {-5, {1000}}, {1000, {1000}}, {1, {1}},
+        {3000, {1000, 1000, 1000}},
     };
     for (const auto& [timeout, slices] : cases)
         EXPECT_EQ(CQuib_ConnectProcEx::Slices(timeout), slices) << timeout;
@@ -25,7 +25,7 @@ TEST(CQuib_ConnectProcEx, ConnectsToALoopbackListenerAndHandsOverANonBlockingSoc
     const int socket = connector->Connect(2500);
     ASSERT_GE(socket, 0);
     EXPECT_TRUE(::fcntl(socket, F_GETFL) & O_NONBLOCK);
-    QuibDestroyConnector(connector);  // the socket is the caller's now
+    QuibDestroyConnector(connector); // the socket is the caller's now
     EXPECT_GE(::fcntl(socket, F_GETFL), 0);
     QuibClose(socket);
     platform::net::CloseSocket(listener);
@@ -53,4 +53,4 @@ TEST(Quib_Public, StartupAndCleanupCountUsers) {
     EXPECT_EQ(QuibCleanup(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,9 @@ using dvrsim::Bytes;
 using platform::os::MonoMillis;
 using platform::os::TestClock;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 Bytes Pattern(size_t n, uint8_t seed) {
     Bytes b(n);
@@ -94,7 +96,7 @@ protected:
         const int socket = connector->Connect(2000);
         QuibDestroyConnector(connector);
         EXPECT_GE(socket, 0);
-        if (m_sendBuffer > 0)  // a fixed buffer stops the kernel growing it
+        if (m_sendBuffer > 0) // a fixed buffer stops the kernel growing it
             ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &m_sendBuffer, sizeof m_sendBuffer);
         const size_t peers = ++m_opened;
         EXPECT_TRUE(m_sim.WaitForPeers(peers));
@@ -134,7 +136,7 @@ TEST_F(TransportTest, FramesAreDeliveredWholeHoweverTheSegmentsFall) {
     m_sim.SendBytes(peer, merged);
     ASSERT_TRUE(Eventually([&] { return m_recorder.Messages(1).size() >= 5; }));
     const std::vector<Bytes> got = m_recorder.Messages(1);
-    ASSERT_EQ(got.size(), 5u);  // the keep-alive is not delivered
+    ASSERT_EQ(got.size(), 5u); // the keep-alive is not delivered
     EXPECT_EQ(got[0], body16);
     EXPECT_EQ(got[1], big);
     EXPECT_EQ(got[2], Text("first"));
@@ -151,13 +153,13 @@ TEST_F(TransportTest, SendFramesEachMessageAndTheSimulatorReadsThemBack) {
     // Raw data go out as they stand: here a frame built by the caller.
     const Bytes own = dvrsim::EncodeFrame(Text("own framing"));
     EXPECT_EQ(m_transport.Send(2, own.data(), int32_t(own.size()), true, true), 0);
-    EXPECT_EQ(m_transport.Send(2, "", 0), 0);  // an empty body is a keep-alive on the wire
+    EXPECT_EQ(m_transport.Send(2, "", 0), 0); // an empty body is a keep-alive on the wire
     ASSERT_TRUE(m_sim.WaitForFrames(peer, 2));
     const auto frames = m_sim.Frames(peer);
     EXPECT_EQ(frames[0].length, 5);
     EXPECT_EQ(frames[0].body, Text("hello"));
     EXPECT_EQ(frames[1].body, Text("own framing"));
-    EXPECT_EQ(m_transport.Send(99, "x", 1), -1);  // unknown key, at once
+    EXPECT_EQ(m_transport.Send(99, "x", 1), -1); // unknown key, at once
     EXPECT_EQ(m_transport.Send(2, nullptr, 4), -1);
 }
 
@@ -178,13 +180,13 @@ TEST_F(TransportTest, KeepAliveRestartsTheSilenceTimerAndSilenceIsReportedDead) 
     TestClock::Advance(30500);
     ASSERT_TRUE(Eventually([&] { return m_recorder.Dead(3) >= 1; }));
     EXPECT_FALSE(m_sim.PeerClosed(peer));
-    EXPECT_EQ(m_transport.Send(3, "x", 1), -1);  // a dead link takes nothing
+    EXPECT_EQ(m_transport.Send(3, "x", 1), -1); // a dead link takes nothing
 }
 
 TEST_F(TransportTest, KeepAliveGoesOutAfter7500MsWithoutSending) {
     const int peer = Open(4);
     TestClock::Advance(7000);
-    m_sim.SendKeepAlive(peer);  // keeps the receive side fresh
+    m_sim.SendKeepAlive(peer); // keeps the receive side fresh
     TestClock::Advance(600);
     ASSERT_TRUE(m_sim.WaitUntil([&] { return m_sim.KeepAlivesReceived(peer) >= 1; }));
     EXPECT_TRUE(m_sim.Frames(peer).empty());
@@ -237,14 +239,14 @@ TEST_F(TransportTest, PeerCloseIsReportedDead) {
 TEST_F(TransportTest, AfterARemovalTheKeyReachesTheNewConnection) {
     const int oldPeer = Open(9);
     m_transport.RemoveConnection(9);
-    EXPECT_EQ(m_transport.Send(9, "x", 1), -1);  // queued for removal: skipped
-    const int newPeer = Open(9);                  // added while the old may still be queued
+    EXPECT_EQ(m_transport.Send(9, "x", 1), -1); // queued for removal: skipped
+    const int newPeer = Open(9);                // added while the old may still be queued
     EXPECT_EQ(m_transport.Send(9, "new", 3), 0);
     ASSERT_TRUE(m_sim.WaitForFrames(newPeer, 1));
     EXPECT_EQ(m_sim.Frames(newPeer)[0].body, Text("new"));
     EXPECT_TRUE(m_sim.WaitUntil([&] { return m_sim.PeerClosed(oldPeer); }));
     EXPECT_TRUE(m_sim.Frames(oldPeer).empty());
-    m_transport.RemoveConnection(12345);  // unknown: nothing happens
+    m_transport.RemoveConnection(12345); // unknown: nothing happens
 }
 
 TEST_F(TransportTest, ReceiversMaySendAndRemoveTheirOwnConnection) {
@@ -334,8 +336,8 @@ TEST_F(SmallRingTest, AFullRingWaitsBoundedAndResumesWhenThePeerReads) {
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(15)), std::future_status::ready);
     EXPECT_EQ(waiting.get(), -1);
     // A waiting send completes as soon as the peer reads again.
-    auto resumed = std::async(std::launch::async,
-                              [&] { return m_transport.Send(21, "last", 4, true); });
+    auto resumed =
+        std::async(std::launch::async, [&] { return m_transport.Send(21, "last", 4, true); });
     m_sim.SetReading(peer, true);
     EXPECT_EQ(resumed.get(), 0);
     ASSERT_TRUE(m_sim.WaitForFrames(peer, size_t(sent) + 1, 20000));
@@ -358,4 +360,4 @@ TEST_F(SmallRingTest, StopWakesAWaitingSendAndJoins) {
     EXPECT_TRUE(m_sim.WaitUntil([&] { return m_sim.PeerClosed(peer); }));
 }
 
-}  // namespace
+} // namespace

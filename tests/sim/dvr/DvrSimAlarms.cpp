@@ -7,7 +7,7 @@ void PutLe64(uint8_t* p, uint64_t v) {
     PutLe32(p, uint32_t(v));
     PutLe32(p + 4, uint32_t(v >> 32));
 }
-}  // namespace
+} // namespace
 
 SimNotification DvrSimAlarms::Mask(uint32_t code, uint64_t mask) {
     SimNotification n{code, Bytes(12, 0)};
@@ -57,4 +57,4 @@ size_t DvrSimAlarms::Pending() const {
     return m_script.size();
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

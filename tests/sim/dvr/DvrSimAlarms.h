@@ -46,4 +46,4 @@ private:
     std::deque<SimNotification> m_script;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

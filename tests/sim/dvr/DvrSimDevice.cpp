@@ -5,9 +5,9 @@
 namespace dvrsim {
 
 DvrSimDevice::DvrSimDevice() : m_info(296, 0) {
-    m_info[0] = 4;   // video channels
-    m_info[2] = 2;   // alarm inputs
-    m_info[28] = 4;  // channels with motion and video-loss states
+    m_info[0] = 4;  // video channels
+    m_info[2] = 2;  // alarm inputs
+    m_info[28] = 4; // channels with motion and video-loss states
     const char product[] = "SIM-DVR-4";
     std::memcpy(m_info.data() + 124, product, sizeof product);
     const char version[] = "3.0 simulator";
@@ -21,6 +21,11 @@ Bytes DvrSimDevice::Greeting(uint32_t protocol, uint32_t configVersion) {
     PutLe32(out.data() + 12, protocol);
     PutLe32(out.data() + 16, configVersion);
     return out;
+}
+
+void DvrSimDevice::SetConfigStore(DvrSimConfigStore* store) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_configStore = store;
 }
 
 void DvrSimDevice::SetGreeting(const Bytes& greeting) {
@@ -94,7 +99,8 @@ Bytes DvrSimDevice::Message(uint32_t code, const Bytes& payload) {
     return out;
 }
 
-void DvrSimDevice::SendMessage(DvrSimServer& server, int peer, uint32_t code, const Bytes& payload) {
+void DvrSimDevice::SendMessage(DvrSimServer& server, int peer, uint32_t code,
+                               const Bytes& payload) {
     server.SendFrame(peer, Message(code, payload));
 }
 
@@ -142,8 +148,9 @@ void DvrSimDevice::SendMediaPieces(DvrSimServer& server, int peer, uint32_t fram
     for (size_t i = 0; i < count; ++i) {
         const size_t from = i * pieceSize;
         const size_t n = std::min(pieceSize, frame.size() - from);
-        const Bytes piece = Piece(frameId, uint32_t(count), uint32_t(frame.size()), uint32_t(i + 1),
-                                  Bytes(frame.begin() + long(from), frame.begin() + long(from + n)));
+        const Bytes piece =
+            Piece(frameId, uint32_t(count), uint32_t(frame.size()), uint32_t(i + 1),
+                  Bytes(frame.begin() + long(from), frame.begin() + long(from + n)));
         all.insert(all.end(), piece.begin(), piece.end());
     }
     server.SendBytes(peer, all);
@@ -179,7 +186,8 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
             if (match) {
                 const std::string user(reinterpret_cast<const char*>(p.data() + 8));
                 const std::string password(reinterpret_cast<const char*>(p.data() + 44));
-                match = p[8 + 35] == 0 && p[44 + 35] == 0 && user == m_user && password == m_password;
+                match =
+                    p[8 + 35] == 0 && p[44 + 35] == 0 && user == m_user && password == m_password;
             }
             if (m_refuseReason || !match) {
                 Bytes reason(4);
@@ -194,15 +202,27 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
             // handled below, outside the lock
         } else if (auto it = m_script.find(request.code); it != m_script.end()) {
             replies = it->second;
+        } else if (m_configStore) {
+            std::vector<std::pair<uint32_t, Bytes>> answers;
+            if (m_configStore->Handle(request.code, request.payload, answers))
+                for (auto& [code, payload] : answers)
+                    replies.push_back({code, std::move(payload)});
         }
     }
     if (hook && request.code != 0x1101 && !hook(server, peer, request)) {
+        // Not the hook's: the script, then the configuration store.
         std::lock_guard<std::mutex> guard(m_lock);
-        if (auto it = m_script.find(request.code); it != m_script.end())
+        if (auto it = m_script.find(request.code); it != m_script.end()) {
             replies = it->second;
+        } else if (m_configStore) {
+            std::vector<std::pair<uint32_t, Bytes>> answers;
+            if (m_configStore->Handle(request.code, request.payload, answers))
+                for (auto& [code, payload] : answers)
+                    replies.push_back({code, std::move(payload)});
+        }
     }
     for (const SimReply& reply : replies)
         SendMessage(server, peer, reply.code, reply.payload);
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

@@ -8,6 +8,7 @@
  * {code, 0, 10, payload length} and the payload, inside "AAAA" frames.
  * Thread-safe; handler callbacks run on the server's loop thread.
  */
+#include "DvrSimConfigStore.h"
 #include "DvrSimServer.h"
 
 #include <functional>
@@ -66,6 +67,10 @@ public:
     using RequestHook = std::function<bool(DvrSimServer&, int peer, const SimRequest&)>;
     void SetRequestHook(RequestHook hook);
 
+    /** The configuration store that answers 0x1401 to 0x140A (null: the
+     *  script alone); scripted replies of a code come first. */
+    void SetConfigStore(DvrSimConfigStore* store);
+
     /** The channels a peer subscribed (0x1201 to 0x1203): main and sub-only masks. */
     std::pair<uint64_t, uint64_t> Subscriptions(int peer) const;
 
@@ -75,15 +80,18 @@ public:
     /** A message {code, 0, 10, length} + payload to the peer. */
     static Bytes Message(uint32_t code, const Bytes& payload);
     void SendMessage(DvrSimServer& server, int peer, uint32_t code, const Bytes& payload);
-    /** The 60-byte frame header followed by data (as the media message and the first piece carry it). */
+    /** The 60-byte frame header followed by data (as the media message and the first piece carry
+     * it). */
     static Bytes FrameBytes(const SimFrameHeader& header, const Bytes& data);
     /** A media frame as one 0x0A000001 message. */
-    void SendMediaMessage(DvrSimServer& server, int peer, const SimFrameHeader& header, const Bytes& data);
+    void SendMediaMessage(DvrSimServer& server, int peer, const SimFrameHeader& header,
+                          const Bytes& data);
     /** A media frame as stream pieces of at most pieceSize data bytes. */
-    void SendMediaPieces(DvrSimServer& server, int peer, uint32_t frameId, const SimFrameHeader& header,
-                         const Bytes& data, size_t pieceSize);
+    void SendMediaPieces(DvrSimServer& server, int peer, uint32_t frameId,
+                         const SimFrameHeader& header, const Bytes& data, size_t pieceSize);
     /** One stream piece with the header values given as they stand. */
-    static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index, const Bytes& data);
+    static Bytes Piece(uint32_t frameId, uint32_t count, uint32_t total, uint32_t index,
+                       const Bytes& data);
 
     void OnConnected(DvrSimServer& server, int peer) override;
     void OnFrame(DvrSimServer& server, int peer, const SimFrame& frame) override;
@@ -99,6 +107,7 @@ private:
     RequestHook m_hook;
     std::vector<SimRequest> m_requests;
     std::map<int, std::pair<uint64_t, uint64_t>> m_subscriptions;
+    DvrSimConfigStore* m_configStore = nullptr;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

@@ -3,7 +3,7 @@
 namespace dvrsim {
 
 void DvrSimLiveDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame) {
-    DvrSimDevice::OnFrame(server, peer, frame);  // records, login, scripted replies
+    DvrSimDevice::OnFrame(server, peer, frame); // records, login, scripted replies
     if (frame.length <= 0 || frame.body.size() < 16)
         return;
     SimRequest request;
@@ -22,4 +22,4 @@ void DvrSimLiveDevice::OnClosed(DvrSimServer& server, int peer) {
     DvrSimDevice::OnClosed(server, peer);
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

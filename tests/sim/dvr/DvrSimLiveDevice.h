@@ -28,4 +28,4 @@ private:
     DvrSimAlarms m_alarms;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

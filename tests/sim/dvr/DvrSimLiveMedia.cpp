@@ -10,7 +10,9 @@ namespace dvrsim {
 
 namespace {
 
-uint64_t GetLe64(const uint8_t* p) { return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32; }
+uint64_t GetLe64(const uint8_t* p) {
+    return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32;
+}
 
 uint64_t SteadyMicros() {
     using namespace std::chrono;
@@ -26,11 +28,13 @@ size_t FirstKey(const std::vector<H264Frame>& frames, size_t from) {
     return from % frames.size();
 }
 
-}  // namespace
+} // namespace
 
 DvrSimLiveMedia::DvrSimLiveMedia(DvrSimDevice& device) : m_device(device) {}
 
-DvrSimLiveMedia::~DvrSimLiveMedia() { Stop(); }
+DvrSimLiveMedia::~DvrSimLiveMedia() {
+    Stop();
+}
 
 void DvrSimLiveMedia::SetSource(bool main, std::vector<H264Frame> frames, uint32_t width,
                                 uint32_t height) {
@@ -56,8 +60,8 @@ Bytes DvrSimLiveMedia::VideoFormat(uint32_t width, uint32_t height) {
     PutLe32(out.data(), 40);
     PutLe32(out.data() + 4, width);
     PutLe32(out.data() + 8, height);
-    out[12] = 1;   // planes
-    out[14] = 24;  // bits per pixel
+    out[12] = 1;  // planes
+    out[14] = 24; // bits per pixel
     std::memcpy(out.data() + 16, "H264", 4);
     PutLe32(out.data() + 20, width * height * 3);
     return out;
@@ -66,12 +70,12 @@ Bytes DvrSimLiveMedia::VideoFormat(uint32_t width, uint32_t height) {
 Bytes DvrSimLiveMedia::AudioFormat(SimAudio audio) {
     Bytes out(18, 0);
     const bool alaw = audio == SimAudio::ALaw;
-    out[0] = alaw ? 6 : 17;  // format tag
-    out[2] = 1;              // channels
+    out[0] = alaw ? 6 : 17; // format tag
+    out[2] = 1;             // channels
     PutLe32(out.data() + 4, 8000);
-    PutLe32(out.data() + 8, alaw ? 8000 : 4100);  // bytes per second
-    out[12] = alaw ? 1 : 164;                      // block align
-    out[14] = alaw ? 8 : 4;                        // bits per sample
+    PutLe32(out.data() + 8, alaw ? 8000 : 4100); // bytes per second
+    out[12] = alaw ? 1 : 164;                    // block align
+    out[14] = alaw ? 8 : 4;                      // bits per sample
     return out;
 }
 
@@ -191,7 +195,7 @@ void DvrSimLiveMedia::Start(DvrSimServer& server) {
             next += std::chrono::microseconds(kFramePeriodUs);
             std::this_thread::sleep_until(next);
             if (clock::now() - next > std::chrono::seconds(1))
-                next = clock::now();  // fell far behind: no burst
+                next = clock::now(); // fell far behind: no burst
         }
     });
 }
@@ -202,4 +206,4 @@ void DvrSimLiveMedia::Stop() {
         m_thread.join();
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

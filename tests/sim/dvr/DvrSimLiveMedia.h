@@ -78,7 +78,7 @@ private:
         uint32_t frameNumber = 0;
         bool needFormat = true;
     };
-    using StreamKey = std::pair<uint32_t, int>;  // channel, kind (0 main, 1 sub)
+    using StreamKey = std::pair<uint32_t, int>; // channel, kind (0 main, 1 sub)
 
     void SendStream(DvrSimServer& server, int peer, uint32_t channel, int kind, StreamState& st,
                     uint64_t deviceTime);
@@ -88,7 +88,7 @@ private:
     Source m_sources[2];
     SimAudio m_audio = SimAudio::None;
     size_t m_channelOffset = 0;
-    std::map<int, std::map<StreamKey, StreamState>> m_streams;  // per peer
+    std::map<int, std::map<StreamKey, StreamState>> m_streams; // per peer
     uint32_t m_frameId = 1;
     std::atomic<uint64_t> m_tick{0};
     std::atomic<uint64_t> m_videoSent{0}, m_audioSent{0};
@@ -96,4 +96,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

@@ -14,16 +14,19 @@
 
 namespace {
 std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int) {
+    g_stop = true;
+}
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: dvrsim [--port P] [--channels N] [--h264 FILE] [--frame-bytes B] [--user U]\n"
-                 "              [--password W]\n"
-                 "  FILE: Annex-B H.264, e.g. ffmpeg ... -c:v libx264 -bf 0 -g 25 "
-                 "-x264-params repeat-headers=1 -f h264 FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: dvrsim [--port P] [--channels N] [--h264 FILE] [--frame-bytes B] [--user U]\n"
+        "              [--password W]\n"
+        "  FILE: Annex-B H.264, e.g. ffmpeg ... -c:v libx264 -bf 0 -g 25 "
+        "-x264-params repeat-headers=1 -f h264 FILE\n");
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
@@ -64,7 +67,8 @@ int main(int argc, char** argv) {
     } else {
         // No file: synthetic frames of --frame-bytes (20000 bytes at 25 frames
         // per second is 4 Mbit/s per channel), a key frame every 25.
-        frames = dvrsim::DvrSimStreamer::Synthetic(25, size_t(frameBytes > 16 ? frameBytes : 16), 25);
+        frames =
+            dvrsim::DvrSimStreamer::Synthetic(25, size_t(frameBytes > 16 ? frameBytes : 16), 25);
     }
     dvrsim::DvrSimDevice device;
     device.SetCredentials(user, password);
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     streamer.Stop();
     server.Stop();
-    std::printf("dvrsim: sent %llu frames\n", static_cast<unsigned long long>(streamer.FramesSent()));
+    std::printf("dvrsim: sent %llu frames\n",
+                static_cast<unsigned long long>(streamer.FramesSent()));
     return 0;
 }

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace dvrsim {
@@ -14,7 +14,9 @@ namespace net = platform::net;
 
 DvrSimServer::DvrSimServer(DvrSimHandler* handler) : m_handler(handler) {}
 
-DvrSimServer::~DvrSimServer() { Stop(); }
+DvrSimServer::~DvrSimServer() {
+    Stop();
+}
 
 bool DvrSimServer::Start(uint16_t port) {
     if (m_running)
@@ -48,8 +50,8 @@ void DvrSimServer::Stop() {
 
 void DvrSimServer::Wake() {
     const uint64_t one = 1;
-    if (m_wakeFd >= 0)
-        [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    if (m_wakeFd >= 0) [[maybe_unused]]
+        ssize_t n = ::write(m_wakeFd, &one, sizeof one);
 }
 
 void DvrSimServer::SendBytes(int id, Bytes bytes, std::vector<size_t> cuts, int pauseMs) {
@@ -66,8 +68,8 @@ void DvrSimServer::SendBytes(int id, Bytes bytes, std::vector<size_t> cuts, int 
             while (at < bytes.size()) {
                 const size_t size = std::max<size_t>(1, cuts[std::min(cut, cuts.size() - 1)]);
                 const size_t n = std::min(size, bytes.size() - at);
-                peer.out.push_back({Bytes(bytes.begin() + long(at), bytes.begin() + long(at + n)),
-                                    pauseMs});
+                peer.out.push_back(
+                    {Bytes(bytes.begin() + long(at), bytes.begin() + long(at + n)), pauseMs});
                 at += n;
                 ++cut;
             }
@@ -238,7 +240,7 @@ void DvrSimServer::WritePeer(Peer& peer) {
         const ssize_t n = net::SendSome(peer.fd, segment.bytes.data() + peer.outOffset,
                                         segment.bytes.size() - peer.outOffset);
         if (n < 0)
-            return;  // would block, or an error that the next read reports
+            return; // would block, or an error that the next read reports
         peer.outOffset += static_cast<size_t>(n);
         if (peer.outOffset < segment.bytes.size())
             return;
@@ -273,7 +275,9 @@ void DvrSimServer::Loop() {
                     else
                         timeoutMs = 1;
                 }
-                fds.push_back({peer->fd, events, 0});
+                // A peer with nothing to do is left out, so a hang-up that
+                // nobody reads yet does not wake the loop over and over.
+                fds.push_back({events ? peer->fd : -1, events, 0});
                 ids.push_back(id);
             }
         }
@@ -305,4 +309,4 @@ void DvrSimServer::Loop() {
     }
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

@@ -113,4 +113,4 @@ private:
     int m_nextId = 1;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

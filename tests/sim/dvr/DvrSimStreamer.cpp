@@ -11,7 +11,9 @@ DvrSimStreamer::DvrSimStreamer(DvrSimServer& server, DvrSimDevice& device,
     : m_server(server), m_device(device), m_frames(std::move(frames)),
       m_fps(framesPerSecond > 0 ? framesPerSecond : 25), m_width(width), m_height(height) {}
 
-DvrSimStreamer::~DvrSimStreamer() { Stop(); }
+DvrSimStreamer::~DvrSimStreamer() {
+    Stop();
+}
 
 void DvrSimStreamer::Start() {
     if (m_running.exchange(true) || m_frames.empty())
@@ -44,7 +46,7 @@ void DvrSimStreamer::Run() {
     auto next = clock::now();
     uint64_t tick = 0;
     uint32_t frameId = 1;
-    std::map<std::pair<int, uint32_t>, uint32_t> numbers;  // per peer and stream
+    std::map<std::pair<int, uint32_t>, uint32_t> numbers; // per peer and stream
     while (m_running) {
         const H264Frame& frame = m_frames[tick % m_frames.size()];
         const uint64_t now = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -77,8 +79,8 @@ void DvrSimStreamer::Run() {
         next += period;
         std::this_thread::sleep_until(next);
         if (clock::now() - next > std::chrono::seconds(1))
-            next = clock::now();  // fell behind: do not burst
+            next = clock::now(); // fell behind: do not burst
     }
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

@@ -40,4 +40,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

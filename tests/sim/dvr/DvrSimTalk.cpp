@@ -45,8 +45,8 @@ bool DvrSimTalk::OnRequest(DvrSimServer& server, int peer, const SimRequest& req
     }
     Bytes block(p.begin() + 60, p.end());
     m_blocks.push_back(block);
-    const bool echo = m_echo &&
-                      std::find(m_talking.begin(), m_talking.end(), peer) != m_talking.end();
+    const bool echo =
+        m_echo && std::find(m_talking.begin(), m_talking.end(), peer) != m_talking.end();
     lock.unlock();
     if (echo) {
         SimFrameHeader h;
@@ -83,4 +83,4 @@ size_t DvrSimTalk::Stops() const {
     return m_stops;
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

@@ -41,4 +41,4 @@ private:
     size_t m_bad = 0, m_starts = 0, m_stops = 0;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

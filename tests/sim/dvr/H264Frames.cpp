@@ -17,7 +17,7 @@ std::vector<size_t> StartCodes(const Bytes& s) {
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 std::vector<H264Frame> SplitAnnexB(const Bytes& stream) {
     std::vector<H264Frame> frames;
@@ -30,18 +30,20 @@ std::vector<H264Frame> SplitAnnexB(const Bytes& stream) {
         size_t header = begin;
         while (header < end && stream[header] == 0)
             ++header;
-        ++header;  // the 01
+        ++header; // the 01
         if (header >= end)
             continue;
         const int type = stream[header] & 0x1F;
         const bool slice = type == 1 || type == 5;
-        const bool opens = type == 9 || type == 7 || (hasSlice && (slice || type == 6 || type == 8));
+        const bool opens =
+            type == 9 || type == 7 || (hasSlice && (slice || type == 6 || type == 8));
         if (opens && !current.bytes.empty()) {
             frames.push_back(std::move(current));
             current = {};
             hasSlice = false;
         }
-        current.bytes.insert(current.bytes.end(), stream.begin() + long(begin), stream.begin() + long(end));
+        current.bytes.insert(current.bytes.end(), stream.begin() + long(begin),
+                             stream.begin() + long(end));
         current.key |= type == 5;
         hasSlice |= slice;
     }
@@ -58,4 +60,4 @@ std::vector<H264Frame> LoadAnnexB(const std::string& path) {
     return SplitAnnexB(bytes);
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

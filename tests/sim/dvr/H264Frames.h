@@ -13,7 +13,7 @@
 namespace dvrsim {
 
 struct H264Frame {
-    Bytes bytes;  // Annex-B, start codes included
+    Bytes bytes; // Annex-B, start codes included
     bool key = false;
 };
 
@@ -21,4 +21,4 @@ std::vector<H264Frame> SplitAnnexB(const Bytes& stream);
 /** Reads and splits a file; empty when it cannot be read. */
 std::vector<H264Frame> LoadAnnexB(const std::string& path);
 
-}  // namespace dvrsim
+} // namespace dvrsim

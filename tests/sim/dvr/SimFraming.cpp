@@ -28,7 +28,9 @@ Bytes EncodeFrame(const Bytes& body) {
     return out;
 }
 
-Bytes EncodeKeepAlive() { return Header(0); }
+Bytes EncodeKeepAlive() {
+    return Header(0);
+}
 
 Bytes EncodePiece(const Bytes& header24, const Bytes& data) {
     Bytes out = Header(-1);
@@ -79,4 +81,4 @@ void SimFrameDecoder::Feed(const uint8_t* data, size_t length, std::vector<SimFr
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(at));
 }
 
-}  // namespace dvrsim
+} // namespace dvrsim

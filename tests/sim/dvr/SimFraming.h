@@ -45,4 +45,4 @@ private:
     size_t m_badMagic = 0;
 };
 
-}  // namespace dvrsim
+} // namespace dvrsim

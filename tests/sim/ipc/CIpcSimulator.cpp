@@ -1,7 +1,12 @@
 #include "CIpcSimulator.h"
+#include "CIpcConn.h"
 
 #include "net/Socket.h"
 #include "os/ByteIo.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,13 +102,6 @@ std::vector<uint8_t> EncodeMessage(const Reply& message) {
     return bytes;
 }
 
-struct CIpcSimulator::Conn {
-    int fd = -1;
-    std::mutex sendMutex;
-    std::atomic<bool> open{true};
-    bool control = false; // the first message was a login
-};
-
 CIpcSimulator::CIpcSimulator() {
     for (auto [sub, size] : kNamedBlocks) {
         std::vector<uint8_t> block(size);
@@ -124,6 +122,12 @@ CIpcSimulator::CIpcSimulator() {
     m_lists[0xA801] = {2, 116, 2};
     m_lists[0xA807] = {3, 76, 3};
     m_lists[0xA815] = {2, 188, 2};
+    m_snapshot.assign(3000, 0);
+    for (size_t i = 0; i < m_snapshot.size(); ++i)
+        m_snapshot[i] = static_cast<uint8_t>(i * 13 + 5);
+    m_3g.assign(160, 0);
+    for (size_t i = 0; i < m_3g.size(); ++i)
+        m_3g[i] = static_cast<uint8_t>(0x30 + i);
 }
 
 CIpcSimulator::~CIpcSimulator() {
@@ -133,12 +137,32 @@ CIpcSimulator::~CIpcSimulator() {
 bool CIpcSimulator::Start(uint16_t port) {
     uint32_t loopback = 0;
     platform::net::ParseIpv4("127.0.0.1", &loopback);
-    m_listener = platform::net::CreateListener(loopback, port);
+    // UDP stream requests arrive on the UDP port of the same number as the
+    // TCP port; with a free port asked for, try again when that one is taken.
+    for (int attempt = 0; attempt < (port == 0 ? 20 : 1); ++attempt) {
+        m_listener = platform::net::CreateListener(loopback, port);
+        if (m_listener < 0)
+            return false;
+        m_port = platform::net::LocalPort(m_listener);
+        m_udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in udpAddress{};
+        udpAddress.sin_family = AF_INET;
+        udpAddress.sin_addr.s_addr = htonl(loopback);
+        udpAddress.sin_port = htons(m_port);
+        if (m_udp >= 0 &&
+            ::bind(m_udp, reinterpret_cast<sockaddr*>(&udpAddress), sizeof udpAddress) == 0)
+            break;
+        if (m_udp >= 0)
+            platform::net::CloseSocket(m_udp);
+        m_udp = -1;
+        platform::net::CloseSocket(m_listener);
+        m_listener = -1;
+    }
     if (m_listener < 0)
         return false;
-    m_port = platform::net::LocalPort(m_listener);
     m_stop.store(false);
     m_accept = std::thread([this] { AcceptLoop(); });
+    m_udpThread = std::thread([this] { UdpLoop(); });
     return true;
 }
 
@@ -146,12 +170,17 @@ void CIpcSimulator::Stop() {
     m_stop.store(true);
     if (m_accept.joinable())
         m_accept.join();
+    if (m_udpThread.joinable())
+        m_udpThread.join();
     std::vector<std::thread> threads;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& conn : m_conns)
             platform::net::ShutdownSocket(conn->fd);
         threads.swap(m_threads);
+        for (auto& t : m_senders)
+            threads.push_back(std::move(t));
+        m_senders.clear();
     }
     for (auto& t : threads)
         t.join();
@@ -162,6 +191,11 @@ void CIpcSimulator::Stop() {
         m_conns.clear();
         m_held.clear();
         m_laterCopies.clear();
+        m_targets.clear();
+    }
+    if (m_udp >= 0) {
+        platform::net::CloseSocket(m_udp);
+        m_udp = -1;
     }
     if (m_listener >= 0) {
         platform::net::CloseSocket(m_listener);
@@ -241,6 +275,8 @@ std::vector<uint8_t> CIpcSimulator::ListAnswer(uint16_t command) {
 }
 
 void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
+    if (HandleMedia(conn, rq))
+        return;
     std::vector<Reply> replies;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -281,6 +317,8 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
             return; // nothing is answered
         } else if (c == 0xA009) {
             r.payload.clear(); // a data connection presenting the session id
+            if (auto st = m_status.find(c); st != m_status.end())
+                r.status = st->second;
             replies.push_back(r);
         } else if (c == 0xA80C) {
             r.payload.assign(4, 0);

@@ -12,9 +12,20 @@
  * number in their first four bytes (one count per command), so a test sees
  * which reply a request received.
  *
- * One accept thread and one thread per connection; every public member is
- * thread-safe. Stop() shuts every socket down and joins every thread.
- * The media plane (stream data connections) joins later.
+ * Media part: data connections that present the session id (0xA009) and
+ * then ask for a live stream (0xD000), a download (0xD001), a playback
+ * (0xD002, one batch of packs per 8-zero-byte data request), an upgrade
+ * (0xD004, then 0xD005 progress), a snapshot (0xD008) or the 3G information
+ * (0xD011); a talk connection (0xD0EF) that echoes the client's audio as
+ * packs; live streams over TCP packs, UDP datagrams of at most 1424 bytes
+ * (requested by a 44-byte datagram on the UDP port of the same number) and
+ * multicast (group by the camera's formula). Frames are the 32-byte frame
+ * header + data, made from SetFrames (for example H.264 access units read by
+ * LoadH264) and cut into packs of at most 1400 data bytes.
+ *
+ * One accept thread, one UDP thread, one thread per connection and one
+ * sender thread per started stream; every public member is thread-safe.
+ * Stop() shuts every socket down and joins every thread.
  */
 #include <atomic>
 #include <condition_variable>
@@ -43,6 +54,24 @@ struct Reply {
 
 /** The 16 header bytes of a message. */
 std::vector<uint8_t> EncodeMessage(const Reply& message);
+
+/** One camera frame: its type (1 key, 2 video, 3 audio) and data (without header). */
+struct SimFrame {
+    uint8_t type = 2;
+    std::vector<uint8_t> data;
+};
+
+/** The 32-byte frame header (data length, type, rate 25, time stamp) followed by data. */
+std::vector<uint8_t> BuildFrame(const SimFrame& frame, uint32_t timeStamp);
+/** A 24-byte pack header + data. */
+std::vector<uint8_t> BuildPack(uint32_t frameId, uint32_t frameSize, const uint8_t* data,
+                               size_t size, bool whole);
+/** Cuts a frame (header + data) into packs of at most packData data bytes. */
+std::vector<std::vector<uint8_t>> CutFrame(uint32_t frameId, const std::vector<uint8_t>& frame,
+                                           size_t packData);
+/** The access units of an Annex-B H.264 file as frames (IDR: type 1, else 2); empty when
+ *  the file cannot be read. */
+std::vector<SimFrame> LoadH264(const std::string& path);
 
 class CIpcSimulator {
 public:
@@ -103,6 +132,46 @@ public:
     /** Sends raw bytes on every control connection. */
     void InjectRaw(const std::vector<uint8_t>& bytes);
 
+    // ---- Media -------------------------------------------------------------
+    /** The frames of live streams, downloads and playbacks. */
+    void SetFrames(std::vector<SimFrame> frames);
+    /** Live packs sent as they are (TCP writes or datagrams) instead of the frames. */
+    void SetLivePacks(std::vector<std::vector<uint8_t>> packs);
+    /** Live pacing in bits per second (0: as fast as the socket takes them). */
+    void SetLiveRate(uint64_t bitsPerSecond);
+    /** Live streams repeat their frames until stopped. */
+    void SetLiveLoop(bool loop);
+    /** TCP live frames go as whole-frame packs (byte 20 = 1). */
+    void SetTcpWholeFrames(bool whole);
+    /** Sends bytes as a datagram from 127.0.0.2 to every UDP and multicast stream. */
+    void SendSpoofedDatagram(const std::vector<uint8_t>& bytes);
+    /** Live packs and datagrams sent so far. */
+    uint64_t LivePacksSent() const;
+    /** Live sender threads that have run to their end (all packs sent). */
+    int LiveSendersDone() const;
+
+    /** The snapshot picture; announced is the size in the answer (default: its length). */
+    void SetSnapshot(std::vector<uint8_t> picture, int64_t announced = -1);
+    /** Downloads stop sending (and stay silent) after this many bytes (-1: never). */
+    void SetDownloadCut(int64_t bytes);
+    /** Frames per playback data request (default 4). */
+    void SetPlaybackBatch(int frames);
+    /** The value in front of the first frame of downloads and playbacks by time. */
+    void SetTimeValue(uint32_t value);
+    /** Playback data requests (0xD002 with 8 zero bytes) received. */
+    uint64_t PlaybackDataRequests() const;
+    /** The talk answer's status (0 accepted, 1 busy). */
+    void SetTalkStatus(uint8_t status);
+    /** After this many echoed packs the camera ends the talk: with a pack of size 0, or by
+     *  closing the connection (-1: never). */
+    void SetTalkEnd(int afterPacks, bool closeInstead);
+    /** Percent steps reported after an upgrade (default 30, 60, 100). */
+    void SetUpgradeSteps(std::vector<uint32_t> steps);
+    /** The firmware bytes received by the last upgrade. */
+    std::vector<uint8_t> Firmware() const;
+    /** The 3G information payload. */
+    void Set3GInfo(std::vector<uint8_t> info);
+
     // ---- Observation ------------------------------------------------------
     std::vector<Request> Requests() const;
     size_t CountOf(uint16_t command) const;
@@ -114,6 +183,19 @@ public:
 
 private:
     struct Conn;
+    struct LiveTarget;
+
+    bool HandleMedia(Conn& conn, const Request& request);
+    void HandleDownload(Conn& conn, const Request& request);
+    void HandlePlayback(Conn& conn, const Request& request);
+    void HandleUpgrade(Conn& conn, const Request& request);
+    void HandleTalk(Conn& conn);
+    void OnStreamControl(const Request& request);
+    void UdpLoop();
+    void SendLive(std::shared_ptr<LiveTarget> target);
+    std::vector<std::vector<uint8_t>> LivePacks(bool whole) const;
+    std::vector<std::vector<uint8_t>> RecordingPacks(bool byTime) const;
+    std::string MulticastGroup(int channel, int stream) const;
 
     void AcceptLoop();
     void ConnLoop(std::shared_ptr<Conn> conn);
@@ -163,6 +245,31 @@ private:
     std::vector<uint8_t> m_config;
     std::vector<std::vector<uint8_t>> m_users;
     std::vector<uint8_t> m_time;
+
+    // Media (m_mutex).
+    int m_udp = -1;
+    std::thread m_udpThread;
+    std::vector<SimFrame> m_frames;
+    std::vector<std::vector<uint8_t>> m_livePacks;
+    uint64_t m_liveRate = 0;
+    bool m_liveLoop = false;
+    bool m_tcpWhole = false;
+    std::vector<std::shared_ptr<LiveTarget>> m_targets;
+    std::vector<std::thread> m_senders;
+    std::atomic<uint64_t> m_livePacksSent{0};
+    std::atomic<int> m_sendersDone{0};
+    std::vector<uint8_t> m_snapshot;
+    int64_t m_snapshotAnnounced = -1;
+    int64_t m_downloadCut = -1;
+    int m_playbackBatch = 4;
+    uint32_t m_timeValue = 8000;
+    std::atomic<uint64_t> m_playbackRequests{0};
+    uint8_t m_talkStatus = 0;
+    int m_talkEndAfter = -1;
+    bool m_talkClose = false;
+    std::vector<uint32_t> m_upgradeSteps{30, 60, 100};
+    std::vector<uint8_t> m_firmware;
+    std::vector<uint8_t> m_3g;
 };
 
 } // namespace ipcsim

@@ -1,0 +1,102 @@
+// Reading and writing config/rgn_dev.bin. Every write goes through a
+// temporary file, a flush and a rename (mode 0600: the device records hold
+// login passwords), so a crash or a full disk never leaves a cut file. A load
+// decodes the whole file before anything in memory changes.
+#include "CDeviceTreeManager.h"
+
+#include "os/AtomicFile.h"
+
+#include <cerrno>
+#include <system_error>
+
+using namespace device_tree;
+
+int CDeviceTreeManager::SaveDeviceTree(const CTreeNode* root, std::span<const GroupRecord> groups,
+                                       std::span<const ChannelRecord> table) {
+    CScopedLock lock(m_treeLock);
+    if (!root || table.empty()) {
+        m_lastSaveResult = DeviceTreeResult::NoTree;
+        return 0;
+    }
+    const std::vector<uint8_t> bytes = DeviceTreeFile::Encode(*root, groups, table);
+    m_file.header = DeviceTreeFileHeader::Decode(bytes.data());
+    if (!platform::os::WriteFileAtomic(FilePath(), bytes, DeviceTreeFile::kFileMode)) {
+        m_lastSaveResult = DeviceTreeResult::WriteFailed;
+        return 0;
+    }
+    m_lastSaveResult = DeviceTreeResult::Ok;
+    return 1;
+}
+
+int CDeviceTreeManager::CreateDeviceTreeFile() {
+    CScopedLock lock(m_treeLock);
+    const std::filesystem::path path = FilePath();
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (ec || !std::filesystem::is_directory(path.parent_path(), ec)) {
+            m_lastLoadResult = DeviceTreeResult::FolderFailed;
+            return 0;
+        }
+    }
+    const std::vector<uint8_t> bytes = DeviceTreeFile::EncodeEmpty();
+    if (!platform::os::WriteFileAtomic(path, bytes, DeviceTreeFile::kFileMode)) {
+        m_lastLoadResult = DeviceTreeResult::CreateFailed;
+        return 0;
+    }
+    m_file.header = DeviceTreeFileHeader::Decode(bytes.data());
+    m_lastLoadResult = DeviceTreeResult::Created;
+    return 1;
+}
+
+DeviceTreeResult CDeviceTreeManager::ReadFile(uint32_t capacity, DeviceTreeContents* out) {
+    const std::filesystem::path path = FilePath();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > DeviceTreeFile::kMaxFileSize)
+        return DeviceTreeResult::TooLarge;
+    std::vector<uint8_t> bytes;
+    if (!platform::os::ReadWholeFile(path, &bytes, DeviceTreeFile::kMaxFileSize))
+        return DeviceTreeResult::ReadFailed;
+    return DeviceTreeFile::Decode(bytes, capacity, out);
+}
+
+int CDeviceTreeManager::LoadDeviceTree(CTreeNode* root, std::vector<GroupRecord>* groups,
+                                       std::span<ChannelRecord> table, uint32_t* nextId) {
+    CScopedLock lock(m_treeLock);
+    if (!root || !groups || table.empty() || !nextId) {
+        m_lastLoadResult = DeviceTreeResult::NoTree;
+        return 0;
+    }
+    // Only a missing file is created; one that exists but cannot be read is
+    // left alone (it may be a good tree behind a permission problem).
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(FilePath(), ec);
+    if (!exists && !ec) {
+        if (!CreateDeviceTreeFile())
+            return 0; // m_lastLoadResult set
+        DropAllSessions(*root, true);
+        root->DeleteChildren();
+        groups->clear();
+        for (ChannelRecord& c : table)
+            c.deviceId = 0;
+        *nextId = kFirstCreatedId;
+        return 1;
+    }
+
+    DeviceTreeContents contents;
+    const DeviceTreeResult result = ec ? DeviceTreeResult::ReadFailed
+                                       : ReadFile(static_cast<uint32_t>(table.size()), &contents);
+    m_lastLoadResult = result;
+    if (result != DeviceTreeResult::Ok)
+        return 0;
+    m_file.header = contents.header;
+    DropAllSessions(*root, true); // (LoadTree passes a fresh root: nothing to drop)
+    root->DeleteChildren();
+    root->AdoptChildrenOf(*contents.root);
+    *groups = std::move(contents.groups);
+    // Entries beyond the records the file holds keep what they had.
+    std::copy(contents.channels.begin(), contents.channels.end(), table.begin());
+    *nextId = std::max(contents.largestId, kFirstLoadedId);
+    return 1;
+}

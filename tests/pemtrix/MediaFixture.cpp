@@ -1,0 +1,144 @@
+#include "MediaFixture.h"
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace pemtrix_test {
+
+const std::vector<ipcsim::SimFrame>& TestClip() {
+    static const std::vector<ipcsim::SimFrame> clip = [] {
+        testing_support::TempDir dir;
+        const std::string path = (dir.path() / "clip.h264").string();
+        int status = 0;
+        RunCommand("ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=160x120:rate=25 "
+                   "-frames:v 20 -c:v libx264 -preset ultrafast -g 5 -bf 0 -pix_fmt yuv420p "
+                   "-f h264 -y '" +
+                       path + "' 2>&1",
+                   &status);
+        return status == 0 ? ipcsim::LoadH264(path) : std::vector<ipcsim::SimFrame>{};
+    }();
+    return clip;
+}
+
+std::vector<std::vector<uint8_t>> ClipFrames(const std::vector<ipcsim::SimFrame>& clip) {
+    std::vector<std::vector<uint8_t>> out;
+    uint32_t id = 1;
+    for (const auto& f : clip) {
+        out.push_back(ipcsim::BuildFrame(f, 1000 + id / 25));
+        ++id;
+    }
+    return out;
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        if (status)
+            *status = -1;
+        return out;
+    }
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    const int rc = ::pclose(pipe);
+    if (status)
+        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string ProbeVideo(const std::string& path) {
+    int status = 0;
+    std::string out = RunCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                 "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+                                     path + "' 2>/dev/null",
+                                 &status);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return status == 0 ? out : std::string();
+}
+
+void FrameSink::Add(const uint8_t* data, int32_t length) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (data && length > 0)
+            m_items.emplace_back(data, data + length);
+        else
+            m_items.emplace_back(); // an end mark
+    }
+    m_cond.notify_all();
+}
+
+bool FrameSink::WaitFor(size_t count, int ms) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cond.wait_for(lock, std::chrono::milliseconds(ms),
+                           [&] { return m_items.size() >= count; });
+}
+
+std::vector<std::vector<uint8_t>> FrameSink::Items() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_items;
+}
+
+size_t FrameSink::Count() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_items.size();
+}
+
+void FrameSink::StreamCallback(int32_t, int32_t, const uint8_t* frame, int32_t length, void* user) {
+    static_cast<FrameSink*>(user)->Add(frame, length);
+}
+void FrameSink::TalkCallback(int32_t, const uint8_t* audio, int32_t length, void* user) {
+    static_cast<FrameSink*>(user)->Add(audio, length);
+}
+void FrameSink::PlayCallback(const uint8_t* frame, int32_t length, void* user) {
+    static_cast<FrameSink*>(user)->Add(frame, length);
+}
+
+bool RunInNetworkNamespace() {
+    if (std::getenv("ORVO_PEMTRIX_IN_NETNS"))
+        return false;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    ::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A namespace of our own: it disappears with the process, nothing to clean up.
+        if (::unshare(CLONE_NEWNET) != 0)
+            ::_exit(77);
+        if (std::system("ip link set lo up && ip link set lo multicast on && "
+                        "ip route add 224.0.0.0/4 dev lo && "
+                        "ip route add 255.255.255.255 dev lo src 127.0.0.1") != 0)
+            ::_exit(77);
+        ::setenv("ORVO_PEMTRIX_IN_NETNS", "1", 1);
+        ::execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(78);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "could not run the test in a network namespace";
+        return true;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        // A skip, recorded without leaving this function.
+        ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__,
+                                          "no network namespace can be made here (needs root "
+                                          "and ip(8)); broadcast and multicast are not tested") =
+            ::testing::Message();
+        return true;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the test inside the network namespace failed (its output is above)";
+    return true;
+}
+
+} // namespace pemtrix_test

@@ -1,0 +1,56 @@
+#pragma once
+/**
+ * The LAN side of a simulated camera: a UDP socket on port 18152 (address
+ * reuse, so several simulated cameras share one host) that answers the search
+ * broadcast 0xA851 with a 16-byte header and its 276-byte device record, and
+ * the broadcast settings 0xA852 (348-byte block), 0xA844 and 0xA853 (172-byte
+ * blocks) with a header of the same command and its status. Answers go to
+ * the sender's address and port.
+ *
+ * Broadcasts only make sense inside a network namespace of a test. One
+ * thread; every public member is thread-safe.
+ */
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ipcsim {
+
+class CLanCamera {
+public:
+    static constexpr uint16_t kSearchPort = 18152;
+    static constexpr size_t kRecordSize = 276;
+
+    /** name, MAC text and IP text go into the device record. */
+    CLanCamera(std::string name, std::string mac, std::string ip, uint32_t deviceType);
+    ~CLanCamera();
+
+    bool Start();
+    void Stop();
+
+    /** The status of the answers to the settings broadcasts (0 done). */
+    void SetStatus(uint8_t status);
+    /** Whether the camera answers at all. */
+    void SetSilent(bool silent);
+    /** The 276-byte record it answers with. */
+    std::vector<uint8_t> Record() const;
+    /** The commands and blocks received, in order. */
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> Received() const;
+
+private:
+    void Loop();
+
+    std::vector<uint8_t> m_record;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    uint8_t m_status = 0;
+    bool m_silent = false;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> m_received;
+};
+
+} // namespace ipcsim
