@@ -128,8 +128,13 @@ int32_t CDownloadManager::GetFileByTime(int32_t loginHandle, int32_t channel,
 int CDownloadManager::GetDownloadPos(int32_t downloadHandle) {
     if (downloadHandle < 0)
         return 101;
-    if (!m_ready)
+    if (!m_ready) {
+        // A start in progress answers 0; with nothing set up no download runs.
+        std::lock_guard<std::mutex> thread(m_threadLock);
+        if (!m_thread)
+            SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
         return 0;
+    }
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_record || m_record->handle != downloadHandle) {
         SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);

@@ -169,6 +169,9 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     EXPECT_EQ(m_download.GetDownloadPos(h), 5);
     ASSERT_EQ(m_download.StopGetFile(h), 1);
     EXPECT_EQ(m_session->stops, 1);
+    SetSdkError(0);
+    EXPECT_EQ(m_download.GetDownloadPos(h), 0);  // no download runs
+    EXPECT_EQ(LastError(), SORVANE_ERR_UNKNOWN_HANDLE);
     EXPECT_EQ(WalkAvi(first), "");
     ExpectProbe(first, "2", 704, 576, "25/1", -1);
     // A span that ends in the second it starts never divides by zero.
