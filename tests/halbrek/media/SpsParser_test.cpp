@@ -85,6 +85,8 @@ TEST(SpsParser, LibX264SequenceParameterSetsGiveTheCodedSize) {
         {1280, 720, "-profile:v high -x264-params cqm=jvt:8x8dct=1", 1280, 720},
         {354, 290, "-profile:v main", 368, 304}, // sizes round up to macroblocks
         {722, 482, "-profile:v high", 736, 496},
+        {704, 576, "-pix_fmt yuv444p -profile:v high444", 704, 576}, // profile 244
+        {704, 576, "-pix_fmt yuv422p -profile:v high422", 704, 576}, // profile 122
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.options);
