@@ -1,5 +1,7 @@
 #include "MediaFixture.h"
 
+#include "common/H264TestStreams.h"
+
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,13 +17,10 @@ const std::vector<ipcsim::SimFrame>& TestClip() {
     static const std::vector<ipcsim::SimFrame> clip = [] {
         testing_support::TempDir dir;
         const std::string path = (dir.path() / "clip.h264").string();
-        int status = 0;
-        RunCommand("ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=160x120:rate=25 "
-                   "-frames:v 20 -c:v libx264 -preset ultrafast -g 5 -bf 0 -pix_fmt yuv420p "
-                   "-f h264 -y '" +
-                       path + "' 2>&1",
-                   &status);
-        return status == 0 ? ipcsim::LoadH264(path) : std::vector<ipcsim::SimFrame>{};
+        return testing_support::EncodeH264File(path, "testsrc", 160, 120, 20,
+                                               "-preset ultrafast -g 5 -bf 0")
+                   ? ipcsim::LoadH264(path)
+                   : std::vector<ipcsim::SimFrame>{};
     }();
     return clip;
 }
