@@ -1,6 +1,7 @@
 #include "MediaFixture.h"
 
 #include "common/H264TestStreams.h"
+#include "common/ToolOutput.h"
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -36,21 +37,7 @@ std::vector<std::vector<uint8_t>> ClipFrames(const std::vector<ipcsim::SimFrame>
 }
 
 std::string RunCommand(const std::string& command, int* status) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        if (status)
-            *status = -1;
-        return out;
-    }
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int rc = ::pclose(pipe);
-    if (status)
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return testing_support::RunAndCapture(command, status);
 }
 
 std::string ProbeVideo(const std::string& path) {

@@ -3,6 +3,7 @@
 #include "H264TestStream.h"
 #include "RiffWalk.h"
 #include "TempDir.h"
+#include "ToolOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -101,41 +102,6 @@ std::vector<IndexEntry> CheckedIndex(const std::vector<uint8_t>& f) {
             << i;
     }
     return entries;
-}
-
-std::string Run(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
-// ffprobe's stream sections as key=value maps.
-std::vector<std::map<std::string, std::string>> Probe(const std::filesystem::path& file) {
-    const std::string text =
-        Run("ffprobe -v error -count_frames -show_streams '" + file.string() + "' 2>&1");
-    std::vector<std::map<std::string, std::string>> streams;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (line == "[STREAM]")
-            streams.emplace_back();
-        else if (const size_t eq = line.find('='); eq != std::string::npos && !streams.empty())
-            streams.back()[line.substr(0, eq)] = line.substr(eq + 1);
-        else if (!line.empty() && line[0] != '[')
-            ADD_FAILURE() << "ffprobe: " << line;
-    }
-    return streams;
 }
 
 class CAVIWriterTest : public ::testing::Test {
@@ -379,7 +345,7 @@ TEST_F(CAVIWriterTest, RealH264AndPcmOpenInFfprobeWithTheRightCountsAndDuration)
     w.Close();
     CheckedIndex(ReadFile(path));
 
-    const auto streams = Probe(path);
+    const auto streams = testing_support::ProbeStreams(path);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("codec_name"), "h264");
     EXPECT_EQ(streams[0].at("width"), "352");
@@ -411,7 +377,7 @@ TEST_F(CAVIWriterTest, FfprobeCountsFillFramesInTheDuration) {
                       0);
         w.Close();
         CheckedIndex(ReadFile(path));
-        const auto streams = Probe(path);
+        const auto streams = testing_support::ProbeStreams(path);
         ASSERT_GE(streams.size(), 1u);
         EXPECT_EQ(streams[0].at("nb_frames"), "25");
         EXPECT_EQ(streams[0].at("r_frame_rate"), fps25 ? "25/1" : "30000/1001");
