@@ -15,9 +15,8 @@ bool EncodeH264File(const std::filesystem::path& file, const std::string& source
                     int height, int frames, const std::string& x264Options) {
     const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i " + source +
                                 "=size=" + std::to_string(width) + "x" + std::to_string(height) +
-                                ":rate=25 -frames:v " + std::to_string(frames) +
-                                " -c:v libx264 " + x264Options + " -pix_fmt yuv420p -f h264 '" +
-                                file.string() + "'";
+                                ":rate=25 -frames:v " + std::to_string(frames) + " -c:v libx264 " +
+                                x264Options + " -pix_fmt yuv420p -f h264 '" + file.string() + "'";
     return std::system(command.c_str()) == 0;
 }
 

@@ -100,8 +100,8 @@ TEST(AccessUnitSplitter, TruncatedNalUnitsNeverReadPastTheEnd) {
 TEST(AccessUnitSplitter, OneUnitPerPictureOfAnX264Stream) {
     testing_support::TempDir dir;
     const std::string file = (dir.path() / "slices.h264").string();
-    ASSERT_TRUE(testing_support::EncodeH264File(file, "testsrc", 176, 144, 12,
-                                                "-bf 0 -g 5 -x264-params slices=2:repeat-headers=1"));
+    ASSERT_TRUE(testing_support::EncodeH264File(
+        file, "testsrc", 176, 144, 12, "-bf 0 -g 5 -x264-params slices=2:repeat-headers=1"));
     const Bytes bytes = testing_support::ReadFileBytes(file);
     const std::vector<AccessUnit> units = SplitAccessUnits(bytes);
     ASSERT_EQ(units.size(), 12u);

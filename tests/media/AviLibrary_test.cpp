@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // One camera frame: the 32-byte frame header, then the data.
 std::vector<uint8_t> CameraFrame(uint8_t kind, uint8_t resolution, uint8_t fps, uint32_t seconds,
                                  const std::vector<uint8_t>& data) {

@@ -39,10 +39,9 @@ const TestStream& GetStream(uint32_t width, uint32_t height, int frames, int gop
             .string();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string g = std::to_string(gop);
-    if (!testing_support::EncodeH264File(base + ".h264", "testsrc2", static_cast<int>(width),
-                                         static_cast<int>(height), frames,
-                                         "-preset ultrafast -bf 0 -g " + g + " -keyint_min " + g +
-                                             " -sc_threshold 0") ||
+    if (!testing_support::EncodeH264File(
+            base + ".h264", "testsrc2", static_cast<int>(width), static_cast<int>(height), frames,
+            "-preset ultrafast -bf 0 -g " + g + " -keyint_min " + g + " -sc_threshold 0") ||
         !Run("ffmpeg -nostdin -v error -y -i " + base + ".h264 -pix_fmt yuv420p -f rawvideo " +
              base + ".yuv"))
         throw std::runtime_error("ffmpeg failed for " + size);
