@@ -5,6 +5,7 @@
 #include "CChannelStream.h"
 #include "CFrameAssembler.h"
 
+#include "common/H264TestStreams.h"
 #include "os/ByteIo.h"
 
 #include <atomic>
@@ -14,12 +15,9 @@
 
 using namespace pemtrix_test;
 
-namespace {
+using testing_support::ReadFileBytes;
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace {
 
 /** A frame of n data bytes, each byte = seed + i. */
 std::vector<uint8_t> MakeFrame(uint8_t type, size_t n, uint8_t seed) {
@@ -280,7 +278,7 @@ TEST_F(RecordTest, RawRecordingStartsAtTheFirstKeyFrame) {
     std::vector<uint8_t> expected;
     for (const auto* f : {&k, &a, &p, &k2})
         expected.insert(expected.end(), f->begin(), f->end());
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadFileBytes(path), expected);
     EXPECT_EQ(kv_net_getRecordStatus(handle, 0), KV_RECORD_IDLE);
 }
 
@@ -347,7 +345,7 @@ TEST_F(RecordTest, ASecondStartKeepsTheOpenFileAndAReopenWaitsForTheNextKeyFrame
     EXPECT_EQ(kv_net_stopRecord(handle, 0), 0);
     std::vector<uint8_t> expected(k);
     expected.insert(expected.end(), p.begin(), p.end());
-    EXPECT_EQ(ReadFile(first), expected);
+    EXPECT_EQ(ReadFileBytes(first), expected);
 }
 
 namespace {
