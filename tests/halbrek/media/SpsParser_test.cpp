@@ -2,6 +2,7 @@
 
 #include "H264TestStream.h"
 #include "TempDir.h"
+#include "ToolOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -214,14 +215,7 @@ TEST(SpsParser, HighProfileScalingListsInTheSpsAreSkipped) {
     }
     const std::string cmd = "ffmpeg -nostdin -v info -f h264 -i '" + file.string() +
                             "' -c copy -bsf:v trace_headers -f null - 2>&1";
-    std::string trace;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            trace.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string trace = testing_support::RunAndCapture(cmd);
     const size_t first = trace.find("seq_scaling_matrix_present_flag");
     ASSERT_NE(first, std::string::npos) << trace;
     EXPECT_NE(trace.find("1 = 1", first), std::string::npos);
