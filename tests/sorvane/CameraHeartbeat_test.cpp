@@ -25,7 +25,7 @@ template <class Pred> bool AdvanceUntil(Pred pred) {
     return pred();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(CameraTest, HeartbeatLossGoesOfflineAtTheFourthMissAndRelogsIn) {
     sim.SetFrames(SimFrames(4, false));
@@ -48,12 +48,12 @@ TEST_F(CameraTest, HeartbeatLossGoesOfflineAtTheFourthMissAndRelogsIn) {
 
     sim.SetMute(true);
     ASSERT_TRUE(AdvanceUntil([&] { return camera->HeartbeatMisses() >= 3; }));
-    EXPECT_EQ(SORVANE::SORVANE_GetDeviceStatus(device, login), 1);  // three misses: online
+    EXPECT_EQ(SORVANE::SORVANE_GetDeviceStatus(device, login), 1); // three misses: online
     EXPECT_TRUE(camera->Recording());
     ASSERT_TRUE(AdvanceUntil([&] { return camera->HeartbeatMisses() >= 4; }));
     ASSERT_TRUE(AdvanceUntil([&] { return SORVANE::SORVANE_GetDeviceStatus(device, login) == 0; }));
-    EXPECT_FALSE(camera->Recording());  // stopped with the link
-    ASSERT_TRUE(AdvanceUntil([&] { return sim.CountOf(0xA001) > logins; }));  // relogin tried
+    EXPECT_FALSE(camera->Recording()); // stopped with the link
+    ASSERT_TRUE(AdvanceUntil([&] { return sim.CountOf(0xA001) > logins; })); // relogin tried
 
     sim.SetMute(false);
     ASSERT_TRUE(AdvanceUntil([&] { return SORVANE::SORVANE_GetDeviceStatus(device, login) == 1; }));

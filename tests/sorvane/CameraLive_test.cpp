@@ -68,9 +68,9 @@ TEST_F(CameraTest, LiveFramesArriveAsDvrFramesWithFormatFrames) {
     EXPECT_EQ(halbrek::GetLe32(got[0].data.data() + 4), 352u);
     EXPECT_EQ(halbrek::GetLe32(got[0].data.data() + 8), 288u);
     EXPECT_EQ(halbrek::GetLe32(got[0].data.data() + 16), 0x34363248u);
-    EXPECT_EQ(std::memcmp(got[0].data.data() + 40, simFrames[0].data.data(),
-                          simFrames[0].data.size()),
-              0);
+    EXPECT_EQ(
+        std::memcmp(got[0].data.data() + 40, simFrames[0].data.data(), simFrames[0].data.size()),
+        0);
     bool audioFormatSeen = false;
     for (size_t i = 1; i < got.size(); ++i) {
         const auto& f = got[i];
@@ -106,8 +106,8 @@ TEST_F(CameraTest, AfterAQueueDropPlayResumesAtAKeyFrame) {
     Login();
     FrameCollector frames;
     _sorvane_clientinfo client{0, 1};
-    const int32_t live = SORVANE::SORVANE_LivePlay(device, login, &client,
-                                                   &FrameCollector::OnFrame, &frames);
+    const int32_t live =
+        SORVANE::SORVANE_LivePlay(device, login, &client, &FrameCollector::OnFrame, &frames);
     ASSERT_GT(live, 0);
     ASSERT_TRUE(frames.WaitFor(60, 20000));
     SORVANE::SORVANE_StopLivePlay(device, live);
@@ -117,9 +117,9 @@ TEST_F(CameraTest, AfterAQueueDropPlayResumesAtAKeyFrame) {
     for (const auto& f : got) {
         if (f.info.frameType != kFrameTypeVideo && f.info.frameType != kFrameTypeVideoFormat)
             continue;
-        const uint8_t* data = f.info.frameType == kFrameTypeVideoFormat ? f.data.data() + 40
-                                                                         : f.data.data();
-        const int index = data[0] - 1;  // the simulator's frame index
+        const uint8_t* data =
+            f.info.frameType == kFrameTypeVideoFormat ? f.data.data() + 40 : f.data.data();
+        const int index = data[0] - 1; // the simulator's frame index
         if (previous >= 0 && index != (previous + 1) % 40) {
             ++jumps;
             EXPECT_EQ(index, 0) << "after a gap the first picture must be the key frame";
@@ -128,4 +128,14 @@ TEST_F(CameraTest, AfterAQueueDropPlayResumesAtAKeyFrame) {
     }
     EXPECT_GT(sim.LivePacksSent(), 300u);
     (void)jumps;
+}
+
+TEST_F(CameraTest, ASecondLoginReplacesTheFirst) {
+    Login();
+    const int32_t second =
+        SORVANE::SORVANE_Login(device, "127.0.0.1", sim.Port(), "admin", "secret", nullptr);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, login);
+    EXPECT_EQ(SORVANE::SORVANE_GetConnectCount(device, login), -1); // the first record is gone
+    login = second;
 }
