@@ -205,8 +205,9 @@ void CIPCSorvane::PlaybackPacingThread() {
     while (m_playRunning.load()) {
         std::unique_lock<std::mutex> lock(m_playQueueLock);
         if (m_playQueue.empty() || m_playState.load() == 2) {
+            // A second without a released frame: no play time to show.
             const int64_t now = NowMs();
-            if (now - std::max(last, bufferStart) > kPlaybackBufferMs)
+            if (now - last > kPlaybackBufferMs)
                 m_playbackTime = 0;
             bufferStart = now;
             lock.unlock();
