@@ -21,6 +21,7 @@
  */
 #include <cstdint>
 
+#include "halbrek/HalbrekRecords.h"
 #include "halbrek/HalbrekTypes.h"
 #include "halbrek/SorvaneError.h"
 
@@ -32,35 +33,6 @@ struct _sorvane_clientinfo {
     uint32_t streamKind;
 };
 static_assert(sizeof(_sorvane_clientinfo) == 8);
-
-/** A recording file of a search (36 bytes). */
-struct _sorvane_rec_file {
-    uint32_t channel;
-    uint32_t locked;
-    _zr_time_ start;
-    _zr_time_ end;
-    uint32_t fileFlags;
-    uint32_t fileKey2;
-    uint32_t fileKey1;
-};
-static_assert(sizeof(_sorvane_rec_file) == 36);
-
-/** An event recording of a search (24 bytes). */
-struct _sorvane_rec_event {
-    uint32_t channel;
-    _zr_time_ start;
-    _zr_time_ end;
-    uint32_t eventKind;
-};
-static_assert(sizeof(_sorvane_rec_event) == 24);
-
-/** A recorded span of a search (20 bytes). */
-struct _sorvane_rec_time {
-    uint32_t channel;
-    _zr_time_ start;
-    _zr_time_ end;
-};
-static_assert(sizeof(_sorvane_rec_time) == 20);
 
 /** One alarm state entry of the device-message callback's command 0 (16 bytes). */
 struct SorvaneAlarmStateEntry {

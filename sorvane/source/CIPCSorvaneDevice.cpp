@@ -446,7 +446,7 @@ int32_t CIPCSorvane::FindNextFile(int32_t search, _sorvane_rec_file* file) {
     *file = _sorvane_rec_file{};
     file->start = sorvane::TimeFromEntryFields(EntryFields(e, kEntryStartOffset));
     file->end = sorvane::TimeFromEntryFields(EntryFields(e, kEntryEndOffset));
-    file->fileFlags = Le32(e.bytes + kEntryFlagOffset);
+    file->flags = Le32(e.bytes + kEntryFlagOffset);
     file->fileKey1 = static_cast<uint32_t>(index);
     return SORVANE_SEARCH_ENTRY;
 }
@@ -464,31 +464,31 @@ int32_t CIPCSorvane::FindNextEvent(int32_t search, _sorvane_rec_event* event) {
     event->end = sorvane::TimeFromEntryFields(EntryFields(e, kEntryEndOffset));
     switch (Le32(e.bytes + kEntryFlagOffset)) {
     case 1:
-        event->eventKind = 1;
+        event->kind = 1;
         break;
     case 2:
-        event->eventKind = 4;
+        event->kind = 4;
         break;
     case 4:
-        event->eventKind = 256;
+        event->kind = 256;
         break;
     case 8:
-        event->eventKind = 8;
+        event->kind = 8;
         break;
     case 16:
-        event->eventKind = 2;
+        event->kind = 2;
         break;
     case 32:
-        event->eventKind = 32;
+        event->kind = 32;
         break;
     case 64:
-        event->eventKind = 64;
+        event->kind = 64;
         break;
     case 128:
-        event->eventKind = 128;
+        event->kind = 128;
         break;
     default:
-        event->eventKind = 0;
+        event->kind = 0;
         break;
     }
     return SORVANE_SEARCH_ENTRY;

@@ -285,7 +285,7 @@ TEST_F(CameraSearchTest, SearchResultsAreSortedByDateAndTime) {
     const uint32_t kinds[3] = {1, 2, 4};
     for (uint32_t kind : kinds) {
         ASSERT_EQ(SORVANE::SORVANE_FindNextEvent(device, events, &event), 85);
-        EXPECT_EQ(event.eventKind, kind);
+        EXPECT_EQ(event.kind, kind);
     }
     SORVANE::SORVANE_FindEventClose(device, events);
     SORVANE::SORVANE_FindEvent(device, login, 0, 127, &start, &end);
