@@ -82,7 +82,8 @@ int32_t CIPCSorvane::StartRecordLocked(int32_t loginId, int32_t channel, uint32_
         return loginId;
     if (!(m_streamAlive.load() && m_loggedIn.load()))
         return 0;
-    const time_t now = time(nullptr);
+    // The replaceable clock: the name follows the time the rest of the system sees.
+    const time_t now = static_cast<time_t>(platform::os::UtcMicros() / 1000000);
     struct tm tm {};
     localtime_r(&now, &tm);
     char path[kMaxFolder + kMaxPrefix + 64];
