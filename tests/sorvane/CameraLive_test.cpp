@@ -1,4 +1,5 @@
 // Device handles, camera login and live frames through the public header.
+#include "CIPCSorvane.h"
 #include "CameraFixture.h"
 
 #include <cstring>
@@ -138,4 +139,28 @@ TEST_F(CameraTest, ASecondLoginReplacesTheFirst) {
     EXPECT_NE(second, login);
     EXPECT_EQ(SORVANE::SORVANE_GetConnectCount(device, login), -1); // the first record is gone
     login = second;
+}
+
+TEST(CameraPlaybackFlow, StatusCallbackHoldsBackAbove70FramesAndWhilePaused) {
+    CIPCSorvane camera;
+    std::vector<uint8_t> frame(40, 0);
+    for (int i = 0; i < 70; ++i)
+        CIPCSorvane::OnPlayBackFrame(frame.data(), int32_t(frame.size()), &camera);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(&camera), 1);
+    CIPCSorvane::OnPlayBackFrame(frame.data(), int32_t(frame.size()), &camera);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(&camera), 0);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(nullptr), 0);
+    // Speed codes set the state and the frame spacing; a value outside 1..10 changes nothing.
+    EXPECT_EQ(camera.PlayBackControl(0, 1, 2, nullptr), 1);
+    EXPECT_EQ(camera.PlaybackState(), 11);
+    EXPECT_EQ(camera.SpeedInterval(), 100);
+    EXPECT_EQ(camera.PlayBackControl(0, 1, 11, nullptr), 0);
+    EXPECT_EQ(camera.PlaybackState(), 11);
+    EXPECT_EQ(camera.PlayBackControl(0, 0, 0, nullptr), 1); // pause
+    EXPECT_EQ(camera.PlaybackState(), 2);
+    CIPCSorvane empty;
+    empty.PlayBackControl(0, 0, 0, nullptr);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(&empty), 0); // paused: hold
+    empty.PlayBackControl(0, 6, 0, nullptr);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(&empty), 1);
 }
