@@ -24,7 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kFrameBytes = 2000;  // a sub-stream picture
+constexpr size_t kFrameBytes = 2000; // a sub-stream picture
 constexpr int kFps = 25;
 
 std::vector<ipcsim::SimFrame> Frames(int count) {
@@ -41,7 +41,9 @@ std::vector<ipcsim::SimFrame> Frames(int count) {
 }
 
 /** Bits per second that make the simulator send kFps frames a second. */
-uint64_t RateFor25() { return uint64_t(kFps) * (kFrameBytes + 32 + 24) * 8; }
+uint64_t RateFor25() {
+    return uint64_t(kFps) * (kFrameBytes + 32 + 24) * 8;
+}
 
 struct Arrivals {
     std::mutex lock;
@@ -73,16 +75,19 @@ void OnFrame(int32_t, _sorvane_frame_info info, uint8_t* data, void* user) {
     a->at.emplace_back(p[0] | p[1] << 8, Clock::now());
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void Latency() {
     ipcsim::CIpcSimulator sim;
     sim.Start();
-    const int kCount = 500;  // 20 s of video
+    const int kCount = 500; // 20 s of video
     sim.SetFrames(Frames(kCount));
     sim.SetLiveRate(RateFor25());
     const int32_t device = SORVANE::SORVANE_CreateDeviceHandle(kSorvaneKindCamera);
-    const int32_t login = SORVANE::SORVANE_Login(device, "127.0.0.1", sim.Port(), "a", "b", nullptr);
+    const int32_t login =
+        SORVANE::SORVANE_Login(device, "127.0.0.1", sim.Port(), "a", "b", nullptr);
     auto camera = std::dynamic_pointer_cast<CIPCSorvane>(SorvaneDevice(device));
     Arrivals arrivals;
     _sorvane_clientinfo client{0, 1};
@@ -91,7 +96,8 @@ void Latency() {
     // Time stamps at the hand-over from Pemtrix, then the camera object's own copy.
     kv_net_registerChannelStreamCallback(login, 0, &OnPemtrixFrame, camera.get());
     std::vector<size_t> depths;
-    while (arrivals.count.load() < uint64_t(kCount) && Clock::now() - t0 < std::chrono::seconds(40)) {
+    while (arrivals.count.load() < uint64_t(kCount) &&
+           Clock::now() - t0 < std::chrono::seconds(40)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         depths.push_back(camera->LiveQueueDepth());
     }
@@ -112,8 +118,9 @@ void Latency() {
     const double depth = steady.empty() ? 0 : double(steady[steady.size() / 2]);
     if (lat.empty())
         return;
-    std::printf("latency (ms): min %.1f median %.1f p95 %.1f max %.1f over %zu frames\n", lat.front(),
-                lat[lat.size() / 2], lat[lat.size() * 95 / 100], lat.back(), lat.size());
+    std::printf("latency (ms): min %.1f median %.1f p95 %.1f max %.1f over %zu frames\n",
+                lat.front(), lat[lat.size() / 2], lat[lat.size() * 95 / 100], lat.back(),
+                lat.size());
     std::printf("steady queue depth (median after 5 s): %.0f frames = %.0f ms of buffering\n",
                 depth, depth * 1000.0 / kFps);
     std::printf("latency beyond the buffering (median): %.1f ms\n",
@@ -122,7 +129,7 @@ void Latency() {
 
 void QueueMemory() {
     for (size_t bytes : {500u, 2000u, 20000u, 100000u}) {
-        CIPCSorvane camera;  // not logged in: no pacing thread takes frames out
+        CIPCSorvane camera; // not logged in: no pacing thread takes frames out
         std::vector<uint8_t> frame(32 + bytes, 0);
         frame[4] = uint8_t(bytes);
         frame[5] = uint8_t(bytes >> 8);
@@ -201,7 +208,7 @@ void SixteenStreams(bool sorvane) {
                 frames / wall);
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     SORVANE::SORVANE_Init();

@@ -21,6 +21,7 @@
  */
 #include <cstdint>
 
+#include "halbrek/HalbrekRecords.h"
 #include "halbrek/HalbrekTypes.h"
 #include "halbrek/SorvaneError.h"
 
@@ -32,35 +33,6 @@ struct _sorvane_clientinfo {
     uint32_t streamKind;
 };
 static_assert(sizeof(_sorvane_clientinfo) == 8);
-
-/** A recording file of a search (36 bytes). */
-struct _sorvane_rec_file {
-    uint32_t channel;
-    uint32_t locked;
-    _zr_time_ start;
-    _zr_time_ end;
-    uint32_t fileFlags;
-    uint32_t fileKey2;
-    uint32_t fileKey1;
-};
-static_assert(sizeof(_sorvane_rec_file) == 36);
-
-/** An event recording of a search (24 bytes). */
-struct _sorvane_rec_event {
-    uint32_t channel;
-    _zr_time_ start;
-    _zr_time_ end;
-    uint32_t eventKind;
-};
-static_assert(sizeof(_sorvane_rec_event) == 24);
-
-/** A recorded span of a search (20 bytes). */
-struct _sorvane_rec_time {
-    uint32_t channel;
-    _zr_time_ start;
-    _zr_time_ end;
-};
-static_assert(sizeof(_sorvane_rec_time) == 20);
 
 /** One alarm state entry of the device-message callback's command 0 (16 bytes). */
 struct SorvaneAlarmStateEntry {
@@ -122,9 +94,8 @@ SORVANE_API int32_t SORVANE_Login(int32_t handle, const char* address, uint16_t 
                                   _sorvane_deviceinfo* info);
 SORVANE_API int32_t SORVANE_Logout(int32_t handle, int32_t loginId);
 /** Live handle (> 0); 0 refused; -2 already live. */
-SORVANE_API int32_t SORVANE_LivePlay(int32_t handle, int32_t loginId,
-                                     _sorvane_clientinfo* client, SORVANE_FrameCallback callback,
-                                     void* user);
+SORVANE_API int32_t SORVANE_LivePlay(int32_t handle, int32_t loginId, _sorvane_clientinfo* client,
+                                     SORVANE_FrameCallback callback, void* user);
 SORVANE_API int32_t SORVANE_StopLivePlay(int32_t handle, int32_t liveHandle);
 SORVANE_API int32_t SORVANE_StartLiveRecord(int32_t handle, int32_t loginId, int32_t channel,
                                             uint32_t a, uint32_t b, uint32_t lengthSeconds,
@@ -141,13 +112,12 @@ SORVANE_API int32_t SORVANE_ExitDVRConfig(int32_t handle, int32_t loginId);
 SORVANE_API int32_t SORVANE_StartVoiceCom(int32_t handle, int32_t loginId, int32_t unused,
                                           SORVANE_TalkCallback callback, void* user);
 /** Null result -1. */
-SORVANE_API int32_t SORVANE_SetVoiceComClientVolume(int32_t handle, int32_t talk,
-                                                    uint16_t volume);
+SORVANE_API int32_t SORVANE_SetVoiceComClientVolume(int32_t handle, int32_t talk, uint16_t volume);
 /** Null result -1. */
 SORVANE_API int32_t SORVANE_StopVoiceCom(int32_t handle, int32_t loginId);
 SORVANE_API int32_t SORVANE_GetVideoEffect(int32_t handle, int32_t loginId, int32_t channel,
-                                           uint32_t* v1, uint32_t* v2, uint32_t* v3,
-                                           uint32_t* v4, uint32_t* v5);
+                                           uint32_t* v1, uint32_t* v2, uint32_t* v3, uint32_t* v4,
+                                           uint32_t* v5);
 SORVANE_API int32_t SORVANE_SetVideoEffect(int32_t handle, int32_t loginId, int32_t channel,
                                            uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4,
                                            uint32_t v5);
@@ -158,8 +128,8 @@ SORVANE_API int32_t SORVANE_GetDefaultVideoEffect(int32_t handle, int32_t loginI
                                                   uint32_t* v2, uint32_t* v3, uint32_t* v4,
                                                   uint32_t* v5);
 /** Null result -1. */
-SORVANE_API int32_t SORVANE_ModifyPassword(int32_t handle, int32_t loginId, uint32_t a,
-                                           int32_t b, void* block, uint32_t length);
+SORVANE_API int32_t SORVANE_ModifyPassword(int32_t handle, int32_t loginId, uint32_t a, int32_t b,
+                                           void* block, uint32_t length);
 SORVANE_API int32_t SORVANE_PTZControl_Other(int32_t handle, int32_t loginId, int32_t channel,
                                              uint32_t command, uint32_t speed);
 SORVANE_API int32_t SORVANE_PTZTrack_Other(int32_t handle, int32_t loginId, int32_t channel,
@@ -201,8 +171,8 @@ SORVANE_API int32_t SORVANE_LockFile(int32_t handle, int32_t loginId, _sorvane_r
                                      int32_t count);
 SORVANE_API int32_t SORVANE_UnlockFile(int32_t handle, int32_t loginId, _sorvane_rec_file* files,
                                        int32_t count);
-SORVANE_API int32_t SORVANE_DeleteRecFile(int32_t handle, int32_t loginId,
-                                          _sorvane_rec_file* files, int32_t count);
+SORVANE_API int32_t SORVANE_DeleteRecFile(int32_t handle, int32_t loginId, _sorvane_rec_file* files,
+                                          int32_t count);
 /** Playback handle; 0 refused (a camera also refuses a start time that matches no
  *  entry of its last search). */
 SORVANE_API int32_t SORVANE_PlayBackByTime(int32_t handle, int32_t loginId, int32_t* channels,
@@ -228,8 +198,7 @@ SORVANE_API int32_t SORVANE_SetDVRMessageCallBack(int32_t handle, SORVANE_Messag
 SORVANE_API int32_t SORVANE_GetHardDiskInfo(int32_t handle, int32_t loginId, char* buffer);
 SORVANE_API int32_t SORVANE_HardDiskFormat(int32_t handle, int32_t loginId, char* block);
 SORVANE_API int32_t SORVANE_HardDiskFormatStatus(int32_t handle, int32_t loginId, char* block);
-SORVANE_API int32_t SORVANE_FindDVRLog(int32_t handle, int32_t loginId, char* query,
-                                       char* result);
+SORVANE_API int32_t SORVANE_FindDVRLog(int32_t handle, int32_t loginId, char* query, char* result);
 SORVANE_API int32_t SORVANE_OpenSound(int32_t handle, int32_t a);
 SORVANE_API int32_t SORVANE_CloseSound(int32_t handle, int32_t a);
 /** Null result -1. */
@@ -253,8 +222,7 @@ SORVANE_API int32_t SORVANE_GetDownLoadStatus(int32_t handle);
 SORVANE_API int32_t SORVANE_GetConfigFile(int32_t handle, int32_t loginId, const char* path);
 SORVANE_API int32_t SORVANE_SetConfigFile(int32_t handle, int32_t loginId, const char* path);
 SORVANE_API int32_t SORVANE_ChangTime(int32_t handle, int32_t loginId, uint64_t time);
-SORVANE_API int32_t SORVANE_SyncTime(int32_t handle, int32_t loginId, void* block,
-                                     uint32_t length);
+SORVANE_API int32_t SORVANE_SyncTime(int32_t handle, int32_t loginId, void* block, uint32_t length);
 SORVANE_API int32_t SORVANE_RebootDVR(int32_t handle, int32_t loginId);
 SORVANE_API int32_t SORVANE_ShutDownDVR(int32_t handle, int32_t loginId);
 /** Null result -1. */
@@ -321,9 +289,8 @@ SORVANE_API int32_t SORVANE_SetDecoderConfig(int32_t decoder, uint32_t id, void*
 SORVANE_API int32_t SORVANE_GetDecoderConfig(int32_t decoder, uint32_t id, void* buffer,
                                              uint32_t size, uint32_t* returned);
 SORVANE_API int32_t SORVANE_Login_Decoder(const char* user, const char* password,
-                                          const char* address, uint32_t port,
-                                          _net_login* result);
-SORVANE_API int32_t SORVANE_CaptureJPEGPicture(int32_t a, int32_t b, void* parameters,
-                                               char* buffer, uint32_t size, uint32_t* returned);
+                                          const char* address, uint32_t port, _net_login* result);
+SORVANE_API int32_t SORVANE_CaptureJPEGPicture(int32_t a, int32_t b, void* parameters, char* buffer,
+                                               uint32_t size, uint32_t* returned);
 
-}  // namespace SORVANE
+} // namespace SORVANE

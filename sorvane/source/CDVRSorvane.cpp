@@ -5,8 +5,7 @@
 #include "HalbrekImports.h"
 #include "media/G711Codec.h"
 
-int32_t SorvaneDecodeAlaw(const uint8_t* in, int32_t inLength, uint8_t* out,
-                          int32_t* outLength) {
+int32_t SorvaneDecodeAlaw(const uint8_t* in, int32_t inLength, uint8_t* out, int32_t* outLength) {
     if (!in || !out || inLength < 0)
         return 0;
     for (int32_t i = 0; i < inLength; ++i) {
@@ -33,7 +32,8 @@ int32_t CDVRSorvane::Logout() {
 
 int32_t CDVRSorvane::LivePlay(_sorvane_clientinfo* client, SORVANE_FrameCallback callback,
                               void* user) {
-    const int32_t live = HALBREK_CALL(SORVANE_LivePlay, 0, m_loginId.load(), client, callback, user);
+    const int32_t live =
+        HALBREK_CALL(SORVANE_LivePlay, 0, m_loginId.load(), client, callback, user);
     m_liveHandle = live;
     return live;
 }
@@ -234,8 +234,7 @@ void CDVRSorvane::ReleaseAudioEncoder(int32_t encoder) {
     if (::SORVANE_ReleaseAudioEncoder)
         ::SORVANE_ReleaseAudioEncoder(encoder);
 }
-int32_t CDVRSorvane::StartVoiceCom_MR(int32_t loginId, SORVANE_TalkCallback callback,
-                                      void* user) {
+int32_t CDVRSorvane::StartVoiceCom_MR(int32_t loginId, SORVANE_TalkCallback callback, void* user) {
     return HALBREK_CALL(SORVANE_StartVoiceCom_MR, 0, loginId, callback, user);
 }
 int32_t CDVRSorvane::VoiceComSendData(int32_t talk, uint8_t* data, uint32_t length) {

@@ -19,8 +19,8 @@ public:
                             const char* prefix) override;
     int32_t StopLiveRecord(int32_t x, int32_t y, int32_t z) override;
     int32_t EnterDVRConfig(int32_t loginId) override;
-    int32_t GetDVRConfig(int32_t loginId, uint32_t id, int32_t channel, void* buffer,
-                         uint32_t size, uint32_t* returned, int32_t factory) override;
+    int32_t GetDVRConfig(int32_t loginId, uint32_t id, int32_t channel, void* buffer, uint32_t size,
+                         uint32_t* returned, int32_t factory) override;
     int32_t SetDVRConfig(int32_t loginId, uint32_t id, int32_t channel, void* buffer,
                          uint32_t size) override;
     int32_t ExitDVRConfig(int32_t loginId) override;
@@ -30,10 +30,10 @@ public:
     int32_t StopVoiceCom(int32_t loginId) override;
     int32_t GetVideoEffect(int32_t loginId, int32_t channel, uint32_t* v1, uint32_t* v2,
                            uint32_t* v3, uint32_t* v4, uint32_t* v5) override;
-    int32_t SetVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2,
-                           uint32_t v3, uint32_t v4, uint32_t v5) override;
-    int32_t SaveVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2,
-                            uint32_t v3, uint32_t v4, uint32_t v5) override;
+    int32_t SetVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2, uint32_t v3,
+                           uint32_t v4, uint32_t v5) override;
+    int32_t SaveVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2, uint32_t v3,
+                            uint32_t v4, uint32_t v5) override;
     int32_t GetDefaultVideoEffect(int32_t loginId, uint32_t* v1, uint32_t* v2, uint32_t* v3,
                                   uint32_t* v4, uint32_t* v5) override;
     int32_t ModifyPassword(int32_t loginId, uint32_t a, int32_t b, void* block,
@@ -97,8 +97,7 @@ public:
     int32_t EncodeAudioFrame(int32_t encoder, uint8_t* in, int32_t inLength, uint8_t* out,
                              int32_t* outLength) override;
     void ReleaseAudioEncoder(int32_t encoder) override;
-    int32_t StartVoiceCom_MR(int32_t loginId, SORVANE_TalkCallback callback,
-                             void* user) override;
+    int32_t StartVoiceCom_MR(int32_t loginId, SORVANE_TalkCallback callback, void* user) override;
     int32_t VoiceComSendData(int32_t talk, uint8_t* data, uint32_t length) override;
     int32_t GetDownLoadStatus() override { return 1; }
     int32_t GetConfigFile(int32_t loginId, const char* path) override;
@@ -115,5 +114,4 @@ public:
 constexpr int32_t kSorvaneAlawDecoder = 2;
 
 /** G.711 A-law to 16-bit samples: 1 and out length 2n, 0 for a null input or output. */
-int32_t SorvaneDecodeAlaw(const uint8_t* in, int32_t inLength, uint8_t* out,
-                          int32_t* outLength);
+int32_t SorvaneDecodeAlaw(const uint8_t* in, int32_t inLength, uint8_t* out, int32_t* outLength);

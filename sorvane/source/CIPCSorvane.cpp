@@ -8,7 +8,7 @@ std::atomic<int32_t> g_sorvaneIpcBufferTime{300};
 namespace {
 constexpr int64_t kHeartbeatCycleMs = 3000;
 constexpr int32_t kMaxMisses = 3;
-}  // namespace
+} // namespace
 
 CIPCSorvane::CIPCSorvane() = default;
 
@@ -30,9 +30,11 @@ CIPCSorvane::~CIPCSorvane() {
 
 int32_t CIPCSorvane::Login(const char* address, uint16_t port, const char* user,
                            const char* password, _sorvane_deviceinfo*) {
+    // A second login replaces the first: one record, one heartbeat thread. Logged
+    // out before the session lock is taken: Logout joins the heartbeat, which takes it.
+    if (m_loginId.load() > 0 || m_heartbeat.joinable())
+        Logout();
     std::lock_guard<std::recursive_mutex> session(m_sessionLock);
-    if (m_loginId.load() > 0)
-        Logout();  // a second login replaces the first: one record, one heartbeat thread
     const int32_t handle = kv_net_initServerInfo(address, port, user, password);
     m_loginId = handle;
     if (handle <= 0)
@@ -100,17 +102,15 @@ void CIPCSorvane::HeartbeatThread() {
                         haveCallback = m_msgCallback != nullptr;
                     }
                     if (haveCallback)
-                        kv_net_registerServerAlarmInfoCallback(id, &CIPCSorvane::OnAlarmInfo,
-                                                               this);
+                        kv_net_registerServerAlarmInfoCallback(id, &CIPCSorvane::OnAlarmInfo, this);
                     m_streamAlive = 1;
                     m_live = 1;
                 }
             } else {
                 m_streamAlive = 1;
                 if (m_recording) {
-                    const bool lengthPassed =
-                        platform::os::MonoMillis() - m_recordStartMs >=
-                        int64_t(m_recordLength) * 1000;
+                    const bool lengthPassed = platform::os::MonoMillis() - m_recordStartMs >=
+                                              int64_t(m_recordLength) * 1000;
                     if (lengthPassed || m_formatChanged.exchange(false)) {
                         const uint32_t length = m_recordLength;
                         const std::string folder = m_recordFolder, prefix = m_recordPrefix;

@@ -59,8 +59,8 @@ public:
                             const char* prefix) override;
     int32_t StopLiveRecord(int32_t x, int32_t y, int32_t z) override;
     int32_t EnterDVRConfig(int32_t) override { return 0; }
-    int32_t GetDVRConfig(int32_t loginId, uint32_t id, int32_t channel, void* buffer,
-                         uint32_t size, uint32_t* returned, int32_t factory) override;
+    int32_t GetDVRConfig(int32_t loginId, uint32_t id, int32_t channel, void* buffer, uint32_t size,
+                         uint32_t* returned, int32_t factory) override;
     int32_t SetDVRConfig(int32_t loginId, uint32_t id, int32_t channel, void* buffer,
                          uint32_t size) override;
     int32_t ExitDVRConfig(int32_t) override { return 1; }
@@ -70,10 +70,10 @@ public:
     int32_t StopVoiceCom(int32_t loginId) override;
     int32_t GetVideoEffect(int32_t loginId, int32_t channel, uint32_t* v1, uint32_t* v2,
                            uint32_t* v3, uint32_t* v4, uint32_t* v5) override;
-    int32_t SetVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2,
-                           uint32_t v3, uint32_t v4, uint32_t v5) override;
-    int32_t SaveVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2,
-                            uint32_t v3, uint32_t v4, uint32_t v5) override;
+    int32_t SetVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2, uint32_t v3,
+                           uint32_t v4, uint32_t v5) override;
+    int32_t SaveVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2, uint32_t v3,
+                            uint32_t v4, uint32_t v5) override;
     int32_t GetDefaultVideoEffect(int32_t loginId, uint32_t* v1, uint32_t* v2, uint32_t* v3,
                                   uint32_t* v4, uint32_t* v5) override;
     int32_t ModifyPassword(int32_t, uint32_t, int32_t, void*, uint32_t) override { return 1; }
@@ -201,7 +201,7 @@ private:
 
     std::mutex m_hbMutex;
     std::condition_variable m_hbCond;
-    bool m_hbRunning = false;  // m_hbMutex
+    bool m_hbRunning = false; // m_hbMutex
     std::thread m_heartbeat;
 
     // Message callback (m_callbackLock).
@@ -227,10 +227,10 @@ private:
     std::atomic<bool> m_audioSeen{false};
     std::mutex m_liveQueueLock;
     std::deque<Frame> m_liveQueue;
-    bool m_liveWaitKey = false;  // m_liveQueueLock: after a drop, skip to a key frame
+    bool m_liveWaitKey = false; // m_liveQueueLock: after a drop, skip to a key frame
     std::atomic<bool> m_livePacingRunning{false};
     std::thread m_livePacing;
-    sorvane::ConvertState m_liveConv;  // live pacing thread
+    sorvane::ConvertState m_liveConv; // live pacing thread
 
     // Playback.
     std::atomic<int32_t> m_playHandle{0};
@@ -246,7 +246,7 @@ private:
     std::atomic<uint32_t> m_playStartTime{0};
     std::atomic<uint32_t> m_playbackTime{0};
     std::mutex m_playConvLock;
-    sorvane::ConvertState m_playConv;  // m_playConvLock
+    sorvane::ConvertState m_playConv; // m_playConvLock
     std::atomic<bool> m_firstPlayFrame{true};
 
     // Searches (m_searchLock): the entries of the last search.

@@ -72,7 +72,7 @@ int32_t NextEntry(int32_t search, kv_file_time_info_t* entry, size_t* index) {
     return SORVANE_SEARCH_ENTRY;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Recording ---------------------------------------------------------------
 
@@ -82,13 +82,14 @@ int32_t CIPCSorvane::StartRecordLocked(int32_t loginId, int32_t channel, uint32_
         return loginId;
     if (!(m_streamAlive.load() && m_loggedIn.load()))
         return 0;
-    const time_t now = time(nullptr);
+    // The replaceable clock: the name follows the time the rest of the system sees.
+    const time_t now = static_cast<time_t>(platform::os::UtcMicros() / 1000000);
     struct tm tm {};
     localtime_r(&now, &tm);
     char path[kMaxFolder + kMaxPrefix + 64];
     std::snprintf(path, sizeof path, "%s%s_%02d_%d%02d%02d%02d%02d%02d.avi", folder.c_str(),
-                  prefix.c_str(), channel, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+                  prefix.c_str(), channel, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                  tm.tm_min, tm.tm_sec);
     if (kv_net_startRecord(loginId, channel, path, KV_FILE_AVI) < 0)
         return 0;
     m_recordLength = length;
@@ -107,7 +108,7 @@ int32_t CIPCSorvane::StartLiveRecord(int32_t loginId, int32_t channel, uint32_t,
     if (m_recording)
         return loginId;
     if (!folder || !prefix || std::strlen(folder) > kMaxFolder || std::strlen(prefix) > kMaxPrefix)
-        return 0;  // does not fit the recording state: refused, never cut
+        return 0; // does not fit the recording state: refused, never cut
     return StartRecordLocked(loginId, channel, lengthSeconds, folder, prefix);
 }
 
@@ -128,12 +129,24 @@ int32_t CIPCSorvane::OnAlarmInfo(kv_alarm_info_t info, void* user) {
         return 0;
     uint32_t kind = 0;
     switch (info.alarmType) {
-    case 1: kind = 1; break;
-    case 2: kind = 2; break;
-    case 8: kind = 11; break;
-    case 6: kind = 12; break;
-    case 7: kind = 10; break;
-    default: kind = 0; break;
+    case 1:
+        kind = 1;
+        break;
+    case 2:
+        kind = 2;
+        break;
+    case 8:
+        kind = 11;
+        break;
+    case 6:
+        kind = 12;
+        break;
+    case 7:
+        kind = 10;
+        break;
+    default:
+        kind = 0;
+        break;
     }
     // The end of an alarm ("stop" in the text) travels with its entry too: the
     // receiver reads the entry whatever the kind.
@@ -223,8 +236,7 @@ int32_t CIPCSorvane::VoiceComSendData(int32_t, uint8_t* data, uint32_t length) {
     // Audio the program hands in goes to the camera's talk connection.
     if (!data || length == 0 || length > KV_MAX_PAYLOAD || m_player.load() <= 0)
         return 0;
-    return kv_net_sendAudioData(m_loginId.load(), data, static_cast<int32_t>(length)) >= 0 ? 1
-                                                                                           : 0;
+    return kv_net_sendAudioData(m_loginId.load(), data, static_cast<int32_t>(length)) >= 0 ? 1 : 0;
 }
 
 // ---- Audio ---------------------------------------------------------------------
@@ -269,8 +281,8 @@ int32_t CIPCSorvane::SetDVRConfig(int32_t loginId, uint32_t id, int32_t, void* b
                                   uint32_t size) {
     if (!m_loggedIn.load() || !CameraParamId(id) || !buffer || size > KV_MAX_PAYLOAD)
         return 0;
-    return kv_net_setParam(loginId, static_cast<int32_t>(id), buffer,
-                           static_cast<int32_t>(size)) == 0
+    return kv_net_setParam(loginId, static_cast<int32_t>(id), buffer, static_cast<int32_t>(size)) ==
+                   0
                ? 1
                : 0;
 }
@@ -285,16 +297,21 @@ int32_t CIPCSorvane::GetVideoEffect(int32_t loginId, int32_t, uint32_t* v1, uint
     uint8_t b[8] = {};
     if (!ReadVideoEffect(loginId, b))
         return 0;
-    if (v1) *v1 = b[0];
-    if (v2) *v2 = b[1];
-    if (v3) *v3 = b[3];
-    if (v4) *v4 = b[2];
-    if (v5) *v5 = b[4];
+    if (v1)
+        *v1 = b[0];
+    if (v2)
+        *v2 = b[1];
+    if (v3)
+        *v3 = b[3];
+    if (v4)
+        *v4 = b[2];
+    if (v5)
+        *v5 = b[4];
     return 1;
 }
 
-int32_t CIPCSorvane::SetVideoEffect(int32_t loginId, int32_t, uint32_t v1, uint32_t v2,
-                                    uint32_t v3, uint32_t v4, uint32_t v5) {
+int32_t CIPCSorvane::SetVideoEffect(int32_t loginId, int32_t, uint32_t v1, uint32_t v2, uint32_t v3,
+                                    uint32_t v4, uint32_t v5) {
     uint8_t b[8] = {};
     if (!ReadVideoEffect(loginId, b))
         return 0;
@@ -363,8 +380,8 @@ int32_t CIPCSorvane::PTZCruise_Other(int32_t loginId, int32_t channel, uint32_t 
 
 // ---- Searches ----------------------------------------------------------------
 
-int32_t CIPCSorvane::Search(int32_t loginId, int32_t channel, uint32_t mask,
-                            const _zr_time_* start, const _zr_time_* end) {
+int32_t CIPCSorvane::Search(int32_t loginId, int32_t channel, uint32_t mask, const _zr_time_* start,
+                            const _zr_time_* end) {
     if (!start || !end)
         return 0;
     kv_file_query_t query{};
@@ -410,7 +427,7 @@ int32_t CIPCSorvane::FindEvent(int32_t loginId, int32_t channel, uint32_t eventT
     if (eventType == 127) {
         mask = 127;
     } else {
-        static const uint32_t kMap[][2] = {{0x1, 0x1},   {0x2, 0x10},  {0x4, 0x2}, {0x8, 0x8},
+        static const uint32_t kMap[][2] = {{0x1, 0x1},   {0x2, 0x10},  {0x4, 0x2},  {0x8, 0x8},
                                            {0x20, 0x20}, {0x40, 0x40}, {0x80, 0x80}};
         for (const auto& m : kMap)
             if (eventType & m[0])
@@ -430,7 +447,7 @@ int32_t CIPCSorvane::FindNextFile(int32_t search, _sorvane_rec_file* file) {
     *file = _sorvane_rec_file{};
     file->start = sorvane::TimeFromEntryFields(EntryFields(e, kEntryStartOffset));
     file->end = sorvane::TimeFromEntryFields(EntryFields(e, kEntryEndOffset));
-    file->fileFlags = Le32(e.bytes + kEntryFlagOffset);
+    file->flags = Le32(e.bytes + kEntryFlagOffset);
     file->fileKey1 = static_cast<uint32_t>(index);
     return SORVANE_SEARCH_ENTRY;
 }
@@ -447,15 +464,33 @@ int32_t CIPCSorvane::FindNextEvent(int32_t search, _sorvane_rec_event* event) {
     event->start = sorvane::TimeFromEntryFields(EntryFields(e, kEntryStartOffset));
     event->end = sorvane::TimeFromEntryFields(EntryFields(e, kEntryEndOffset));
     switch (Le32(e.bytes + kEntryFlagOffset)) {
-    case 1: event->eventKind = 1; break;
-    case 2: event->eventKind = 4; break;
-    case 4: event->eventKind = 256; break;
-    case 8: event->eventKind = 8; break;
-    case 16: event->eventKind = 2; break;
-    case 32: event->eventKind = 32; break;
-    case 64: event->eventKind = 64; break;
-    case 128: event->eventKind = 128; break;
-    default: event->eventKind = 0; break;
+    case 1:
+        event->kind = 1;
+        break;
+    case 2:
+        event->kind = 4;
+        break;
+    case 4:
+        event->kind = 256;
+        break;
+    case 8:
+        event->kind = 8;
+        break;
+    case 16:
+        event->kind = 2;
+        break;
+    case 32:
+        event->kind = 32;
+        break;
+    case 64:
+        event->kind = 64;
+        break;
+    case 128:
+        event->kind = 128;
+        break;
+    default:
+        event->kind = 0;
+        break;
     }
     return SORVANE_SEARCH_ENTRY;
 }

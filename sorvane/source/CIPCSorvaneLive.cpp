@@ -5,13 +5,20 @@
 #include "os/Clock.h"
 
 namespace {
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-int64_t NowMs() { return platform::os::MonoMicros() / 1000; }
-}  // namespace
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+int64_t NowMs() {
+    return platform::os::MonoMicros() / 1000;
+}
+} // namespace
 
 int32_t CIPCSorvane::LivePlay(_sorvane_clientinfo* client, SORVANE_FrameCallback callback,
                               void* user) {
     std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    if (!m_live.load() && !m_livePacingRunning.load() && m_livePacing.joinable() &&
+        m_livePacing.get_id() != std::this_thread::get_id())
+        m_livePacing.join(); // a pacing thread that was stopped from its own callback
     if (m_live.load() || m_livePacing.joinable())
         return -2;
     const int32_t id = m_loginId.load();
@@ -70,8 +77,7 @@ size_t CIPCSorvane::LiveQueueDepth() {
     return m_liveQueue.size();
 }
 
-void CIPCSorvane::OnLiveFrame(int32_t, int32_t, const uint8_t* frame, int32_t length,
-                              void* user) {
+void CIPCSorvane::OnLiveFrame(int32_t, int32_t, const uint8_t* frame, int32_t length, void* user) {
     auto* self = static_cast<CIPCSorvane*>(user);
     if (!self || !frame || length < static_cast<int32_t>(sorvane::kCameraFrameHeadSize))
         return;
@@ -99,7 +105,7 @@ void CIPCSorvane::LivePacingThread() {
                 last = NowMs();
                 continue;
             }
-            buffering = false;  // once for good
+            buffering = false; // once for good
         }
         if (m_liveQueue.size() > kSorvaneMaxLiveQueue) {
             // Dropped whole; play resumes at the next key frame, not on P-frames
@@ -115,16 +121,14 @@ void CIPCSorvane::LivePacingThread() {
         const uint8_t kind = frame[13];
         if (m_liveWaitKey) {
             if (kind == sorvane::kKindVideo)
-                continue;  // a P-frame before the next key frame
+                continue; // a P-frame before the next key frame
             if (kind == sorvane::kKindKeyVideo)
                 m_liveWaitKey = false;
         }
-        const uint32_t interval =
-            sorvane::FrameInterval(static_cast<uint32_t>(m_frameRate.load() > 0
-                                                             ? m_frameRate.load()
-                                                             : m_speedInterval.load()),
-                                   static_cast<uint32_t>(m_liveQueue.size()), m_audioSeen.load(),
-                                   1000);
+        const uint32_t interval = sorvane::FrameInterval(
+            static_cast<uint32_t>(m_frameRate.load() > 0 ? m_frameRate.load()
+                                                         : m_speedInterval.load()),
+            static_cast<uint32_t>(m_liveQueue.size()), m_audioSeen.load(), 1000);
         lock.unlock();
         if (kind == sorvane::kKindAudio) {
             m_audioSeen = true;

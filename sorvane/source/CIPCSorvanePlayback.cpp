@@ -7,13 +7,17 @@
 #include "os/Clock.h"
 
 namespace {
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-int64_t NowMs() { return platform::os::MonoMicros() / 1000; }
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+int64_t NowMs() {
+    return platform::os::MonoMicros() / 1000;
+}
 uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 constexpr int64_t kPlaybackBufferMs = 1000;
-}  // namespace
+} // namespace
 
 int32_t CIPCSorvane::FindEntry(const _zr_time_* start, kv_file_time_info_t* entry) {
     if (!start)
@@ -31,7 +35,7 @@ int32_t CIPCSorvane::FindEntry(const _zr_time_* start, kv_file_time_info_t* entr
             return static_cast<int32_t>(i);
         }
     }
-    return -1;  // no entry starts then: refused, never a stale record
+    return -1; // no entry starts then: refused, never a stale record
 }
 
 int32_t CIPCSorvane::PlayBackByTime(int32_t loginId, int32_t*, int32_t, _zr_time_* start,
@@ -66,9 +70,9 @@ int32_t CIPCSorvane::PlayBackByTime(int32_t loginId, int32_t*, int32_t, _zr_time
 
 int32_t CIPCSorvane::PlayBackControl(int32_t play, uint32_t code, uint32_t value, uint32_t*) {
     auto speed = [this](uint32_t v) -> bool {
-        static const int32_t kStates[11][2] = {{0, 0},   {12, 120}, {11, 100}, {10, 80},
-                                               {9, 60},  {8, 40},   {0, 30},   {3, 20},
-                                               {4, 10},  {5, 0},    {5, 0}};
+        static const int32_t kStates[11][2] = {{0, 0},  {12, 120}, {11, 100}, {10, 80},
+                                               {9, 60}, {8, 40},   {0, 30},   {3, 20},
+                                               {4, 10}, {5, 0},    {5, 0}};
         if (v < 1 || v > 10)
             return false;
         m_playState = kStates[v][0];
@@ -201,8 +205,9 @@ void CIPCSorvane::PlaybackPacingThread() {
     while (m_playRunning.load()) {
         std::unique_lock<std::mutex> lock(m_playQueueLock);
         if (m_playQueue.empty() || m_playState.load() == 2) {
+            // A second without a released frame: no play time to show.
             const int64_t now = NowMs();
-            if (now - std::max(last, bufferStart) > kPlaybackBufferMs)
+            if (now - last > kPlaybackBufferMs)
                 m_playbackTime = 0;
             bufferStart = now;
             lock.unlock();
@@ -221,10 +226,9 @@ void CIPCSorvane::PlaybackPacingThread() {
         m_playQueue.pop_front();
         const uint32_t rate = m_frameRate.load() > 0 ? uint32_t(m_frameRate.load())
                                                      : uint32_t(m_speedInterval.load());
-        const uint32_t interval =
-            sorvane::FrameInterval(rate, static_cast<uint32_t>(m_playQueue.size()),
-                                   m_audioSeen.load(),
-                                   static_cast<uint32_t>(g_sorvaneIpcBufferTime.load()));
+        const uint32_t interval = sorvane::FrameInterval(
+            rate, static_cast<uint32_t>(m_playQueue.size()), m_audioSeen.load(),
+            static_cast<uint32_t>(g_sorvaneIpcBufferTime.load()));
         lock.unlock();
         size_t offset = 0;
         if (m_firstPlayFrame.exchange(false)) {
@@ -242,8 +246,8 @@ void CIPCSorvane::PlaybackPacingThread() {
             m_audioSeen = true;
             SleepMs(2);
         } else {
-            const int64_t wait = m_playState.load() == 0 ? int64_t(interval)
-                                                         : int64_t(m_speedInterval.load());
+            const int64_t wait =
+                m_playState.load() == 0 ? int64_t(interval) : int64_t(m_speedInterval.load());
             while (m_playRunning.load()) {
                 const int64_t now = NowMs();
                 if (now - last > wait) {
@@ -276,8 +280,8 @@ int32_t CIPCSorvane::GetFileByTime(int32_t loginId, int32_t, _zr_time_* start, _
 }
 
 void CIPCSorvane::DownloadThread(kv_file_time_info_t entry) {
-    const int32_t result = kv_net_downloadFileByTime(m_loginId.load(), entry,
-                                                     m_downloadPath.c_str(), &m_progress, 1);
+    const int32_t result =
+        kv_net_downloadFileByTime(m_loginId.load(), entry, m_downloadPath.c_str(), &m_progress, 1);
     m_downloadStatus = result;
 }
 

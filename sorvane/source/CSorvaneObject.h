@@ -46,8 +46,8 @@ public:
                                    uint32_t v3, uint32_t v4, uint32_t v5) = 0;
     virtual int32_t SaveVideoEffect(int32_t loginId, int32_t channel, uint32_t v1, uint32_t v2,
                                     uint32_t v3, uint32_t v4, uint32_t v5) = 0;
-    virtual int32_t GetDefaultVideoEffect(int32_t loginId, uint32_t* v1, uint32_t* v2,
-                                          uint32_t* v3, uint32_t* v4, uint32_t* v5) = 0;
+    virtual int32_t GetDefaultVideoEffect(int32_t loginId, uint32_t* v1, uint32_t* v2, uint32_t* v3,
+                                          uint32_t* v4, uint32_t* v5) = 0;
     virtual int32_t ModifyPassword(int32_t loginId, uint32_t a, int32_t b, void* block,
                                    uint32_t length) = 0;
     virtual int32_t PTZControl_Other(int32_t loginId, int32_t channel, uint32_t command,

@@ -14,9 +14,9 @@ CalendarFields FieldsOf(time_t t) {
     struct tm tm {};
     localtime_r(&t, &tm);
     return {uint32_t(tm.tm_year + 1900), uint32_t(tm.tm_mon + 1), uint32_t(tm.tm_mday),
-            uint32_t(tm.tm_hour), uint32_t(tm.tm_min), uint32_t(tm.tm_sec)};
+            uint32_t(tm.tm_hour),        uint32_t(tm.tm_min),     uint32_t(tm.tm_sec)};
 }
-}  // namespace
+} // namespace
 
 CalendarFields EntryKeyFromTime(const _zr_time_& time) {
     struct tm tm {};
@@ -57,4 +57,4 @@ _zr_time_ TimeFromEntryFields(const CalendarFields& f) {
     return LocalTimeRecord(int64_t(mktime(&tm)) + int64_t(TimeZoneBiasMinutes()) * 60);
 }
 
-}  // namespace sorvane
+} // namespace sorvane

@@ -26,4 +26,4 @@ _zr_time_ TimeFromEntryFields(const CalendarFields& fields);
 /** Seconds shown as local calendar fields, as _zr_time_ (month 0-11, years since 1900). */
 _zr_time_ LocalTimeRecord(int64_t seconds);
 
-}  // namespace sorvane
+} // namespace sorvane

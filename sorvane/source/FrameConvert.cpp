@@ -13,7 +13,7 @@ void PutLe16(uint8_t* p, uint16_t v) {
     p[1] = uint8_t(v >> 8);
 }
 
-}  // namespace
+} // namespace
 
 bool ParseCameraFrameHead(const uint8_t* frame, size_t length, CameraFrameHead* head) {
     if (!frame || length < kCameraFrameHeadSize)
@@ -60,16 +60,26 @@ uint32_t FrameInterval(uint32_t rate, uint32_t n, bool audioSeen, uint32_t targe
 
 Resolution MapResolution(uint8_t code) {
     switch (code) {
-    case 0: return {176, 144, 2, 0};
-    case 1: return {352, 288, 1, 1};
-    case 2: return {720, 288, 1, 2};
-    case 3: return {720, 576, 1, 3};
-    case 4: return {720, 576, 1, 4};
-    case 5: return {320, 240, 1, 5};
-    case 6: return {640, 480, 1, 6};
-    case 7: return {1280, 720, 0, 7};
-    case 8: return {1280, 960, 0, 8};
-    default: return {1920, 1080, 0, 14};
+    case 0:
+        return {176, 144, 2, 0};
+    case 1:
+        return {352, 288, 1, 1};
+    case 2:
+        return {720, 288, 1, 2};
+    case 3:
+        return {720, 576, 1, 3};
+    case 4:
+        return {720, 576, 1, 4};
+    case 5:
+        return {320, 240, 1, 5};
+    case 6:
+        return {640, 480, 1, 6};
+    case 7:
+        return {1280, 720, 0, 7};
+    case 8:
+        return {1280, 960, 0, 8};
+    default:
+        return {1920, 1080, 0, 14};
     }
 }
 
@@ -165,4 +175,4 @@ ConvertResult ConvertFrame(const uint8_t* frame, size_t length, uint32_t audioRa
     return result;
 }
 
-}  // namespace sorvane
+} // namespace sorvane

@@ -53,7 +53,7 @@ struct Resolution {
     uint32_t width;
     uint32_t height;
     int32_t streamNumber;
-    uint8_t code;  // the code as stored: 0..8, any other becomes 14
+    uint8_t code; // the code as stored: 0..8, any other becomes 14
 };
 Resolution MapResolution(uint8_t code);
 
@@ -71,16 +71,16 @@ struct ConvertState {
 /** One frame for the program's callback. */
 struct ConvertedFrame {
     _sorvane_frame_info info{};
-    const uint8_t* data = nullptr;  // into the camera frame, or into `owned`
+    const uint8_t* data = nullptr; // into the camera frame, or into `owned`
     std::vector<uint8_t> owned;
 };
 
 /** What a conversion did besides the frame it gave. */
 struct ConvertResult {
     bool deliver = false;
-    bool sizeChanged = false;      // a new picture size began (play start time = head.seconds)
-    int32_t frameRate = -1;        // the rate a video frame brought, -1 none
-    int32_t streamNumber = -1;     // the stream number of a video frame, -1 none
+    bool sizeChanged = false;  // a new picture size began (play start time = head.seconds)
+    int32_t frameRate = -1;    // the rate a video frame brought, -1 none
+    int32_t streamNumber = -1; // the stream number of a video frame, -1 none
     uint32_t startSeconds = 0;
 };
 
@@ -93,4 +93,4 @@ struct ConvertResult {
 ConvertResult ConvertFrame(const uint8_t* frame, size_t length, uint32_t audioRate,
                            ConvertState& state, ConvertedFrame& out);
 
-}  // namespace sorvane
+} // namespace sorvane

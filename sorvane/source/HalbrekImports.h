@@ -24,8 +24,7 @@ HALBREK_IMPORT int32_t SORVANE_GetDeviceStatus(int32_t handle);
 HALBREK_IMPORT int32_t SORVANE_RebootDVR(int32_t handle);
 HALBREK_IMPORT int32_t SORVANE_SyncTime(int32_t handle, void* block, uint32_t length);
 HALBREK_IMPORT int32_t SORVANE_ChangTime(int32_t handle, uint64_t time);
-HALBREK_IMPORT int32_t SORVANE_SetDVRMessageCallBack(SORVANE_MessageCallback callback,
-                                                     void* user);
+HALBREK_IMPORT int32_t SORVANE_SetDVRMessageCallBack(SORVANE_MessageCallback callback, void* user);
 HALBREK_IMPORT int32_t SORVANE_LivePlay(int32_t handle, _sorvane_clientinfo* client,
                                         SORVANE_FrameCallback callback, void* user);
 HALBREK_IMPORT int32_t SORVANE_StopLivePlay(int32_t live);
@@ -40,15 +39,14 @@ HALBREK_IMPORT int32_t SORVANE_VoiceComSendData(int32_t handle, uint8_t* data, u
 HALBREK_IMPORT int32_t SORVANE_StartVoiceCom_MR(int32_t handle, SORVANE_TalkCallback callback,
                                                 void* user);
 HALBREK_IMPORT int32_t SORVANE_SetVoiceComClientVolume(int32_t handle, uint16_t volume);
-HALBREK_IMPORT int32_t SORVANE_PTZControl_Other(int32_t handle, int32_t channel,
-                                                uint32_t command, uint32_t speed);
-HALBREK_IMPORT int32_t SORVANE_PTZPreset_Other(int32_t handle, int32_t channel,
-                                               uint32_t command, uint32_t preset);
-HALBREK_IMPORT int32_t SORVANE_PTZCruise_Other(int32_t handle, int32_t channel,
-                                               uint32_t command, uint8_t cruise);
+HALBREK_IMPORT int32_t SORVANE_PTZControl_Other(int32_t handle, int32_t channel, uint32_t command,
+                                                uint32_t speed);
+HALBREK_IMPORT int32_t SORVANE_PTZPreset_Other(int32_t handle, int32_t channel, uint32_t command,
+                                               uint32_t preset);
+HALBREK_IMPORT int32_t SORVANE_PTZCruise_Other(int32_t handle, int32_t channel, uint32_t command,
+                                               uint8_t cruise);
 HALBREK_IMPORT int32_t SORVANE_PTZTrack_Other(int32_t handle, int32_t channel, uint32_t command);
-HALBREK_IMPORT int32_t SORVANE_PTZAutoScan_Other(int32_t handle, int32_t channel,
-                                                 uint32_t command);
+HALBREK_IMPORT int32_t SORVANE_PTZAutoScan_Other(int32_t handle, int32_t channel, uint32_t command);
 HALBREK_IMPORT int32_t SORVANE_PTZSetCruise_Other(int32_t handle, int32_t channel, uint8_t cruise,
                                                   _zr_cruise_point_info* points, uint16_t count);
 HALBREK_IMPORT int32_t SORVANE_PlayBackByTime(int32_t handle, int32_t* channels, int32_t count,
@@ -56,8 +54,8 @@ HALBREK_IMPORT int32_t SORVANE_PlayBackByTime(int32_t handle, int32_t* channels,
 HALBREK_IMPORT int32_t SORVANE_PlayBackControl(int32_t playback, uint32_t code, uint32_t value,
                                                uint32_t* out);
 HALBREK_IMPORT int32_t SORVANE_StopPlayBack(int32_t playback);
-HALBREK_IMPORT int32_t SORVANE_SetPlayDataCallBack(int32_t playback,
-                                                   SORVANE_FrameCallback callback, void* user);
+HALBREK_IMPORT int32_t SORVANE_SetPlayDataCallBack(int32_t playback, SORVANE_FrameCallback callback,
+                                                   void* user);
 HALBREK_IMPORT int32_t SORVANE_GetPlayBackOsdTime(int32_t playback, _zr_time_* time);
 HALBREK_IMPORT int32_t SORVANE_GetFileByTime(int32_t handle, int32_t channel, _zr_time_* start,
                                              _zr_time_* end, const char* path);
@@ -79,8 +77,7 @@ HALBREK_IMPORT int32_t SORVANE_FindRecDate(int32_t handle);
 HALBREK_IMPORT int32_t SORVANE_FindNextRecDate(int32_t search, _zr_date_* date);
 HALBREK_IMPORT int32_t SORVANE_FindRecDateClose(int32_t search);
 HALBREK_IMPORT int32_t SORVANE_LockFile(int32_t handle, _sorvane_rec_file* files, int32_t count);
-HALBREK_IMPORT int32_t SORVANE_UnlockFile(int32_t handle, _sorvane_rec_file* files,
-                                          int32_t count);
+HALBREK_IMPORT int32_t SORVANE_UnlockFile(int32_t handle, _sorvane_rec_file* files, int32_t count);
 HALBREK_IMPORT int32_t SORVANE_DeleteRecFile(int32_t handle, _sorvane_rec_file* files,
                                              int32_t count);
 HALBREK_IMPORT int32_t SORVANE_SetupAlarmChan(int32_t handle);

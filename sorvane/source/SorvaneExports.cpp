@@ -17,12 +17,12 @@ std::shared_ptr<CSorvaneObject> SorvaneDevice(int32_t handle) {
     return SorvaneDevices().Get(handle);
 }
 
-#define DEVICE_CALL(nullResult, call)           \
-    do {                                        \
-        auto object = SorvaneDevice(handle);    \
-        if (!object)                            \
-            return nullResult;                  \
-        return object->call;                    \
+#define DEVICE_CALL(nullResult, call)                                                              \
+    do {                                                                                           \
+        auto object = SorvaneDevice(handle);                                                       \
+        if (!object)                                                                               \
+            return nullResult;                                                                     \
+        return object->call;                                                                       \
     } while (0)
 
 namespace SORVANE {
@@ -68,7 +68,9 @@ int32_t SORVANE_DestoryDeviceHandle(int32_t handle) {
 int32_t SORVANE_SetSDKMessageCallBack(uint32_t, void*, SORVANE_SdkMessageCallback, void*) {
     return 1;
 }
-int32_t SORVANE_FindLogClose(int32_t) { return 1; }
+int32_t SORVANE_FindLogClose(int32_t) {
+    return 1;
+}
 
 int32_t SORVANE_Login(int32_t handle, const char* address, uint16_t port, const char* user,
                       const char* password, _sorvane_deviceinfo* info) {
@@ -78,12 +80,16 @@ int32_t SORVANE_Login(int32_t handle, const char* address, uint16_t port, const 
     object->Login(address, port, user, password, info);
     return object->GetLoginID();
 }
-int32_t SORVANE_Logout(int32_t handle, int32_t) { DEVICE_CALL(0, Logout()); }
+int32_t SORVANE_Logout(int32_t handle, int32_t) {
+    DEVICE_CALL(0, Logout());
+}
 int32_t SORVANE_LivePlay(int32_t handle, int32_t, _sorvane_clientinfo* client,
                          SORVANE_FrameCallback callback, void* user) {
     DEVICE_CALL(0, LivePlay(client, callback, user));
 }
-int32_t SORVANE_StopLivePlay(int32_t handle, int32_t live) { DEVICE_CALL(0, StopLivePlay(live)); }
+int32_t SORVANE_StopLivePlay(int32_t handle, int32_t live) {
+    DEVICE_CALL(0, StopLivePlay(live));
+}
 int32_t SORVANE_StartLiveRecord(int32_t handle, int32_t loginId, int32_t channel, uint32_t a,
                                 uint32_t b, uint32_t length, const char* folder,
                                 const char* prefix) {
@@ -132,16 +138,15 @@ int32_t SORVANE_GetDefaultVideoEffect(int32_t handle, int32_t loginId, uint32_t*
                                       uint32_t* v3, uint32_t* v4, uint32_t* v5) {
     DEVICE_CALL(0, GetDefaultVideoEffect(loginId, v1, v2, v3, v4, v5));
 }
-int32_t SORVANE_ModifyPassword(int32_t handle, int32_t loginId, uint32_t a, int32_t b,
-                               void* block, uint32_t length) {
+int32_t SORVANE_ModifyPassword(int32_t handle, int32_t loginId, uint32_t a, int32_t b, void* block,
+                               uint32_t length) {
     DEVICE_CALL(-1, ModifyPassword(loginId, a, b, block, length));
 }
-int32_t SORVANE_PTZControl_Other(int32_t handle, int32_t loginId, int32_t channel,
-                                 uint32_t command, uint32_t speed) {
+int32_t SORVANE_PTZControl_Other(int32_t handle, int32_t loginId, int32_t channel, uint32_t command,
+                                 uint32_t speed) {
     DEVICE_CALL(0, PTZControl_Other(loginId, channel, command, speed));
 }
-int32_t SORVANE_PTZTrack_Other(int32_t handle, int32_t loginId, int32_t channel,
-                               uint32_t command) {
+int32_t SORVANE_PTZTrack_Other(int32_t handle, int32_t loginId, int32_t channel, uint32_t command) {
     DEVICE_CALL(0, PTZTrack_Other(loginId, channel, command));
 }
 int32_t SORVANE_PTZAutoScan_Other(int32_t handle, int32_t loginId, int32_t channel,
@@ -152,21 +157,24 @@ void SORVANE_PTZAutoSpeed(int32_t handle, int32_t speed) {
     if (auto object = SorvaneDevice(handle))
         object->PTZAutoSpeed(speed);
 }
-int32_t SORVANE_PTZPreset_Other(int32_t handle, int32_t loginId, int32_t channel,
-                                uint32_t command, uint32_t preset) {
+int32_t SORVANE_PTZPreset_Other(int32_t handle, int32_t loginId, int32_t channel, uint32_t command,
+                                uint32_t preset) {
     DEVICE_CALL(0, PTZPreset_Other(loginId, channel, command, preset));
 }
-int32_t SORVANE_PTZCruise_Other(int32_t handle, int32_t loginId, int32_t channel,
-                                uint32_t command, uint8_t cruise) {
+int32_t SORVANE_PTZCruise_Other(int32_t handle, int32_t loginId, int32_t channel, uint32_t command,
+                                uint8_t cruise) {
     DEVICE_CALL(0, PTZCruise_Other(loginId, channel, command, cruise));
 }
-int32_t SORVANE_PTZSetCruise_Other(int32_t handle, int32_t loginId, int32_t channel,
-                                   uint8_t cruise, _zr_cruise_point_info* points,
-                                   uint16_t count) {
+int32_t SORVANE_PTZSetCruise_Other(int32_t handle, int32_t loginId, int32_t channel, uint8_t cruise,
+                                   _zr_cruise_point_info* points, uint16_t count) {
     DEVICE_CALL(0, PTZSetCruise_Other(loginId, channel, cruise, points, count));
 }
-int32_t SORVANE_GetDeviceStatus(int32_t handle, int32_t) { DEVICE_CALL(0, GetDeviceStatus()); }
-int32_t SORVANE_Get_Device_Type(int32_t handle) { DEVICE_CALL(0, Get_Device_Type()); }
+int32_t SORVANE_GetDeviceStatus(int32_t handle, int32_t) {
+    DEVICE_CALL(0, GetDeviceStatus());
+}
+int32_t SORVANE_Get_Device_Type(int32_t handle) {
+    DEVICE_CALL(0, Get_Device_Type());
+}
 int32_t SORVANE_GetDeviceInfo(int32_t handle, int32_t loginId, _sorvane_deviceinfo* info) {
     DEVICE_CALL(0, GetDeviceInfo(loginId, info));
 }
@@ -186,7 +194,9 @@ int32_t SORVANE_FindFile(int32_t handle, int32_t loginId, int32_t channel, _zr_t
 int32_t SORVANE_FindNextFile(int32_t handle, int32_t search, _sorvane_rec_file* file) {
     DEVICE_CALL(0, FindNextFile(search, file));
 }
-int32_t SORVANE_FindClose(int32_t handle, int32_t search) { DEVICE_CALL(0, FindClose(search)); }
+int32_t SORVANE_FindClose(int32_t handle, int32_t search) {
+    DEVICE_CALL(0, FindClose(search));
+}
 int32_t SORVANE_FindEvent(int32_t handle, int32_t loginId, int32_t channel, uint32_t type,
                           _zr_time_* start, _zr_time_* end) {
     DEVICE_CALL(0, FindEvent(loginId, channel, type, start, end));
@@ -207,8 +217,7 @@ int32_t SORVANE_FindNextTime(int32_t handle, int32_t search, _sorvane_rec_time* 
 int32_t SORVANE_FindTimeClose(int32_t handle, int32_t search) {
     DEVICE_CALL(0, FindTimeClose(search));
 }
-int32_t SORVANE_LockFile(int32_t handle, int32_t loginId, _sorvane_rec_file* files,
-                         int32_t count) {
+int32_t SORVANE_LockFile(int32_t handle, int32_t loginId, _sorvane_rec_file* files, int32_t count) {
     DEVICE_CALL(0, LockFile(loginId, files, count));
 }
 int32_t SORVANE_UnlockFile(int32_t handle, int32_t loginId, _sorvane_rec_file* files,
@@ -269,8 +278,12 @@ int32_t SORVANE_HardDiskFormatStatus(int32_t handle, int32_t loginId, char* bloc
 int32_t SORVANE_FindDVRLog(int32_t handle, int32_t loginId, char* query, char* result) {
     DEVICE_CALL(0, FindDVRLog(loginId, query, result));
 }
-int32_t SORVANE_OpenSound(int32_t handle, int32_t a) { DEVICE_CALL(0, OpenSound(a)); }
-int32_t SORVANE_CloseSound(int32_t handle, int32_t a) { DEVICE_CALL(0, CloseSound(a)); }
+int32_t SORVANE_OpenSound(int32_t handle, int32_t a) {
+    DEVICE_CALL(0, OpenSound(a));
+}
+int32_t SORVANE_CloseSound(int32_t handle, int32_t a) {
+    DEVICE_CALL(0, CloseSound(a));
+}
 int32_t SORVANE_InitAudioDecoder(int32_t handle, void* parameters, int32_t type) {
     DEVICE_CALL(-1, InitAudioDecoder(parameters, type));
 }
@@ -300,7 +313,9 @@ int32_t SORVANE_StartVoiceCom_MR(int32_t handle, int32_t loginId, SORVANE_TalkCa
 int32_t SORVANE_VoiceComSendData(int32_t handle, int32_t talk, uint8_t* data, uint32_t length) {
     DEVICE_CALL(0, VoiceComSendData(talk, data, length));
 }
-int32_t SORVANE_GetDownLoadStatus(int32_t handle) { DEVICE_CALL(-1, GetDownLoadStatus()); }
+int32_t SORVANE_GetDownLoadStatus(int32_t handle) {
+    DEVICE_CALL(-1, GetDownLoadStatus());
+}
 int32_t SORVANE_GetConfigFile(int32_t handle, int32_t loginId, const char* path) {
     DEVICE_CALL(0, GetConfigFile(loginId, path));
 }
@@ -313,7 +328,9 @@ int32_t SORVANE_ChangTime(int32_t handle, int32_t loginId, uint64_t time) {
 int32_t SORVANE_SyncTime(int32_t handle, int32_t loginId, void* block, uint32_t length) {
     DEVICE_CALL(0, SyncTime(loginId, block, length));
 }
-int32_t SORVANE_RebootDVR(int32_t handle, int32_t loginId) { DEVICE_CALL(0, RebootDVR(loginId)); }
+int32_t SORVANE_RebootDVR(int32_t handle, int32_t loginId) {
+    DEVICE_CALL(0, RebootDVR(loginId));
+}
 int32_t SORVANE_ShutDownDVR(int32_t handle, int32_t loginId) {
     DEVICE_CALL(0, ShutDownDVR(loginId));
 }
@@ -323,58 +340,162 @@ int32_t SORVANE_GetConnectCount(int32_t handle, int32_t loginId) {
 
 // ---- Constant answers: no device behind them -----------------------------------
 
-uint32_t SORVANE_GetLastError() { return 0; }
-uint32_t SORVANE_GetSDKVersion() { return 0; }
-uint32_t SORVANE_GetSDKBuildVersion() { return 0; }
-int32_t SORVANE_GetAllUserInfo(int32_t, uint8_t*, int32_t*) { return 0; }
-int32_t SORVANE_SetAllUserInfo(int32_t, _dec_ncfg_info_user*, uint32_t) { return 0; }
-int32_t SORVANE_PTZControl(int32_t, uint32_t, uint32_t) { return 0; }
-int32_t SORVANE_PTZCruise(int32_t, uint32_t, uint8_t) { return 0; }
-int32_t SORVANE_PTZPreset(int32_t, uint32_t, uint32_t) { return 0; }
-int32_t SORVANE_PlayBackCaptureFile(int32_t, int32_t, char*) { return 0; }
-int32_t SORVANE_PlayBackSaveData(int32_t, int32_t, char*) { return 0; }
-int32_t SORVANE_RegisterDrawFun(int32_t, void*, void*) { return 0; }
-int32_t SORVANE_SetLiveDataCallBack(int32_t, SORVANE_FrameCallback, void*) { return 0; }
-int32_t SORVANE_SetLogToFile(int32_t, char*, int32_t) { return 0; }
-int32_t SORVANE_StartDVRRecord(int32_t, int32_t, int32_t) { return 0; }
-char* SORVANE_GetErrorMsg(int32_t*) { return nullptr; }
-int32_t SORVANE_CloseDecoderUpgradeHandle(int32_t) { return 0; }
-int32_t SORVANE_CloseFormatHandle(int32_t) { return 0; }
-int32_t SORVANE_CloseUpgradeHandle(int32_t) { return 0; }
-int32_t SORVANE_DecoderExfactorySetUp(int32_t) { return 0; }
-int32_t SORVANE_GetDecoderUpgradeProgress(int32_t) { return 0; }
-int32_t SORVANE_GetLivePlayerIndex(int32_t) { return 0; }
-int32_t SORVANE_GetUpgradeProgress(int32_t) { return 0; }
-int32_t SORVANE_GetUpgradeState(int32_t) { return 0; }
-int32_t SORVANE_Logout_Decoder(int32_t) { return 0; }
-int32_t SORVANE_RebootDecoder(int32_t) { return 0; }
-int32_t SORVANE_RefreshPlay(int32_t) { return 0; }
-int32_t SORVANE_RestoreConfig(int32_t) { return 0; }
-int32_t SORVANE_SaveConfig(int32_t) { return 0; }
-int32_t SORVANE_ShutDownDecoder(int32_t) { return 0; }
-int32_t SORVANE_StopSaveLiveData(int32_t) { return 0; }
-int32_t SORVANE_CapturePicture(int32_t, char*) { return 0; }
-int32_t SORVANE_GetPlayBackPlayerIndex(int32_t, int32_t) { return 0; }
-int32_t SORVANE_MakeKeyFrame(int32_t, int32_t) { return 0; }
-int32_t SORVANE_MakeKeyFrameSub(int32_t, int32_t) { return 0; }
-int32_t SORVANE_PTZAutoScan(int32_t, uint32_t) { return 0; }
-int32_t SORVANE_PTZTrack(int32_t, uint32_t) { return 0; }
-int32_t SORVANE_SaveLiveData(int32_t, char*) { return 0; }
-int32_t SORVANE_SetPlayerBufNumber(int32_t, uint32_t) { return 0; }
-int32_t SORVANE_StopDVRRecord(int32_t, int32_t) { return 0; }
-int32_t SORVANE_StopPlayBackSave(int32_t, int32_t) { return 0; }
-int32_t SORVANE_Volume(int32_t, uint16_t) { return 0; }
-int32_t SORVANE_DecoderUpgrade(int32_t, char*) { return 0; }
-int32_t SORVANE_FindNextLog(int32_t, void*) { return 0; }
-int32_t SORVANE_FormatDisk(int32_t, int32_t) { return 0; }
-int32_t SORVANE_Start_Decode(int32_t, __tvwall_switch_t*) { return 0; }
-int32_t SORVANE_Stop_Decode(int32_t, __tvwall_switch_t*) { return 0; }
-int32_t SORVANE_Switch_Decode(int32_t, __tvwall_switch_t*) { return 0; }
-int32_t SORVANE_Upgrade(int32_t, char*) { return 0; }
-int32_t SORVANE_GetFormatProgress(int32_t, int32_t*, int32_t*, int32_t*) { return 0; }
-int32_t SORVANE_PTZSetCruise(int32_t, uint8_t, _zr_cruise_point_info*, uint16_t) { return 0; }
-int32_t SORVANE_SetDecoderConfig(int32_t, uint32_t, void*, uint32_t) { return 0; }
-int32_t SORVANE_GetDecoderConfig(int32_t, uint32_t, void*, uint32_t, uint32_t*) { return 0; }
+uint32_t SORVANE_GetLastError() {
+    return 0;
+}
+uint32_t SORVANE_GetSDKVersion() {
+    return 0;
+}
+uint32_t SORVANE_GetSDKBuildVersion() {
+    return 0;
+}
+int32_t SORVANE_GetAllUserInfo(int32_t, uint8_t*, int32_t*) {
+    return 0;
+}
+int32_t SORVANE_SetAllUserInfo(int32_t, _dec_ncfg_info_user*, uint32_t) {
+    return 0;
+}
+int32_t SORVANE_PTZControl(int32_t, uint32_t, uint32_t) {
+    return 0;
+}
+int32_t SORVANE_PTZCruise(int32_t, uint32_t, uint8_t) {
+    return 0;
+}
+int32_t SORVANE_PTZPreset(int32_t, uint32_t, uint32_t) {
+    return 0;
+}
+int32_t SORVANE_PlayBackCaptureFile(int32_t, int32_t, char*) {
+    return 0;
+}
+int32_t SORVANE_PlayBackSaveData(int32_t, int32_t, char*) {
+    return 0;
+}
+int32_t SORVANE_RegisterDrawFun(int32_t, void*, void*) {
+    return 0;
+}
+int32_t SORVANE_SetLiveDataCallBack(int32_t, SORVANE_FrameCallback, void*) {
+    return 0;
+}
+int32_t SORVANE_SetLogToFile(int32_t, char*, int32_t) {
+    return 0;
+}
+int32_t SORVANE_StartDVRRecord(int32_t, int32_t, int32_t) {
+    return 0;
+}
+char* SORVANE_GetErrorMsg(int32_t*) {
+    return nullptr;
+}
+int32_t SORVANE_CloseDecoderUpgradeHandle(int32_t) {
+    return 0;
+}
+int32_t SORVANE_CloseFormatHandle(int32_t) {
+    return 0;
+}
+int32_t SORVANE_CloseUpgradeHandle(int32_t) {
+    return 0;
+}
+int32_t SORVANE_DecoderExfactorySetUp(int32_t) {
+    return 0;
+}
+int32_t SORVANE_GetDecoderUpgradeProgress(int32_t) {
+    return 0;
+}
+int32_t SORVANE_GetLivePlayerIndex(int32_t) {
+    return 0;
+}
+int32_t SORVANE_GetUpgradeProgress(int32_t) {
+    return 0;
+}
+int32_t SORVANE_GetUpgradeState(int32_t) {
+    return 0;
+}
+int32_t SORVANE_Logout_Decoder(int32_t) {
+    return 0;
+}
+int32_t SORVANE_RebootDecoder(int32_t) {
+    return 0;
+}
+int32_t SORVANE_RefreshPlay(int32_t) {
+    return 0;
+}
+int32_t SORVANE_RestoreConfig(int32_t) {
+    return 0;
+}
+int32_t SORVANE_SaveConfig(int32_t) {
+    return 0;
+}
+int32_t SORVANE_ShutDownDecoder(int32_t) {
+    return 0;
+}
+int32_t SORVANE_StopSaveLiveData(int32_t) {
+    return 0;
+}
+int32_t SORVANE_CapturePicture(int32_t, char*) {
+    return 0;
+}
+int32_t SORVANE_GetPlayBackPlayerIndex(int32_t, int32_t) {
+    return 0;
+}
+int32_t SORVANE_MakeKeyFrame(int32_t, int32_t) {
+    return 0;
+}
+int32_t SORVANE_MakeKeyFrameSub(int32_t, int32_t) {
+    return 0;
+}
+int32_t SORVANE_PTZAutoScan(int32_t, uint32_t) {
+    return 0;
+}
+int32_t SORVANE_PTZTrack(int32_t, uint32_t) {
+    return 0;
+}
+int32_t SORVANE_SaveLiveData(int32_t, char*) {
+    return 0;
+}
+int32_t SORVANE_SetPlayerBufNumber(int32_t, uint32_t) {
+    return 0;
+}
+int32_t SORVANE_StopDVRRecord(int32_t, int32_t) {
+    return 0;
+}
+int32_t SORVANE_StopPlayBackSave(int32_t, int32_t) {
+    return 0;
+}
+int32_t SORVANE_Volume(int32_t, uint16_t) {
+    return 0;
+}
+int32_t SORVANE_DecoderUpgrade(int32_t, char*) {
+    return 0;
+}
+int32_t SORVANE_FindNextLog(int32_t, void*) {
+    return 0;
+}
+int32_t SORVANE_FormatDisk(int32_t, int32_t) {
+    return 0;
+}
+int32_t SORVANE_Start_Decode(int32_t, __tvwall_switch_t*) {
+    return 0;
+}
+int32_t SORVANE_Stop_Decode(int32_t, __tvwall_switch_t*) {
+    return 0;
+}
+int32_t SORVANE_Switch_Decode(int32_t, __tvwall_switch_t*) {
+    return 0;
+}
+int32_t SORVANE_Upgrade(int32_t, char*) {
+    return 0;
+}
+int32_t SORVANE_GetFormatProgress(int32_t, int32_t*, int32_t*, int32_t*) {
+    return 0;
+}
+int32_t SORVANE_PTZSetCruise(int32_t, uint8_t, _zr_cruise_point_info*, uint16_t) {
+    return 0;
+}
+int32_t SORVANE_SetDecoderConfig(int32_t, uint32_t, void*, uint32_t) {
+    return 0;
+}
+int32_t SORVANE_GetDecoderConfig(int32_t, uint32_t, void*, uint32_t, uint32_t*) {
+    return 0;
+}
 int32_t SORVANE_Login_Decoder(const char*, const char*, const char*, uint32_t, _net_login*) {
     return 0;
 }
@@ -382,4 +503,4 @@ int32_t SORVANE_CaptureJPEGPicture(int32_t, int32_t, void*, char*, uint32_t, uin
     return 0;
 }
 
-}  // namespace SORVANE
+} // namespace SORVANE

@@ -50,7 +50,9 @@ ipcsim::Request LastOf(const ipcsim::CIpcSimulator& sim, uint16_t command) {
     return {};
 }
 
-uint16_t SubCodeOf(int32_t id) { return pemtrix::FindParam(id)->subCode; }
+uint16_t SubCodeOf(int32_t id) {
+    return pemtrix::FindParam(id)->subCode;
+}
 
 /** A 116-byte search record starting and ending at the given fields. */
 std::vector<uint8_t> Entry(const uint32_t start[6], const uint32_t end[6], uint32_t flags) {
@@ -94,7 +96,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CameraTest, CameraAlarmsReachTheMessageCallbackAsOneEntry) {
     Login();
@@ -102,9 +104,13 @@ TEST_F(CameraTest, CameraAlarmsReachTheMessageCallbackAsOneEntry) {
     // A null user value: alarms are delivered all the same.
     EXPECT_EQ(SORVANE::SORVANE_SetDVRMessageCallBack(device, &OnMessage, nullptr), 1);
     EXPECT_EQ(SORVANE::SORVANE_SetupAlarmChan(device, login), 1);
-    struct Case { uint32_t type; const char* text; uint32_t kind; };
-    const Case cases[] = {{1, "motion", 1}, {2, "input", 2}, {3, "x", 0}, {8, "pir stop", 11},
-                          {6, "y", 12}, {7, "z", 10}, {99, "stop", 0}};
+    struct Case {
+        uint32_t type;
+        const char* text;
+        uint32_t kind;
+    };
+    const Case cases[] = {{1, "motion", 1}, {2, "input", 2}, {3, "x", 0},    {8, "pir stop", 11},
+                          {6, "y", 12},     {7, "z", 10},    {99, "stop", 0}};
     for (const Case& c : cases)
         sim.Inject({0xA809, 0, 0, AlarmRecord(3, c.type, c.text)});
     for (int i = 0; i < 500; ++i) {
@@ -121,10 +127,10 @@ TEST_F(CameraTest, CameraAlarmsReachTheMessageCallbackAsOneEntry) {
         const Message& m = g_messages[i];
         EXPECT_EQ(m.command, 0);
         EXPECT_EQ(m.loginId, login);
-        EXPECT_EQ(m.length, 16u) << cases[i].text;  // a "stop" carries its entry too
+        EXPECT_EQ(m.length, 16u) << cases[i].text; // a "stop" carries its entry too
         EXPECT_EQ(halbrek::GetLe32(m.buffer.data()), cases[i].kind);
         EXPECT_EQ(halbrek::GetLe32(m.buffer.data() + 4), 0u);
-        EXPECT_EQ(halbrek::GetLe32(m.buffer.data() + 8), 2u);  // channel from 0
+        EXPECT_EQ(halbrek::GetLe32(m.buffer.data() + 8), 2u); // channel from 0
         EXPECT_EQ(halbrek::GetLe32(m.buffer.data() + 12), 0u);
     }
     EXPECT_EQ(SORVANE::SORVANE_CloseAlarmChan(device, 1), 1);
@@ -144,7 +150,7 @@ TEST_F(CameraTest, TalkStartsSendsAndStops) {
     EXPECT_EQ(SORVANE::SORVANE_VoiceComSendData(device, talk, audio, sizeof audio), 1);
     EXPECT_EQ(SORVANE::SORVANE_StopVoiceCom(device, login), 1);
     EXPECT_EQ(SORVANE::SORVANE_VoiceComSendData(device, talk, audio, sizeof audio), 0);
-    sim.SetTalkStatus(1);  // busy: refused
+    sim.SetTalkStatus(1); // busy: refused
     EXPECT_EQ(SORVANE::SORVANE_StartVoiceCom(device, login, 0, nullptr, nullptr), 0);
 }
 
@@ -164,10 +170,9 @@ TEST_F(CameraTest, ParametersByIdOnlyForTheListedIds) {
     EXPECT_EQ(std::memcmp(buffer, capability.data(), 64), 0);
 
     const size_t writes = sim.CountOf(0xA401), reads = sim.CountOf(0xA402);
-    EXPECT_EQ(SORVANE::SORVANE_GetDVRConfig(device, login, 0xB00D, -1, buffer, 8, &returned, 0),
-              0);
+    EXPECT_EQ(SORVANE::SORVANE_GetDVRConfig(device, login, 0xB00D, -1, buffer, 8, &returned, 0), 0);
     EXPECT_EQ(SORVANE::SORVANE_SetDVRConfig(device, login, 0x0101, -1, buffer, 8), 0);
-    EXPECT_EQ(sim.CountOf(0xA402), reads);  // nothing sent
+    EXPECT_EQ(sim.CountOf(0xA402), reads); // nothing sent
     EXPECT_EQ(sim.CountOf(0xA401), writes);
 
     uint8_t cruise[40];
@@ -202,22 +207,31 @@ TEST_F(CameraTest, PtzCommandsMapOntoCameraOperations) {
     Login();
     SORVANE::SORVANE_PTZAutoSpeed(device, 4);
     struct Case {
-        int kind;  // 0 control, 1 track, 2 auto-scan, 3 preset, 4 cruise
+        int kind; // 0 control, 1 track, 2 auto-scan, 3 preset, 4 cruise
         uint32_t command, value;
         uint16_t operation;
         uint32_t word1;
     };
-    const Case cases[] = {{0, 3, 5, 3, 50},      {1, 25, 0, 0xC022, 4},  {1, 27, 0, 0xC024, 4},
-                          {2, 29, 0, 0xC027, 40}, {2, 30, 0, 0xC028, 40}, {3, 15, 9, 0xC011, 9},
-                          {3, 16, 5, 0xC012, 5},  {3, 17, 1, 0xC013, 1},  {4, 22, 0x1FF, 0xC02B, 0xFF},
-                          {4, 23, 2, 0xC02C, 2}};
+    const Case cases[] = {
+        {0, 3, 5, 3, 50},       {1, 25, 0, 0xC022, 4},  {1, 27, 0, 0xC024, 4},
+        {2, 29, 0, 0xC027, 40}, {2, 30, 0, 0xC028, 40}, {3, 15, 9, 0xC011, 9},
+        {3, 16, 5, 0xC012, 5},  {3, 17, 1, 0xC013, 1},  {4, 22, 0x1FF, 0xC02B, 0xFF},
+        {4, 23, 2, 0xC02C, 2}};
     for (const Case& c : cases) {
         int32_t r = -9;
         switch (c.kind) {
-        case 0: r = SORVANE::SORVANE_PTZControl_Other(device, login, 2, c.command, c.value); break;
-        case 1: r = SORVANE::SORVANE_PTZTrack_Other(device, login, 2, c.command); break;
-        case 2: r = SORVANE::SORVANE_PTZAutoScan_Other(device, login, 2, c.command); break;
-        case 3: r = SORVANE::SORVANE_PTZPreset_Other(device, login, 2, c.command, c.value); break;
+        case 0:
+            r = SORVANE::SORVANE_PTZControl_Other(device, login, 2, c.command, c.value);
+            break;
+        case 1:
+            r = SORVANE::SORVANE_PTZTrack_Other(device, login, 2, c.command);
+            break;
+        case 2:
+            r = SORVANE::SORVANE_PTZAutoScan_Other(device, login, 2, c.command);
+            break;
+        case 3:
+            r = SORVANE::SORVANE_PTZPreset_Other(device, login, 2, c.command, c.value);
+            break;
         case 4:
             r = SORVANE::SORVANE_PTZCruise_Other(device, login, 2, c.command, uint8_t(c.value));
             break;
@@ -271,7 +285,7 @@ TEST_F(CameraSearchTest, SearchResultsAreSortedByDateAndTime) {
     const uint32_t kinds[3] = {1, 2, 4};
     for (uint32_t kind : kinds) {
         ASSERT_EQ(SORVANE::SORVANE_FindNextEvent(device, events, &event), 85);
-        EXPECT_EQ(event.eventKind, kind);
+        EXPECT_EQ(event.kind, kind);
     }
     SORVANE::SORVANE_FindEventClose(device, events);
     SORVANE::SORVANE_FindEvent(device, login, 0, 127, &start, &end);
@@ -300,8 +314,7 @@ TEST_F(CameraSearchTest, PlaybackOfASearchEntryAndItsControls) {
     const int32_t search = SORVANE::SORVANE_FindFile(device, login, 0, &day, &day);
     ASSERT_GT(search, 0);
     _zr_time_ none = Zr(2014, 1, 23, 7, 31);
-    EXPECT_EQ(SORVANE::SORVANE_PlayBackByTime(device, login, nullptr, 0, &none, &none, nullptr),
-              0);
+    EXPECT_EQ(SORVANE::SORVANE_PlayBackByTime(device, login, nullptr, 0, &none, &none, nullptr), 0);
     EXPECT_EQ(SORVANE::SORVANE_GetFileByTime(device, login, 0, &none, &none, "/tmp/x.avi"), 0);
 
     _zr_time_ osd;
@@ -323,9 +336,12 @@ TEST_F(CameraSearchTest, PlaybackOfASearchEntryAndItsControls) {
     EXPECT_EQ(got[1].info.frameType, kFrameTypeVideo);
     EXPECT_EQ(SORVANE::SORVANE_GetPlayBackOsdTime(device, play, &osd), 1);
 
-    struct Case { uint32_t code, value; int32_t result; };
-    const Case cases[] = {{1, 2, 1}, {1, 11, 0}, {0, 0, 1}, {6, 0, 1}, {3, 7, 1}, {5, 0, 1},
-                          {1, 9, 1}, {42, 0, 0}};
+    struct Case {
+        uint32_t code, value;
+        int32_t result;
+    };
+    const Case cases[] = {{1, 2, 1}, {1, 11, 0}, {0, 0, 1}, {6, 0, 1},
+                          {3, 7, 1}, {5, 0, 1},  {1, 9, 1}, {42, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(SORVANE::SORVANE_PlayBackControl(device, play, c.code, c.value, nullptr),
                   c.result)
@@ -371,14 +387,14 @@ TEST_F(CameraTest, RecordingStartsAndStopsWithTheLiveStream) {
     EXPECT_EQ(SORVANE::SORVANE_StartLiveRecord(device, login, 0, 0, 0, 600, folder.c_str(), "cam"),
               login);
     const std::string longFolder(200, 'a');
-    EXPECT_EQ(SORVANE::SORVANE_StartLiveRecord(device, login, 0, 0, 0, 600, longFolder.c_str(),
-                                               "cam"),
-              login);  // already recording
+    EXPECT_EQ(
+        SORVANE::SORVANE_StartLiveRecord(device, login, 0, 0, 0, 600, longFolder.c_str(), "cam"),
+        login); // already recording
     EXPECT_EQ(SORVANE::SORVANE_StopLiveRecord(device, 0, 0, login), 1);
     EXPECT_EQ(SORVANE::SORVANE_StopLiveRecord(device, 0, 0, login), 0);
-    EXPECT_EQ(SORVANE::SORVANE_StartLiveRecord(device, login, 0, 0, 0, 600, longFolder.c_str(),
-                                               "cam"),
-              0);  // refused, never cut
+    EXPECT_EQ(
+        SORVANE::SORVANE_StartLiveRecord(device, login, 0, 0, 0, 600, longFolder.c_str(), "cam"),
+        0); // refused, never cut
     SORVANE::SORVANE_StopLivePlay(device, live);
 }
 
@@ -400,8 +416,11 @@ TEST_F(CameraTest, CommandsThatDoNoWorkAnswerZero) {
     sim.SetConfig({1, 2, 3, 4});
     EXPECT_EQ(SORVANE::SORVANE_GetConfigFile(device, login, path.c_str()), 1);
     EXPECT_EQ(SORVANE::SORVANE_SetConfigFile(device, login, path.c_str()), 1);
-    EXPECT_EQ(SORVANE::SORVANE_SetConfigFile(device, login, (dir.path().string() + "/none").c_str()), 0);
-    EXPECT_EQ(SORVANE::SORVANE_GetConfigFile(device, login, (dir.path().string() + "/no/dir").c_str()), 0);
+    EXPECT_EQ(
+        SORVANE::SORVANE_SetConfigFile(device, login, (dir.path().string() + "/none").c_str()), 0);
+    EXPECT_EQ(
+        SORVANE::SORVANE_GetConfigFile(device, login, (dir.path().string() + "/no/dir").c_str()),
+        0);
 
     // G.711 A-law both ways.
     uint8_t pcm[8] = {0, 0, 0x10, 0, 0xF0, 0xFF, 0x00, 0x40}, alaw[4] = {}, back[8] = {};

@@ -4,8 +4,7 @@
 
 namespace sorvane_test {
 
-void FrameCollector::OnFrame(int32_t handle, _sorvane_frame_info info, uint8_t* data,
-                             void* user) {
+void FrameCollector::OnFrame(int32_t handle, _sorvane_frame_info info, uint8_t* data, void* user) {
     auto* self = static_cast<FrameCollector*>(user);
     Delivered d{handle, info, {}};
     size_t n = info.dataLength;
@@ -71,11 +70,11 @@ void CameraTest::Login() {
 
 int32_t CameraTest::LiveAndWait(FrameCollector& frames, size_t count) {
     _sorvane_clientinfo client{0, 1};
-    const int32_t live = SORVANE::SORVANE_LivePlay(device, login, &client,
-                                                   &FrameCollector::OnFrame, &frames);
+    const int32_t live =
+        SORVANE::SORVANE_LivePlay(device, login, &client, &FrameCollector::OnFrame, &frames);
     EXPECT_EQ(live, login);
     EXPECT_TRUE(frames.WaitFor(count));
     return live;
 }
 
-}  // namespace sorvane_test
+} // namespace sorvane_test

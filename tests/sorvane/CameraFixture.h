@@ -19,7 +19,7 @@ namespace sorvane_test {
 struct Delivered {
     int32_t handle;
     _sorvane_frame_info info;
-    std::vector<uint8_t> data;  // the header part: 40, 18 or dataLength bytes
+    std::vector<uint8_t> data; // the header part: 40, 18 or dataLength bytes
 };
 
 class FrameCollector {
@@ -34,7 +34,6 @@ private:
     std::condition_variable m_cond;
     std::vector<Delivered> m_frames;
 };
-
 
 /** Frames of the simulator: a key frame, P-frames and (optionally) audio. */
 std::vector<ipcsim::SimFrame> SimFrames(int video, bool audio);
@@ -51,4 +50,4 @@ protected:
     int32_t login = 0;
 };
 
-}  // namespace sorvane_test
+} // namespace sorvane_test

@@ -7,6 +7,8 @@
 #include "common/TempDir.h"
 #include "os/Clock.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <thread>
 
 using namespace sorvane_test;
@@ -25,7 +27,7 @@ template <class Pred> bool AdvanceUntil(Pred pred) {
     return pred();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(CameraTest, HeartbeatLossGoesOfflineAtTheFourthMissAndRelogsIn) {
     sim.SetFrames(SimFrames(4, false));
@@ -48,12 +50,12 @@ TEST_F(CameraTest, HeartbeatLossGoesOfflineAtTheFourthMissAndRelogsIn) {
 
     sim.SetMute(true);
     ASSERT_TRUE(AdvanceUntil([&] { return camera->HeartbeatMisses() >= 3; }));
-    EXPECT_EQ(SORVANE::SORVANE_GetDeviceStatus(device, login), 1);  // three misses: online
+    EXPECT_EQ(SORVANE::SORVANE_GetDeviceStatus(device, login), 1); // three misses: online
     EXPECT_TRUE(camera->Recording());
     ASSERT_TRUE(AdvanceUntil([&] { return camera->HeartbeatMisses() >= 4; }));
     ASSERT_TRUE(AdvanceUntil([&] { return SORVANE::SORVANE_GetDeviceStatus(device, login) == 0; }));
-    EXPECT_FALSE(camera->Recording());  // stopped with the link
-    ASSERT_TRUE(AdvanceUntil([&] { return sim.CountOf(0xA001) > logins; }));  // relogin tried
+    EXPECT_FALSE(camera->Recording()); // stopped with the link
+    ASSERT_TRUE(AdvanceUntil([&] { return sim.CountOf(0xA001) > logins; })); // relogin tried
 
     sim.SetMute(false);
     ASSERT_TRUE(AdvanceUntil([&] { return SORVANE::SORVANE_GetDeviceStatus(device, login) == 1; }));
@@ -62,6 +64,45 @@ TEST_F(CameraTest, HeartbeatLossGoesOfflineAtTheFourthMissAndRelogsIn) {
     ASSERT_TRUE(AdvanceUntil([&] { return camera->Recording(); }));
     const size_t before = frames.Frames().size();
     EXPECT_TRUE(frames.WaitFor(before + 2));
+    SORVANE::SORVANE_StopLiveRecord(device, 0, 0, login);
+    SORVANE::SORVANE_StopLivePlay(device, live);
+}
+
+TEST_F(CameraTest, ARecordingGetsANewFileWhenItsLengthHasPassed) {
+    sim.SetFrames(SimFrames(4, false));
+    sim.SetLiveLoop(true);
+    sim.SetLiveRate(100000);
+    Login();
+    auto camera = std::dynamic_pointer_cast<CIPCSorvane>(SorvaneDevice(device));
+    FrameCollector frames;
+    const int32_t live = LiveAndWait(frames, 2);
+    testing_support::TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    ASSERT_EQ(SORVANE::SORVANE_StartLiveRecord(device, login, 0, 0, 0, 600, folder.c_str(), "cam"),
+              login);
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_TRUE(AdvanceUntil([&] { return files().size() >= 1; }));
+    const std::string first = files()[0];
+    // folder + prefix + "_" + channel in two digits + "_" + 14 digits + ".avi"
+    EXPECT_EQ(first.size(), std::string("cam_00_20140123080000.avi").size()) << first;
+    EXPECT_EQ(first.rfind("cam_00_", 0), 0u) << first;
+    EXPECT_EQ(first.substr(first.size() - 4), ".avi");
+    const int cycles = camera->HeartbeatCycles();
+    // 600 s later the next heartbeat cycle ends the file and begins the next one.
+    for (int i = 0; i < 200 && files().size() < 2; ++i) {
+        TestClock::Advance(5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(files().size(), 2u);
+    EXPECT_NE(files()[1], first);
+    EXPECT_GT(camera->HeartbeatCycles(), cycles);
+    EXPECT_TRUE(camera->Recording()) << SORVANE::SORVANE_GetDeviceStatus(device, login);
     SORVANE::SORVANE_StopLiveRecord(device, 0, 0, login);
     SORVANE::SORVANE_StopLivePlay(device, live);
 }

@@ -1,4 +1,5 @@
 // Device handles, camera login and live frames through the public header.
+#include "CIPCSorvane.h"
 #include "CameraFixture.h"
 
 #include <cstring>
@@ -68,9 +69,9 @@ TEST_F(CameraTest, LiveFramesArriveAsDvrFramesWithFormatFrames) {
     EXPECT_EQ(halbrek::GetLe32(got[0].data.data() + 4), 352u);
     EXPECT_EQ(halbrek::GetLe32(got[0].data.data() + 8), 288u);
     EXPECT_EQ(halbrek::GetLe32(got[0].data.data() + 16), 0x34363248u);
-    EXPECT_EQ(std::memcmp(got[0].data.data() + 40, simFrames[0].data.data(),
-                          simFrames[0].data.size()),
-              0);
+    EXPECT_EQ(
+        std::memcmp(got[0].data.data() + 40, simFrames[0].data.data(), simFrames[0].data.size()),
+        0);
     bool audioFormatSeen = false;
     for (size_t i = 1; i < got.size(); ++i) {
         const auto& f = got[i];
@@ -106,8 +107,8 @@ TEST_F(CameraTest, AfterAQueueDropPlayResumesAtAKeyFrame) {
     Login();
     FrameCollector frames;
     _sorvane_clientinfo client{0, 1};
-    const int32_t live = SORVANE::SORVANE_LivePlay(device, login, &client,
-                                                   &FrameCollector::OnFrame, &frames);
+    const int32_t live =
+        SORVANE::SORVANE_LivePlay(device, login, &client, &FrameCollector::OnFrame, &frames);
     ASSERT_GT(live, 0);
     ASSERT_TRUE(frames.WaitFor(60, 20000));
     SORVANE::SORVANE_StopLivePlay(device, live);
@@ -117,9 +118,9 @@ TEST_F(CameraTest, AfterAQueueDropPlayResumesAtAKeyFrame) {
     for (const auto& f : got) {
         if (f.info.frameType != kFrameTypeVideo && f.info.frameType != kFrameTypeVideoFormat)
             continue;
-        const uint8_t* data = f.info.frameType == kFrameTypeVideoFormat ? f.data.data() + 40
-                                                                         : f.data.data();
-        const int index = data[0] - 1;  // the simulator's frame index
+        const uint8_t* data =
+            f.info.frameType == kFrameTypeVideoFormat ? f.data.data() + 40 : f.data.data();
+        const int index = data[0] - 1; // the simulator's frame index
         if (previous >= 0 && index != (previous + 1) % 40) {
             ++jumps;
             EXPECT_EQ(index, 0) << "after a gap the first picture must be the key frame";
@@ -128,4 +129,38 @@ TEST_F(CameraTest, AfterAQueueDropPlayResumesAtAKeyFrame) {
     }
     EXPECT_GT(sim.LivePacksSent(), 300u);
     (void)jumps;
+}
+
+TEST_F(CameraTest, ASecondLoginReplacesTheFirst) {
+    Login();
+    const int32_t second =
+        SORVANE::SORVANE_Login(device, "127.0.0.1", sim.Port(), "admin", "secret", nullptr);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, login);
+    EXPECT_EQ(SORVANE::SORVANE_GetConnectCount(device, login), -1); // the first record is gone
+    login = second;
+}
+
+TEST(CameraPlaybackFlow, StatusCallbackHoldsBackAbove70FramesAndWhilePaused) {
+    CIPCSorvane camera;
+    std::vector<uint8_t> frame(40, 0);
+    for (int i = 0; i < 70; ++i)
+        CIPCSorvane::OnPlayBackFrame(frame.data(), int32_t(frame.size()), &camera);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(&camera), 1);
+    CIPCSorvane::OnPlayBackFrame(frame.data(), int32_t(frame.size()), &camera);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(&camera), 0);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(nullptr), 0);
+    // Speed codes set the state and the frame spacing; a value outside 1..10 changes nothing.
+    EXPECT_EQ(camera.PlayBackControl(0, 1, 2, nullptr), 1);
+    EXPECT_EQ(camera.PlaybackState(), 11);
+    EXPECT_EQ(camera.SpeedInterval(), 100);
+    EXPECT_EQ(camera.PlayBackControl(0, 1, 11, nullptr), 0);
+    EXPECT_EQ(camera.PlaybackState(), 11);
+    EXPECT_EQ(camera.PlayBackControl(0, 0, 0, nullptr), 1); // pause
+    EXPECT_EQ(camera.PlaybackState(), 2);
+    CIPCSorvane empty;
+    empty.PlayBackControl(0, 0, 0, nullptr);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(&empty), 0); // paused: hold
+    empty.PlayBackControl(0, 6, 0, nullptr);
+    EXPECT_EQ(CIPCSorvane::OnPlayBackStatus(&empty), 1);
 }

@@ -28,7 +28,7 @@ protected:
     _sorvane_deviceinfo info{};
 };
 
-}  // namespace
+} // namespace
 
 TEST(DvrLibrary, InitAnswersTheDvrLibrarysResult) {
     Reset();
@@ -64,7 +64,7 @@ TEST_F(DvrTest, StoredLoginAndLiveHandleAreUsed) {
 
 TEST_F(DvrTest, PassThroughsAndTheirArguments) {
     EXPECT_EQ(SORVANE::SORVANE_StopLiveRecord(device, 11, 22, 33), 1);
-    ExpectLast("SORVANE_StopLiveRecord", {11, 22, 33});  // in the caller's order
+    ExpectLast("SORVANE_StopLiveRecord", {11, 22, 33}); // in the caller's order
     EXPECT_EQ(SORVANE::SORVANE_PTZPreset_Other(device, login, 2, 16, 5), 1);
     ExpectLast("SORVANE_PTZPreset_Other", {login, 2, 16, 5});
     EXPECT_EQ(SORVANE::SORVANE_PTZControl_Other(device, login, 1, 3, 4), 1);
@@ -115,7 +115,7 @@ TEST_F(DvrTest, SlotsAnsweredByTheAdapter) {
     EXPECT_EQ(Count("SORVANE_ReleaseAudioDecoder"), 0u);
 
     EXPECT_EQ(SORVANE::SORVANE_Get_Device_Type(device), 0);
-    EXPECT_EQ(SORVANE::SORVANE_ShutDownDVR(device, login), 0);  // no remote shut-down
+    EXPECT_EQ(SORVANE::SORVANE_ShutDownDVR(device, login), 0); // no remote shut-down
     EXPECT_EQ(SORVANE::SORVANE_GetHardDiskInfo(device, login, nullptr), 0);
     EXPECT_EQ(SORVANE::SORVANE_FindDVRLog(device, login, nullptr, nullptr), 0);
     EXPECT_EQ(SORVANE::SORVANE_OpenSound(device, 0), 1);

@@ -17,4 +17,4 @@ extern std::map<std::string, int32_t> g_results;
 void Reset();
 Call Last();
 size_t Count(const std::string& name);
-}  // namespace fake_halbrek
+} // namespace fake_halbrek

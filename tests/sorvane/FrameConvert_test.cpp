@@ -25,20 +25,28 @@ std::vector<uint8_t> CameraFrame(uint8_t kind, uint8_t resolution, uint32_t seco
 
 /** The ladder written as rows (fraction of t as num/den, interval as num/den of r). */
 uint32_t Ladder(uint32_t r, uint32_t t, uint32_t n) {
-    struct Row { uint32_t tn, td, rn, rd; };
-    static const Row rows[] = {{50, 1, 2, 5}, {10, 1, 3, 5}, {6, 1, 7, 10}, {3, 2, 4, 5},
-                               {5, 4, 9, 10}, {9, 8, 39, 40}, {1, 1, 1, 1}, {7, 8, 41, 40},
-                               {3, 4, 43, 40}};
+    struct Row {
+        uint32_t tn, td, rn, rd;
+    };
+    static const Row rows[] = {{50, 1, 2, 5}, {10, 1, 3, 5},  {6, 1, 7, 10},
+                               {3, 2, 4, 5},  {5, 4, 9, 10},  {9, 8, 39, 40},
+                               {1, 1, 1, 1},  {7, 8, 41, 40}, {3, 4, 43, 40}};
     for (const Row& row : rows)
         if (n >= row.tn * t / row.td)
             return row.rn * r / row.rd;
     return n <= t / 2 ? 23 * r / 20 : r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PacingLadder, EveryDepthFrom0To300FollowsTheLadder) {
-    struct Case { uint32_t rate; bool audio; uint32_t target; uint32_t r; uint32_t t; };
+    struct Case {
+        uint32_t rate;
+        bool audio;
+        uint32_t target;
+        uint32_t r;
+        uint32_t t;
+    };
     const Case cases[] = {{25, false, 1000, 40, 25}, {25, true, 1000, 40, 50},
                           {0, false, 1000, 40, 25},  {30, false, 1000, 33, 30},
                           {25, false, 300, 40, 7},   {1, false, 1000, 1000, 3},
@@ -77,7 +85,7 @@ TEST(FrameConversion, FirstVideoFrameBecomesAFormatFrameThenVideo) {
     EXPECT_EQ(out.info.width, 0u);
     EXPECT_EQ(out.info.keyFrame, 0u);
     EXPECT_EQ(out.info.flags, kFrameFlagSubStream);
-    EXPECT_EQ(out.info.dataLength, 100u);  // the picture after the 40-byte header
+    EXPECT_EQ(out.info.dataLength, 100u); // the picture after the 40-byte header
     ASSERT_EQ(out.owned.size(), 140u);
     EXPECT_EQ(halbrek::GetLe32(out.data), 40u);
     EXPECT_EQ(halbrek::GetLe32(out.data + 4), 720u);
@@ -103,14 +111,19 @@ TEST(FrameConversion, FirstVideoFrameBecomesAFormatFrameThenVideo) {
 }
 
 TEST(FrameConversion, ResolutionTable) {
-    struct Case { uint8_t code; uint32_t w, h, flags; int32_t stream; };
-    const Case cases[] = {{0, 176, 144, 0x80, 2},   {1, 352, 288, 0x80, 1}, {2, 720, 288, 0x80, 1},
-                          {4, 720, 576, 0x80, 1},   {5, 320, 240, 0x80, 1}, {6, 640, 480, 0x80, 1},
+    struct Case {
+        uint8_t code;
+        uint32_t w, h, flags;
+        int32_t stream;
+    };
+    const Case cases[] = {{0, 176, 144, 0x80, 2},   {1, 352, 288, 0x80, 1},
+                          {2, 720, 288, 0x80, 1},   {4, 720, 576, 0x80, 1},
+                          {5, 320, 240, 0x80, 1},   {6, 640, 480, 0x80, 1},
                           {7, 1280, 720, 0x40, 0},  {8, 1280, 960, 0x40, 0},
                           {9, 1920, 1080, 0x40, 0}, {200, 1920, 1080, 0x40, 0}};
     for (const Case& c : cases) {
         ConvertState state;
-        state.lastResolution = MapResolution(c.code).code;  // no format frame
+        state.lastResolution = MapResolution(c.code).code; // no format frame
         ConvertedFrame out;
         const auto f = CameraFrame(kKindKeyVideo, c.code, 5, 10);
         const ConvertResult r = ConvertFrame(f.data(), f.size(), 8000, state, out);
@@ -135,8 +148,8 @@ TEST(FrameConversion, FirstAudioBecomesAnAudioFormatFrame) {
     EXPECT_EQ(out.info.flags, 0u);
     EXPECT_EQ(out.info.timeUs, 77000000ull);
     ASSERT_EQ(out.owned.size(), 18u + 320u);
-    EXPECT_EQ(out.data[0], 1);                       // PCM
-    EXPECT_EQ(out.data[2], 1);                       // one channel
+    EXPECT_EQ(out.data[0], 1); // PCM
+    EXPECT_EQ(out.data[2], 1); // one channel
     EXPECT_EQ(halbrek::GetLe32(out.data + 4), 8000u);
     EXPECT_EQ(halbrek::GetLe32(out.data + 8), 16000u);
     EXPECT_EQ(out.data[12], 2);
@@ -154,7 +167,7 @@ TEST(FrameConversion, OversizeAndCutFramesAreNotDelivered) {
     const auto big = CameraFrame(kKindKeyVideo, 1, 1, kMaxFormatVideo + 1);
     ConvertResult r = ConvertFrame(big.data(), big.size(), 8000, state, out);
     EXPECT_FALSE(r.deliver);
-    EXPECT_EQ(state.lastResolution, kNoResolution);  // the next frame tries again
+    EXPECT_EQ(state.lastResolution, kNoResolution); // the next frame tries again
     const auto bigAudio = CameraFrame(kKindAudio, 1, 1, kMaxFormatAudio + 1);
     EXPECT_FALSE(ConvertFrame(bigAudio.data(), bigAudio.size(), 8000, state, out).deliver);
     EXPECT_EQ(state.audioMarker, 0u);
