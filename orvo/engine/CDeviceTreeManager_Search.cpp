@@ -65,7 +65,7 @@ int CDeviceTreeManager::FindEvent(uint32_t id, int32_t channel, uint32_t eventTy
             if (list)
                 list->push_back({id, static_cast<uint32_t>(channel),
                                  TimeRecordToSeconds(event.start), TimeRecordToSeconds(event.end),
-                                 event.eventKind});
+                                 event.kind});
         }
         SORVANE_FindEventClose(h, search);
         return 1;
