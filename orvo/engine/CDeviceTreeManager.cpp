@@ -36,6 +36,8 @@ CDeviceTreeManager::CDeviceTreeManager(std::filesystem::path file)
 }
 
 CDeviceTreeManager::~CDeviceTreeManager() {
+    // A reconnect thread still running is stopped and joined, never abandoned.
+    StopReconnectThread();
     // At process exit the SDK may be gone already: sessions still here are
     // only freed, not logged out.
     m_sessionCloser = nullptr;

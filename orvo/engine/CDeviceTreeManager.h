@@ -181,8 +181,9 @@ public:
     /** The SDK calls of the reconnect thread and of the session closer; null
      *  (the default): Sorvane. Set before StartReconnectThread (tests). */
     void SetLoginSdk(DeviceLoginSdk* sdk);
-    /** Starts the thread that logs every device of the tree in: 1 when it runs,
-     *  0 otherwise (also when it runs already). When no session closer was set,
+    /** Starts the thread that logs every device of the tree in: 1 when it runs
+     *  (also when it ran already: one thread only), 0 when it could not be
+     *  started. When no session closer was set,
      *  dropped sessions are from now on logged out through the login SDK. */
     int StartReconnectThread();
     /** Clears the running flag and joins the thread (a login in flight ends

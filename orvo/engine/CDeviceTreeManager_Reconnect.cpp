@@ -27,7 +27,7 @@ int CDeviceTreeManager::StartReconnectThread() {
     {
         CScopedLock lock(m_treeLock);
         if (m_reconnectThread)
-            return 0;
+            return 1; // it runs already: no second thread
         // Sessions dropped from now on (edits, deletes, unload) are logged out.
         m_sdkCloser.SetSdk(&LoginSdk());
         if (!m_sessionCloser)

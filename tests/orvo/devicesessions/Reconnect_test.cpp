@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ReconnectTest, ConnectTimesAndPausesOfThePasses) {
     ASSERT_EQ(m->StartReconnectThread(), 1);
-    EXPECT_EQ(m->StartReconnectThread(), 0); // one thread only
+    EXPECT_EQ(m->StartReconnectThread(), 1); // runs already: still one thread
     ASSERT_TRUE(sdk.WaitFor([](auto& c) { return !c.empty(); }));
     ASSERT_TRUE(AdvanceUntil([&] { return Count("SetConnectTime") >= 4; }));
     const auto passes = sdk.CallsNamed("SetConnectTime");
