@@ -33,8 +33,8 @@ int CDeviceTreeManager::StartReconnectThread() {
         if (!m_sessionCloser)
             m_sessionCloser = &m_sdkCloser;
     }
-    m_reconnectThread = StartThread(&CDeviceTreeManager::ReconnectThreadEntry, this,
-                                    &m_reconnectRunning);
+    m_reconnectThread =
+        StartThread(&CDeviceTreeManager::ReconnectThreadEntry, this, &m_reconnectRunning);
     return m_reconnectThread ? 1 : 0;
 }
 
@@ -118,9 +118,9 @@ void CDeviceTreeManager::LoginDevice(uint32_t nodeId) {
     CDeviceNode* device = FindDevice(nodeId);
     // A node changed meanwhile (new address, port, user or password) is logged
     // in with its new settings in the next pass, not kept on the old ones.
-    const bool unchanged = device && device->GetAddress() == address &&
-                           device->GetPort() == port && device->GetUser() == user &&
-                           device->GetPassword() == password && !device->GetData() &&
+    const bool unchanged = device && device->GetAddress() == address && device->GetPort() == port &&
+                           device->GetUser() == user && device->GetPassword() == password &&
+                           !device->GetData() &&
                            static_cast<int32_t>(device->GetDeviceHandle()) == handle;
     if (loginId > 0 && unchanged) {
         auto session = std::make_unique<DeviceSession>();
@@ -149,9 +149,8 @@ int32_t SorvaneLoginSdk::SetConnectTime(uint32_t timeoutMs, uint32_t tries) {
 int32_t SorvaneLoginSdk::CreateDeviceHandle(int32_t kind) {
     return SORVANE::SORVANE_CreateDeviceHandle(kind);
 }
-int32_t SorvaneLoginSdk::Login(int32_t handle, const char* address, uint16_t port,
-                               const char* user, const char* password,
-                               _sorvane_deviceinfo* info) {
+int32_t SorvaneLoginSdk::Login(int32_t handle, const char* address, uint16_t port, const char* user,
+                               const char* password, _sorvane_deviceinfo* info) {
     return SORVANE::SORVANE_Login(handle, address, port, user, password, info);
 }
 int32_t SorvaneLoginSdk::Logout(int32_t handle, int32_t loginId) {

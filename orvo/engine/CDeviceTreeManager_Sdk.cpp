@@ -10,7 +10,8 @@ int32_t CDeviceTreeManager::RebootDVR(uint32_t id) {
 }
 
 int32_t CDeviceTreeManager::GetDeviceInfoFromDevice(uint32_t id, _sorvane_deviceinfo* out) {
-    return WithSession(id, 0, [&](int32_t h, int32_t l) { return SORVANE_GetDeviceInfo(h, l, out); });
+    return WithSession(id, 0,
+                       [&](int32_t h, int32_t l) { return SORVANE_GetDeviceInfo(h, l, out); });
 }
 
 int32_t CDeviceTreeManager::GetDeviceStatus(uint32_t id) {
@@ -22,8 +23,8 @@ int32_t CDeviceTreeManager::GetDownLoadStatus(uint32_t id) {
 }
 
 int32_t CDeviceTreeManager::FindDVRLog(uint32_t id, char* query, char* result) {
-    return WithSession(id, 0,
-                       [&](int32_t h, int32_t l) { return SORVANE_FindDVRLog(h, l, query, result); });
+    return WithSession(
+        id, 0, [&](int32_t h, int32_t l) { return SORVANE_FindDVRLog(h, l, query, result); });
 }
 
 int32_t CDeviceTreeManager::HardDiskFormatStatus(uint32_t id, char* buffer) {
@@ -54,7 +55,8 @@ int32_t CDeviceTreeManager::GetDVRConfig(uint32_t id, uint32_t itemId, int32_t c
                                          void* buffer, uint32_t size, int32_t wait) {
     return WithSession(id, -2, [&](int32_t h, int32_t l) {
         uint32_t returned = 0;
-        const int32_t r = SORVANE_GetDVRConfig(h, l, itemId, channel, buffer, size, &returned, wait);
+        const int32_t r =
+            SORVANE_GetDVRConfig(h, l, itemId, channel, buffer, size, &returned, wait);
         return r > 0 ? static_cast<int32_t>(returned) : r;
     });
 }
@@ -101,8 +103,8 @@ int32_t CDeviceTreeManager::LockFile(uint32_t id, _sorvane_rec_file* files, int3
 }
 
 int32_t CDeviceTreeManager::UnlockFile(uint32_t id, _sorvane_rec_file* files, int32_t count) {
-    return WithSession(id, 0,
-                       [&](int32_t h, int32_t l) { return SORVANE_UnlockFile(h, l, files, count); });
+    return WithSession(
+        id, 0, [&](int32_t h, int32_t l) { return SORVANE_UnlockFile(h, l, files, count); });
 }
 
 int32_t CDeviceTreeManager::DeleteRecFile(uint32_t id, _sorvane_rec_file* files, int32_t count) {
@@ -113,8 +115,7 @@ int32_t CDeviceTreeManager::DeleteRecFile(uint32_t id, _sorvane_rec_file* files,
 }
 
 int32_t CDeviceTreeManager::StopGetFile(uint32_t id, int32_t download) {
-    return WithSession(id, 0,
-                       [&](int32_t h, int32_t) { return SORVANE_StopGetFile(h, download); });
+    return WithSession(id, 0, [&](int32_t h, int32_t) { return SORVANE_StopGetFile(h, download); });
 }
 
 int32_t CDeviceTreeManager::GetDownloadPos(uint32_t id, int32_t download) {
@@ -127,9 +128,8 @@ int32_t CDeviceTreeManager::StopPlayBack(uint32_t id, int32_t playback) {
                        [&](int32_t h, int32_t) { return SORVANE_StopPlayBack(h, playback); });
 }
 
-int32_t CDeviceTreeManager::StartLiveRecord(uint32_t id, int32_t channel, uint32_t a,
-                                            uint32_t b, uint32_t length, const char* path,
-                                            const char* second) {
+int32_t CDeviceTreeManager::StartLiveRecord(uint32_t id, int32_t channel, uint32_t a, uint32_t b,
+                                            uint32_t length, const char* path, const char* second) {
     return WithSession(id, -1, [&](int32_t h, int32_t l) {
         return SORVANE_StartLiveRecord(h, l, channel, a, b, length, path, second);
     });
@@ -142,9 +142,8 @@ int32_t CDeviceTreeManager::StopLiveRecord(uint32_t id, int32_t channel) {
     });
 }
 
-int32_t CDeviceTreeManager::GetVideoEffect(uint32_t id, int32_t channel, uint32_t* v1,
-                                           uint32_t* v2, uint32_t* v3, uint32_t* v4,
-                                           uint32_t* v5) {
+int32_t CDeviceTreeManager::GetVideoEffect(uint32_t id, int32_t channel, uint32_t* v1, uint32_t* v2,
+                                           uint32_t* v3, uint32_t* v4, uint32_t* v5) {
     return WithSession(id, -1, [&](int32_t h, int32_t l) {
         return SORVANE_GetVideoEffect(h, l, channel, v1, v2, v3, v4, v5);
     });
@@ -157,15 +156,15 @@ int32_t CDeviceTreeManager::GetDefaultVideoEffect(uint32_t id, uint32_t* v1, uin
     });
 }
 
-int32_t CDeviceTreeManager::SetVideoEffect(uint32_t id, int32_t channel, uint32_t v1,
-                                           uint32_t v2, uint32_t v3, uint32_t v4, uint32_t v5) {
+int32_t CDeviceTreeManager::SetVideoEffect(uint32_t id, int32_t channel, uint32_t v1, uint32_t v2,
+                                           uint32_t v3, uint32_t v4, uint32_t v5) {
     return WithSession(id, -1, [&](int32_t h, int32_t l) {
         return SORVANE_SetVideoEffect(h, l, channel, v1, v2, v3, v4, v5);
     });
 }
 
-int32_t CDeviceTreeManager::SaveVideoEffect(uint32_t id, int32_t channel, uint32_t v1,
-                                            uint32_t v2, uint32_t v3, uint32_t v4, uint32_t v5) {
+int32_t CDeviceTreeManager::SaveVideoEffect(uint32_t id, int32_t channel, uint32_t v1, uint32_t v2,
+                                            uint32_t v3, uint32_t v4, uint32_t v5) {
     return WithSession(id, -1, [&](int32_t h, int32_t l) {
         return SORVANE_SaveVideoEffect(h, l, channel, v1, v2, v3, v4, v5);
     });
@@ -181,8 +180,7 @@ int32_t CDeviceTreeManager::SetConfigFile(uint32_t id, const char* path) {
                        [&](int32_t h, int32_t l) { return SORVANE_SetConfigFile(h, l, path); });
 }
 
-int32_t CDeviceTreeManager::StartVoiceCom(uint32_t id, SORVANE_TalkCallback callback,
-                                          void* user) {
+int32_t CDeviceTreeManager::StartVoiceCom(uint32_t id, SORVANE_TalkCallback callback, void* user) {
     return WithSession(id, -1, [&](int32_t h, int32_t l) {
         return SORVANE_StartVoiceCom(h, l, 1, callback, user);
     });
@@ -193,14 +191,13 @@ int32_t CDeviceTreeManager::StopVoiceCom(uint32_t id) {
 }
 
 int32_t CDeviceTreeManager::VoiceComSendData(uint32_t id, uint8_t* data, uint32_t length) {
-    return WithSession(id, -1, [&](int32_t h, int32_t l) {
-        return SORVANE_VoiceComSendData(h, l, data, length);
-    });
+    return WithSession(
+        id, -1, [&](int32_t h, int32_t l) { return SORVANE_VoiceComSendData(h, l, data, length); });
 }
 
 int32_t CDeviceTreeManager::InitAudioEncoder(uint32_t id, void* format, int32_t value) {
-    return WithSession(id, -1,
-                       [&](int32_t h, int32_t) { return SORVANE_InitAudioEncoder(h, format, value); });
+    return WithSession(
+        id, -1, [&](int32_t h, int32_t) { return SORVANE_InitAudioEncoder(h, format, value); });
 }
 
 int32_t CDeviceTreeManager::EncodeAudioFrame(uint32_t id, int32_t encoder, uint8_t* in,

@@ -24,8 +24,8 @@ int32_t CDeviceTreeManager::LivePlay(uint32_t channelId, uint32_t streamType,
         return -1;
     _sorvane_clientinfo client{record->channelNumber, streamType};
     // The DVR library answers -2 when this channel and stream are live already.
-    return SORVANE_LivePlay(static_cast<int32_t>(s->deviceHandle),
-                            static_cast<int32_t>(s->loginId), &client, callback, user);
+    return SORVANE_LivePlay(static_cast<int32_t>(s->deviceHandle), static_cast<int32_t>(s->loginId),
+                            &client, callback, user);
 }
 
 int32_t CDeviceTreeManager::StopLivePlay(uint32_t id, int32_t play) {
@@ -54,12 +54,11 @@ int32_t CDeviceTreeManager::InitAudioDecoder(uint32_t deviceHandle, void* format
 }
 
 int32_t CDeviceTreeManager::DecodeAudioFrame(uint32_t deviceHandle, int32_t decoder, uint8_t* in,
-                                             int32_t inLength, uint8_t* out,
-                                             int32_t* outLength) {
+                                             int32_t inLength, uint8_t* out, int32_t* outLength) {
     if (deviceHandle == 0)
         return -1;
-    return SORVANE_DecodeAudioFrame(static_cast<int32_t>(deviceHandle), decoder, in, inLength,
-                                    out, outLength);
+    return SORVANE_DecodeAudioFrame(static_cast<int32_t>(deviceHandle), decoder, in, inLength, out,
+                                    outLength);
 }
 
 void CDeviceTreeManager::ReleaseAudioDecoder(uint32_t deviceHandle, int32_t decoder) {
@@ -87,8 +86,8 @@ uint32_t CDeviceTreeManager::PtzSentCode(uint32_t code, int32_t sdkType) {
     return code <= 0xC010 ? kDvrCodesLow[code - 0xC001] : kDvrCodesHigh[code - 0xC014];
 }
 
-int32_t CDeviceTreeManager::PTZControl(uint32_t id, int32_t channel, uint32_t code,
-                                       uint32_t value, uint32_t speed) {
+int32_t CDeviceTreeManager::PTZControl(uint32_t id, int32_t channel, uint32_t code, uint32_t value,
+                                       uint32_t speed) {
     return WithSession(id, -3, [&](int32_t h, int32_t l) -> int32_t {
         const int32_t sdkType = GetDeviceType(id); // re-enters the lock
         switch (code) {
@@ -134,12 +133,11 @@ int32_t CDeviceTreeManager::PlayBackByTime(uint32_t id, int32_t* channels, int32
 }
 
 int CDeviceTreeManager::SetSystemTime(uint32_t id, const kv_time_info_t& time) {
-    return WithSession(id, 0,
-                       [&](int32_t, int32_t l) { return kv_net_setSystemTime(l, time) >= 0 ? 1 : 0; });
+    return WithSession(
+        id, 0, [&](int32_t, int32_t l) { return kv_net_setSystemTime(l, time) >= 0 ? 1 : 0; });
 }
 
 int CDeviceTreeManager::GetSystemTime(uint32_t id, kv_time_info_t* out) {
-    return WithSession(id, 0, [&](int32_t, int32_t l) {
-        return kv_net_getSystemTime(l, 0, out) >= 0 ? 1 : 0;
-    });
+    return WithSession(
+        id, 0, [&](int32_t, int32_t l) { return kv_net_getSystemTime(l, 0, out) >= 0 ? 1 : 0; });
 }

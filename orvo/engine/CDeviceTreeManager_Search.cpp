@@ -16,8 +16,8 @@ int CDeviceTreeManager::FindRecDate(uint32_t id, std::vector<_zr_date_>* list) {
         if (search < 0)
             return 0;
         _zr_date_ date{};
-        for (size_t n = 0; n < kMaxSearchEntries &&
-                           SORVANE_FindNextRecDate(h, search, &date) == kEntryDelivered;
+        for (size_t n = 0;
+             n < kMaxSearchEntries && SORVANE_FindNextRecDate(h, search, &date) == kEntryDelivered;
              ++n) {
             if (list)
                 list->push_back(date);
@@ -49,8 +49,8 @@ int CDeviceTreeManager::FindTime(uint32_t id, int32_t channel, uint32_t start, u
     });
 }
 
-int CDeviceTreeManager::FindEvent(uint32_t id, int32_t channel, uint32_t eventType,
-                                  uint32_t start, uint32_t end, std::vector<RecEventEntry>* list) {
+int CDeviceTreeManager::FindEvent(uint32_t id, int32_t channel, uint32_t eventType, uint32_t start,
+                                  uint32_t end, std::vector<RecEventEntry>* list) {
     return WithSession(id, 0, [&](int32_t h, int32_t l) {
         _zr_time_ from{}, to{};
         SecondsToTimeRecord(start, &from);
@@ -59,8 +59,8 @@ int CDeviceTreeManager::FindEvent(uint32_t id, int32_t channel, uint32_t eventTy
         if (search < 0)
             return 0;
         _sorvane_rec_event event{};
-        for (size_t n = 0; n < kMaxSearchEntries &&
-                           SORVANE_FindNextEvent(h, search, &event) == kEntryDelivered;
+        for (size_t n = 0;
+             n < kMaxSearchEntries && SORVANE_FindNextEvent(h, search, &event) == kEntryDelivered;
              ++n) {
             if (list)
                 list->push_back({id, static_cast<uint32_t>(channel),

@@ -155,7 +155,7 @@ TEST_F(ReconnectTest, DeviceDeletedDuringItsLoginEndsLoggedOutAndDestroyed) {
     ASSERT_EQ(m->StartReconnectThread(), 1);
     ASSERT_TRUE(AdvanceUntil([&] { return entered.load(); }, 0, 10000));
     const int32_t h = int32_t(sdk.CallsNamed("CreateDeviceHandle").at(0).b);
-    ASSERT_EQ(m->DeleteDevice(d), 1); // the lock is free while the login runs
+    ASSERT_EQ(m->DeleteDevice(d), 1);                    // the lock is free while the login runs
     EXPECT_EQ(IndexOf("DestroyDeviceHandle", h, 0), -1); // not under the running login
     sdk.OpenGate();
     ASSERT_TRUE(sdk.WaitFor([&](auto& calls) {

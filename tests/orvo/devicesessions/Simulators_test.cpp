@@ -127,7 +127,6 @@ TEST_F(SimulatorTreeTest, TwoDvrsAndACameraComeOnlineSurviveARestartAndReportSta
     ASSERT_TRUE(AdvanceUntil([&] { return frames.count.load() >= 2; }, 10, 2000));
     EXPECT_EQ(m->StopLivePlay(cam, live), 1);
 
-
     if (dvrLibrary) {
         const uint16_t dvrPort = dvr1.Port();
         dvr1.Stop();

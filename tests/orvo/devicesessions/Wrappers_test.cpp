@@ -110,7 +110,9 @@ std::vector<NoSessionCase> Cases() {
         {"PlayBackByTime", -1,
          [](M& m, uint32_t id) { return m.PlayBackByTime(id, channels, 1, 0, 100); }},
         {"SetSystemTime", 0,
-         [](M& m, uint32_t id) { return m.SetSystemTime(id, kv_time_info_t{2026, 1, 1, 0, 0, 0}); }},
+         [](M& m, uint32_t id) {
+             return m.SetSystemTime(id, kv_time_info_t{2026, 1, 1, 0, 0, 0});
+         }},
         {"GetSystemTime", 0,
          [](M& m, uint32_t id) {
              kv_time_info_t t{};
@@ -160,7 +162,8 @@ TEST(PtzCodes, DirectionCodesAreTranslatedForDvrObjectsOnly) {
         EXPECT_EQ(CDeviceTreeManager::PtzSentCode(0xC001 + i, 1), 0xC001 + i);
     }
     for (uint32_t i = 0; i < 12; ++i) {
-        EXPECT_EQ(CDeviceTreeManager::PtzSentCode(0xC014 + i, 0), high[i]) << std::hex << 0xC014 + i;
+        EXPECT_EQ(CDeviceTreeManager::PtzSentCode(0xC014 + i, 0), high[i])
+            << std::hex << 0xC014 + i;
         EXPECT_EQ(CDeviceTreeManager::PtzSentCode(0xC014 + i, 1), 0xC014 + i);
     }
     // Codes outside the two ranges are not translated.
