@@ -135,8 +135,7 @@ typedef void (*SORVANE_TalkCallBack)(_sorvane_frame_info info, uint8_t* data, vo
 typedef int32_t (*SORVANE_MessageCallBack)(int32_t command, int32_t handle, char* buffer,
                                            uint32_t length, void* user);
 /** Exception notices: never called (SORVANE_SetExceptionCallBack stores nothing). */
-typedef void (*SORVANE_ExceptionCallBack)(uint32_t type, int32_t handle, int32_t value,
-                                          void* user);
+typedef void (*SORVANE_ExceptionCallBack)(uint32_t type, int32_t handle, int32_t value, void* user);
 /** Drawing over a player's picture (SORVANE_RegisterDrawFun: not supported). */
 typedef void (*SORVANE_DrawCallBack)(int32_t handle, void* deviceContext, void* user);
 
@@ -248,8 +247,7 @@ HALBREK_API int32_t SORVANE_PTZTrack_Other(int32_t handle, int32_t channel, uint
 HALBREK_API int32_t SORVANE_PTZAutoScan_Other(int32_t handle, int32_t channel, uint32_t command);
 /** Writes a cruise's points; 1 or 0. [not init: 0] */
 HALBREK_API int32_t SORVANE_PTZSetCruise_Other(int32_t handle, int32_t channel, uint8_t cruise,
-                                               const _zr_cruise_point_info* points,
-                                               uint16_t count);
+                                               const _zr_cruise_point_info* points, uint16_t count);
 HALBREK_API int32_t SORVANE_PTZControl(int32_t liveHandle, uint32_t command, uint32_t speed);
 HALBREK_API int32_t SORVANE_PTZPreset(int32_t liveHandle, uint32_t command, uint32_t preset);
 HALBREK_API int32_t SORVANE_PTZCruise(int32_t liveHandle, uint32_t command, uint8_t cruise);
@@ -331,8 +329,7 @@ HALBREK_API int32_t SORVANE_FindNextLog(int32_t search, _sorvane_log* entry);
 /** [not init: 0] */
 HALBREK_API int32_t SORVANE_FindLogClose(int32_t search);
 /** The device's result. [not init: 0] */
-HALBREK_API int32_t SORVANE_LockFile(int32_t handle, const _sorvane_rec_file* files,
-                                     int32_t count);
+HALBREK_API int32_t SORVANE_LockFile(int32_t handle, const _sorvane_rec_file* files, int32_t count);
 HALBREK_API int32_t SORVANE_UnlockFile(int32_t handle, const _sorvane_rec_file* files,
                                        int32_t count);
 HALBREK_API int32_t SORVANE_DeleteRecFile(int32_t handle, const _sorvane_rec_file* files,
@@ -377,8 +374,7 @@ HALBREK_API int32_t SORVANE_GetConfigFile(int32_t handle, const char* path);
 HALBREK_API int32_t SORVANE_SetConfigFile(int32_t handle, const char* path);
 /** Colour values of a channel; 1 or 0. [not init: 0] */
 HALBREK_API int32_t SORVANE_GetVideoEffect(int32_t handle, int32_t channel, uint32_t* brightness,
-                                           uint32_t* contrast, uint32_t* saturation,
-                                           uint32_t* hue);
+                                           uint32_t* contrast, uint32_t* saturation, uint32_t* hue);
 /** Sets colour values (not stored by the device); 1 or 0. [not init: 0] */
 HALBREK_API int32_t SORVANE_SetVideoEffect(int32_t handle, int32_t channel, uint32_t brightness,
                                            uint32_t contrast, uint32_t saturation, uint32_t hue);
@@ -500,5 +496,4 @@ HALBREK_API int32_t SORVANE_RegisterDrawFun(int32_t liveHandle, SORVANE_DrawCall
                                             void* user);
 
 /** Returns 0 in every case; touches neither the last error nor anything else. */
-HALBREK_API int32_t SORVANE_PlayBackSaveData(int32_t playHandle, int32_t channel,
-                                             const char* path);
+HALBREK_API int32_t SORVANE_PlayBackSaveData(int32_t playHandle, int32_t channel, const char* path);

@@ -1,0 +1,332 @@
+// CSdkFacade: playback, download, searches, alarms, upgrades and the network decoder.
+#include "CSdkFacade.h"
+
+int32_t CSdkFacade::PlayBackByTime(int32_t handle, const int32_t* channels, int32_t count,
+                                   const _zr_time_* start, const _zr_time_* end,
+                                   SORVANE_HWND* windows) {
+    (void)handle;
+    (void)channels;
+    (void)count;
+    (void)start;
+    (void)end;
+    (void)windows;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::PlayBackControl(int32_t playHandle, uint32_t code, uint32_t value,
+                                    uint32_t* out) {
+    (void)playHandle;
+    (void)code;
+    (void)value;
+    (void)out;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::StopPlayBack(int32_t playHandle) {
+    (void)playHandle;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::SetPlayDataCallBack(int32_t playHandle, SORVANE_FrameCallBack callback,
+                                        void* user) {
+    (void)playHandle;
+    (void)callback;
+    (void)user;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::GetPlayBackOsdTime(int32_t playHandle, _zr_time_* time) {
+    (void)playHandle;
+    (void)time;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::GetFileByTime(int32_t handle, int32_t channel, const _zr_time_* start,
+                                  const _zr_time_* end, const char* fileName) {
+    (void)handle;
+    (void)channel;
+    (void)start;
+    (void)end;
+    (void)fileName;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::StopGetFile(int32_t downloadHandle) {
+    (void)downloadHandle;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::GetDownloadPos(int32_t downloadHandle) {
+    (void)downloadHandle;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::FindFile(int32_t handle, int32_t channel, const _zr_time_* start,
+                             const _zr_time_* end) {
+    (void)handle;
+    (void)channel;
+    (void)start;
+    (void)end;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::FindNextFile(int32_t search, _sorvane_rec_file* entry) {
+    (void)search;
+    (void)entry;
+    return Unavailable(kSearchNoHandle);
+}
+
+int32_t CSdkFacade::FindClose(int32_t search) {
+    (void)search;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::FindEvent(int32_t handle, int32_t channel, uint32_t type,
+                              const _zr_time_* start, const _zr_time_* end) {
+    (void)handle;
+    (void)channel;
+    (void)type;
+    (void)start;
+    (void)end;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::FindNextEvent(int32_t search, _sorvane_rec_event* entry) {
+    (void)search;
+    (void)entry;
+    return Unavailable(kSearchNoHandle);
+}
+
+int32_t CSdkFacade::FindEventClose(int32_t search) {
+    (void)search;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::FindTime(int32_t handle, int32_t channel, const _zr_time_* start,
+                             const _zr_time_* end) {
+    (void)handle;
+    (void)channel;
+    (void)start;
+    (void)end;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::FindNextTime(int32_t search, _sorvane_rec_time* entry) {
+    (void)search;
+    (void)entry;
+    return Unavailable(kSearchNoHandle);
+}
+
+int32_t CSdkFacade::FindTimeClose(int32_t search) {
+    (void)search;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::FindRecDate(int32_t handle) {
+    (void)handle;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::FindNextRecDate(int32_t search, _zr_date_* date) {
+    (void)search;
+    (void)date;
+    return Unavailable(kSearchNoHandle);
+}
+
+int32_t CSdkFacade::FindRecDateClose(int32_t search) {
+    (void)search;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::FindDVRLog(int32_t handle, uint32_t type, const _zr_time_* start,
+                               const _zr_time_* end) {
+    (void)handle;
+    (void)type;
+    (void)start;
+    (void)end;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::FindNextLog(int32_t search, _sorvane_log* entry) {
+    (void)search;
+    (void)entry;
+    return Unavailable(kSearchNoHandle);
+}
+
+int32_t CSdkFacade::FindLogClose(int32_t search) {
+    (void)search;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::LockFile(int32_t handle, const _sorvane_rec_file* files, int32_t count) {
+    (void)handle;
+    (void)files;
+    (void)count;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::UnlockFile(int32_t handle, const _sorvane_rec_file* files, int32_t count) {
+    (void)handle;
+    (void)files;
+    (void)count;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::DeleteRecFile(int32_t handle, const _sorvane_rec_file* files, int32_t count) {
+    (void)handle;
+    (void)files;
+    (void)count;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::SetupAlarmChan(int32_t handle) {
+    (void)handle;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::CloseAlarmChan(int32_t alarmHandle) {
+    (void)alarmHandle;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::Upgrade(int32_t handle, const char* path) {
+    (void)handle;
+    (void)path;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::GetUpgradeProgress(int32_t upgrade) {
+    (void)upgrade;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::GetUpgradeState(int32_t upgrade) {
+    (void)upgrade;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::CloseUpgradeHandle(int32_t upgrade) {
+    (void)upgrade;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::FormatDisk(int32_t handle, int32_t disk) {
+    (void)handle;
+    (void)disk;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::GetFormatProgress(int32_t format, int32_t* disk, int32_t* progress,
+                                      int32_t* state) {
+    (void)format;
+    for (int32_t* out : {disk, progress, state}) {
+        if (out)
+            *out = 0;
+    }
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::CloseFormatHandle(int32_t format) {
+    // No format handle is ever made, so there is nothing to release; closing
+    // never fails.
+    (void)format;
+    return 0;
+}
+
+int32_t CSdkFacade::Login_Decoder(const char* user, const char* password, const char* address,
+                                  uint32_t port, _net_login* login) {
+    (void)user;
+    (void)password;
+    (void)address;
+    (void)port;
+    (void)login;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::Logout_Decoder(int32_t handle) {
+    (void)handle;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::Switch_Decode(int32_t handle, const __tvwall_switch_t* request) {
+    (void)handle;
+    (void)request;
+    return Unavailable(-2);
+}
+
+int32_t CSdkFacade::Stop_Decode(int32_t handle, const __tvwall_switch_t* request) {
+    (void)handle;
+    (void)request;
+    return Unavailable(-2);
+}
+
+int32_t CSdkFacade::Start_Decode(int32_t handle, const __tvwall_switch_t* request) {
+    (void)handle;
+    (void)request;
+    return Unavailable(-2);
+}
+
+int32_t CSdkFacade::GetDecoderConfig(int32_t handle, uint32_t id, void* buffer, uint32_t size,
+                                     uint32_t* returned) {
+    (void)handle;
+    (void)id;
+    (void)buffer;
+    (void)size;
+    (void)returned;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::SetDecoderConfig(int32_t handle, uint32_t id, const void* block,
+                                     uint32_t length) {
+    (void)handle;
+    (void)id;
+    (void)block;
+    (void)length;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::GetAllUserInfo(int32_t handle, uint8_t* buffer, int32_t* length) {
+    (void)handle;
+    (void)buffer;
+    (void)length;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::SetAllUserInfo(int32_t handle, const _dec_ncfg_info_user* users,
+                                   uint32_t length) {
+    (void)handle;
+    (void)users;
+    (void)length;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::RebootDecoder(int32_t handle) {
+    (void)handle;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::ShutDownDecoder(int32_t handle) {
+    (void)handle;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::DecoderExfactorySetUp(int32_t handle) {
+    (void)handle;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::DecoderUpgrade(int32_t handle, const char* path) {
+    (void)handle;
+    (void)path;
+    return Unavailable(-1);
+}
+
+int32_t CSdkFacade::GetDecoderUpgradeProgress(int32_t upgrade) {
+    (void)upgrade;
+    return Unavailable(0);
+}
+
+int32_t CSdkFacade::CloseDecoderUpgradeHandle(int32_t upgrade) {
+    (void)upgrade;
+    return Unavailable(0);
+}
