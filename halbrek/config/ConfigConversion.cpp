@@ -56,3 +56,19 @@ size_t ItemRowCount(const ItemReadContext& ctx, size_t rowSize) {
     const size_t reached = (ctx.data.size() + rowSize - 1) / rowSize;
     return ctx.entry.recordCount < reached ? ctx.entry.recordCount : reached;
 }
+
+void PutRecordText(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize) {
+    const auto text = platform::os::FieldText(reinterpret_cast<const char*>(src), srcSize);
+    platform::os::SetFieldCut(reinterpret_cast<char*>(dst), dstSize, text);
+}
+
+uint8_t LowestSetBit(uint64_t v) {
+    for (uint8_t n = 0; n < 64; ++n)
+        if (v & (uint64_t{1} << n))
+            return n;
+    return 255;
+}
+
+uint64_t ChannelBit(uint8_t n) {
+    return n < 64 ? uint64_t{1} << n : 0;
+}

@@ -96,6 +96,17 @@ void CopyItemBytes(uint8_t* dst, std::span<const uint8_t> data, size_t off, size
 void CopyItemText(uint8_t* field, size_t fieldSize, std::span<const uint8_t> data, size_t off,
                   size_t n);
 
+/** Writes the text of a public field (src, srcSize bytes, up to its
+ *  terminator) into a zero-filled device field of dstSize bytes, cut to fit
+ *  with its terminator at a character boundary. */
+void PutRecordText(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize);
+
+/** Number of the lowest set bit of v, or 255 when v is 0. */
+uint8_t LowestSetBit(uint64_t v);
+/** A channel number as a one-bit mask: 1 << n for n below 64; 0 for 255
+ *  (none) and for every other value of 64 or more, which names no bit. */
+uint64_t ChannelBit(uint8_t n);
+
 // ---- filling records -------------------------------------------------------
 
 /** The record a single-record item fills (see above), or null. */

@@ -5,10 +5,15 @@ namespace {
 using ItemGroup = std::span<const ItemConversion> (*)();
 using BlockGroup = std::span<const BlockConversion> (*)();
 
-const ItemGroup kItemGroups[] = {SystemItemConversions, OutputItemConversions,
-                                 EncodingItemConversions};
-const BlockGroup kBlockGroups[] = {SystemBlockConversions, OutputBlockConversions,
-                                   EncodingBlockConversions};
+const ItemGroup kItemGroups[] = {
+    SystemItemConversions, OutputItemConversions, EncodingItemConversions,   NetworkItemConversions,
+    UserItemConversions,   AlarmItemConversions,  OtherAlarmItemConversions, PtzItemConversions,
+};
+const BlockGroup kBlockGroups[] = {
+    SystemBlockConversions,     OutputBlockConversions, EncodingBlockConversions,
+    NetworkBlockConversions,    UserBlockConversions,   AlarmBlockConversions,
+    OtherAlarmBlockConversions, PtzBlockConversions,
+};
 
 } // namespace
 
@@ -29,5 +34,5 @@ const BlockConversion* FindBlockConversion(uint32_t id) {
 }
 
 std::span<const ItemConversion> PostItemConversions() {
-    return {};
+    return PtzPostItemConversions();
 }

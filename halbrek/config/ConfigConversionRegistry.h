@@ -14,7 +14,7 @@ const ItemConversion* FindItemConversion(DvrItemId id);
 const BlockConversion* FindBlockConversion(uint32_t id);
 /** Conversions that run after the item's own on every entry, repeated ids
  *  included (the PTZ preset and cruise items): one with id 0 sees every
- *  entry, any other only the entries of its id. None are registered yet. */
+ *  entry, any other only the entries of its id. */
 std::span<const ItemConversion> PostItemConversions();
 
 // The groups.
@@ -24,6 +24,17 @@ std::span<const ItemConversion> OutputItemConversions();
 std::span<const BlockConversion> OutputBlockConversions();
 std::span<const ItemConversion> EncodingItemConversions();
 std::span<const BlockConversion> EncodingBlockConversions();
+std::span<const ItemConversion> NetworkItemConversions();
+std::span<const BlockConversion> NetworkBlockConversions();
+std::span<const ItemConversion> UserItemConversions();
+std::span<const BlockConversion> UserBlockConversions();
+std::span<const ItemConversion> AlarmItemConversions();
+std::span<const BlockConversion> AlarmBlockConversions();
+std::span<const ItemConversion> OtherAlarmItemConversions();
+std::span<const BlockConversion> OtherAlarmBlockConversions();
+std::span<const ItemConversion> PtzItemConversions();
+std::span<const BlockConversion> PtzBlockConversions();
+std::span<const ItemConversion> PtzPostItemConversions();
 
 /** Highest frame rate from a capability item's value: (value + 2) / 5 for
  *  kind 1, (value + 3) / 6 for any other kind; at least 1, at most 255. */

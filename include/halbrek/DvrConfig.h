@@ -1005,13 +1005,13 @@ struct DvrNetworkPorts {
     static constexpr uint32_t kRecordSizeOffset = 0;
     static constexpr uint32_t kBytesOffset = 4;       ///< 4 x u8
     static constexpr uint32_t kHttpPortOffset = 8;    ///< u16
-    static constexpr uint32_t kServerPortOffset = 10; ///< u16
-    static constexpr uint32_t kPort12Offset = 12;     ///< u16
-    static constexpr uint32_t kPort14Offset = 14;     ///< u16
-    static constexpr uint32_t kWord16Offset = 16;     ///< u16
-    static constexpr uint32_t kWord18Offset = 18;     ///< u16
-    static constexpr uint32_t kAddressOffset = 20;    ///< u32
-    static constexpr uint32_t kMtuOffset = 24;        ///< u32
+    static constexpr uint32_t kServerPortOffset = 10; ///< u16, the data port
+    static constexpr uint32_t kPort12Offset = 12;     ///< u16, command port: the data port again
+    static constexpr uint32_t kPort14Offset = 14;     ///< u16, alarm port: the data port again
+    static constexpr uint32_t kWord16Offset = 16;  ///< u16, most online users allowed (read only)
+    static constexpr uint32_t kWord18Offset = 18;  ///< u16, online users allowed
+    static constexpr uint32_t kAddressOffset = 20; ///< u32, multicast address (read only)
+    static constexpr uint32_t kMtuOffset = 24;     ///< u32, not converted
 };
 
 /** 0x603 DDNS settings, 540 bytes. */
@@ -1027,6 +1027,8 @@ struct DvrDdns {
     static constexpr uint32_t kTextSize = 132;
     static constexpr uint32_t kHostOffset = 280; ///< text, 260 bytes
     static constexpr uint32_t kHostSize = 260;
+    /** The device keeps 131 bytes of each text (132-byte fields). */
+    static constexpr uint32_t kDeviceTextSize = 132;
 };
 static_assert(DvrDdns::kHostOffset + DvrDdns::kHostSize == DvrDdns::kSize);
 
@@ -1036,6 +1038,8 @@ struct DvrDdnsProvider {
     static constexpr uint32_t kIdOffset = 0;   ///< u8
     static constexpr uint32_t kHostOffset = 4; ///< text, 64 bytes
     static constexpr uint32_t kHostSize = 64;
+    /** Bytes taken from each 68-byte device row; the rest of the record is 0. */
+    static constexpr uint32_t kDeviceBytes = 28;
 };
 
 /** 0x605 e-mail settings, 1444 bytes. */
@@ -1075,6 +1079,15 @@ struct DvrUserRecord {
     static constexpr uint32_t kChannelMasksOffset = 312; ///< 10 masks of 16 bytes
     static constexpr uint32_t kChannelMasks = 10;
     static constexpr uint32_t kChannelMaskSize = 16;
+    /** The device keeps the first 8 bytes (channels 0..63) of the first six masks. */
+    static constexpr uint32_t kDeviceChannelMasks = 6;
+    static constexpr uint32_t kDeviceChannelMaskSize = 8;
+    /** u32 at 8 travels as the first u32 of the device's user entry. */
+    static constexpr uint32_t kUserNumberOffset = kBindMacOffset;
+    /** The device keeps 35 bytes of name and password (36-byte fields). */
+    static constexpr uint32_t kDeviceTextSize = 36;
+    /** Level (group) 1 is the administrator: sent with every right. */
+    static constexpr uint32_t kAdministratorLevel = 1;
 };
 static_assert(DvrUserRecord::kPasswordOffset + DvrUserRecord::kTextSize ==
               DvrUserRecord::kRightsOffset);
@@ -1120,11 +1133,17 @@ struct DvrAlarmTriggers {
     static constexpr uint32_t kMaskSize = 16;
 };
 
-/** 0x805, 0x905, 0xB04: PTZ linkage, one 4-byte entry per video channel per source. */
+/** 0x805, 0x905, 0xB04: PTZ linkage, one 4-byte entry per video channel per source;
+ *  a record (one source) holds channels x 4 bytes. */
 struct DvrPtzLinkageEntry {
     static constexpr uint32_t kSize = 4;
     static constexpr uint32_t kTypeOffset = 0;   ///< u8: 0 none, 1 preset, 2 patrol, 3 pattern
     static constexpr uint32_t kNumberOffset = 1; ///< u8
+    static constexpr uint32_t kSecondNumberOffset = 2; ///< u8, presets only
+    static constexpr uint8_t kNone = 0;
+    static constexpr uint8_t kPreset = 1;
+    static constexpr uint8_t kPatrol = 2;
+    static constexpr uint8_t kPattern = 3;
 };
 
 /** 0x901 and 0xA01 motion detection, 2056 bytes per video input. */
@@ -1169,17 +1188,48 @@ struct DvrPtzSerial {
     static constexpr uint32_t kBaudRateOffset = 12; ///< u32 baud-rate index
 };
 
-/** 0xD02 presets (10256 bytes) and 0xD03 cruises (6928 bytes) of one channel. */
+/** 0xD02 presets (10256 bytes) and 0xD03 cruises (6928 bytes) of one channel.
+ *  Reading gives one record per channel; a write names its channel at 8. */
 struct DvrPtzPresets {
     static constexpr uint32_t kSize = 10256;
     static constexpr uint32_t kRecordSizeOffset = 0;
-    static constexpr uint32_t kChannelOffset = 8; ///< u32 channel index
+    static constexpr uint32_t kChannelOffset = 8; ///< u32 channel index (0 when read)
+    static constexpr uint32_t kCountOffset = 12;  ///< u32 presets the device listed
+    static constexpr uint32_t kSlotsOffset = 16;  ///< slot n for preset number n
+    static constexpr uint32_t kSlots = 256;
+    static constexpr uint32_t kSlotSize = 40;
+    // A slot: u16 preset number, u16 in use (0/1), 36-byte name.
+    static constexpr uint32_t kSlotNumberOffset = 0;
+    static constexpr uint32_t kSlotInUseOffset = 2;
+    static constexpr uint32_t kSlotNameOffset = 4;
+    static constexpr uint32_t kNameSize = 36;
 };
+static_assert(DvrPtzPresets::kSlotsOffset + DvrPtzPresets::kSlots * DvrPtzPresets::kSlotSize ==
+              DvrPtzPresets::kSize);
 struct DvrPtzCruises {
     static constexpr uint32_t kSize = 6928;
     static constexpr uint32_t kRecordSizeOffset = 0;
-    static constexpr uint32_t kChannelOffset = 8; ///< u32 channel index
+    static constexpr uint32_t kChannelOffset = 8; ///< u32 channel index (0 when read)
+    static constexpr uint32_t kCountOffset = 12;  ///< u32 cruises to write at most
+    static constexpr uint32_t kSlotsOffset = 16;  ///< slot n for cruise number n
+    static constexpr uint32_t kSlots = 16;
+    static constexpr uint32_t kSlotSize = 432;
+    // A slot: u32 in use (1), u32 cruise number, u32 point count, 36-byte name, points.
+    static constexpr uint32_t kSlotInUseOffset = 0;
+    static constexpr uint32_t kSlotNumberOffset = 4;
+    static constexpr uint32_t kSlotPointCountOffset = 8;
+    static constexpr uint32_t kSlotNameOffset = 12;
+    static constexpr uint32_t kNameSize = 36;
+    static constexpr uint32_t kSlotPointsOffset = 48;
+    static constexpr uint32_t kMaxPoints = 32;
+    /** A point: three u32 values (the device keeps u8, u8, u16 of them). */
+    static constexpr uint32_t kPointSize = 12;
 };
+static_assert(DvrPtzCruises::kSlotPointsOffset +
+                  DvrPtzCruises::kMaxPoints * DvrPtzCruises::kPointSize ==
+              DvrPtzCruises::kSlotSize);
+static_assert(DvrPtzCruises::kSlotsOffset + DvrPtzCruises::kSlots * DvrPtzCruises::kSlotSize ==
+              DvrPtzCruises::kSize);
 
 /** 0xD04 PTZ protocol, 72 bytes per protocol; read only. */
 struct DvrPtzProtocol {
@@ -1193,8 +1243,19 @@ struct DvrPtzProtocol {
 struct DvrDecoderSettings {
     static constexpr uint32_t kSize = 276;
     static constexpr uint32_t kRecordSizeOffset = 0;
-    static constexpr uint32_t kWord68Offset = 68; ///< u32
+    static constexpr uint32_t kNameOffset = 4;      ///< text, 64 bytes (item 2; written in 36)
+    static constexpr uint32_t kWord68Offset = 68;   ///< u32 (item 4)
+    static constexpr uint32_t kWord72Offset = 72;   ///< u32 (item 5)
+    static constexpr uint32_t kWord76Offset = 76;   ///< u32 (item 6)
+    static constexpr uint32_t kWord80Offset = 80;   ///< u32 (item 3), read only
+    static constexpr uint32_t kText84Offset = 84;   ///< text, 64 bytes (item 8), read only
+    static constexpr uint32_t kText148Offset = 148; ///< text, 64 bytes (item 9), read only
+    static constexpr uint32_t kText212Offset = 212; ///< text, 64 bytes (item 7), read only
+    static constexpr uint32_t kTextSize = 64;
+    static constexpr uint32_t kDeviceNameSize = 36;
 };
+static_assert(DvrDecoderSettings::kText212Offset + DvrDecoderSettings::kTextSize ==
+              DvrDecoderSettings::kSize);
 
 /** 0xE02 decoder network settings, 36 bytes. */
 struct DvrDecoderNetwork {

@@ -125,6 +125,11 @@ public:
     CQuib_MultiNetComm& Transport() { return m_transport; }
     size_t DeviceCount() const { return m_table.Count(); }
 
+    /** The session behind a handle (the alarm channel uses it to tell a
+     *  logged-out handle from a device whose link is down); null with error
+     *  20 when the handle is unknown. The session lives while it is held. */
+    std::shared_ptr<CDVRNetDevice_V3> FindSession(int32_t handle) const { return Session(handle); }
+
 private:
     struct DeviceEntry {
         int32_t handle = 0;

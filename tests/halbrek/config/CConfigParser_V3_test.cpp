@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "ConfigCodecTestUtil.h"
+#include "ConfigConversionRegistry.h"
 #include "ConfigItemMapV3.h"
 
 using platform::os::GetU16;
@@ -216,4 +218,30 @@ TEST(CConfigParser_V3, DeletedThroughTheInterface) {
     parser->SetValue(3);
     std::vector<uint8_t> out(64);
     EXPECT_EQ(parser->GetItemIds(0x104, out.data(), 64), 8);
+}
+
+TEST(CConfigParser_V3, EachItemAndIdHasOneConversion) {
+    // A device item read by two groups would convert with whichever the
+    // registry finds first; an id built by two likewise.
+    using ItemGroup = std::span<const ItemConversion> (*)();
+    using BlockGroup = std::span<const BlockConversion> (*)();
+    const ItemGroup items[] = {SystemItemConversions,     OutputItemConversions,
+                               EncodingItemConversions,   NetworkItemConversions,
+                               UserItemConversions,       AlarmItemConversions,
+                               OtherAlarmItemConversions, PtzItemConversions};
+    const BlockGroup blocks[] = {SystemBlockConversions,     OutputBlockConversions,
+                                 EncodingBlockConversions,   NetworkBlockConversions,
+                                 UserBlockConversions,       AlarmBlockConversions,
+                                 OtherAlarmBlockConversions, PtzBlockConversions};
+    std::map<uint32_t, int> seenItems, seenBlocks;
+    for (ItemGroup g : items)
+        for (const ItemConversion& c : g())
+            EXPECT_EQ(++seenItems[c.id], 1) << std::hex << c.id;
+    for (BlockGroup g : blocks)
+        for (const BlockConversion& c : g())
+            EXPECT_EQ(++seenBlocks[c.id], 1) << std::hex << c.id;
+    // The PTZ slot items have their post conversion; each group is registered.
+    EXPECT_EQ(PostItemConversions().size(), 1u);
+    for (uint32_t id : {0x601u, 0x701u, 0x801u, 0x901u, 0xB02u, 0xC01u, 0xD01u, 0x1100u})
+        EXPECT_NE(FindBlockConversion(id), nullptr) << std::hex << id;
 }

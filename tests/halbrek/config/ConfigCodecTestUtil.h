@@ -6,6 +6,7 @@
 
 #include "CConfigParser_V3.h"
 #include "ConfigBlockHeader.h"
+#include "ConfigItemTable.h"
 #include "ConfigTestBlocks.h"
 
 constexpr int32_t kWorkBuffer = 512 * 1024;
@@ -52,3 +53,17 @@ inline std::vector<uint8_t> Records(const std::vector<uint8_t>& block) {
     return block.size() >= 12 ? std::vector<uint8_t>(block.begin() + 12, block.end())
                               : std::vector<uint8_t>{};
 }
+
+/** The items of a written item block, for checks by id. */
+struct Items {
+    explicit Items(const std::vector<uint8_t>& block) : bytes(block) { ok = table.Load(bytes); }
+    std::span<const uint8_t> operator[](uint16_t id) const {
+        std::span<const uint8_t> d;
+        EXPECT_TRUE(table.Find(id, d)) << std::hex << id;
+        return d;
+    }
+    const ConfigItemTableEntry& Entry(size_t i) const { return table.Entries().at(i); }
+    std::vector<uint8_t> bytes;
+    ConfigItemTable table;
+    bool ok = false;
+};

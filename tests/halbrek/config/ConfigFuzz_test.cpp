@@ -12,9 +12,19 @@
 
 namespace {
 
-const uint32_t kIds[] = {0x101, 0x102, 0x103, 0x104, 0x201, 0x202, 0x203,  0x204, 0x301,
-                         0x302, 0x303, 0x304, 0x401, 0x402, 0x403, 0x404,  0x405, 0x501,
-                         0x502, 0x503, 0x504, 0x505, 0x802, 0x902, 0x1001, 0x1002};
+const uint32_t kIds[] = {0x101, 0x102, 0x103,  0x104,  0x201,  0x202,  0x203, 0x204, 0x301, 0x302,
+                         0x303, 0x304, 0x401,  0x402,  0x403,  0x404,  0x405, 0x501, 0x502, 0x503,
+                         0x504, 0x505, 0x802,  0x902,  0x1001, 0x1002, 0x601, 0x602, 0x603, 0x604,
+                         0x605, 0x701, 0x801,  0x803,  0x804,  0x805,  0x901, 0x903, 0x904, 0x905,
+                         0xA01, 0xA03, 0xA04,  0xB02,  0xB03,  0xB04,  0xC01, 0xC03, 0xD01, 0xD02,
+                         0xD03, 0xD04, 0x1100, 0x1101, 0x1102};
+
+/** Record size of an id for the fuzzing: the PTZ linkage tables hold 4
+ *  bytes per channel. */
+uint32_t FuzzRecordSize(uint32_t id, uint32_t channels) {
+    const uint32_t size = DvrConfigRecordSize(id);
+    return size ? size : 4 * (channels ? channels : 1);
+}
 
 } // namespace
 
@@ -24,7 +34,8 @@ TEST(ConfigFuzz, RandomRepliesStayInBounds) {
     std::vector<uint8_t> out(kWorkBuffer + 1);
     for (int iter = 0; iter < 1500; ++iter) {
         const uint16_t channels = static_cast<uint16_t>(pick(4) == 0 ? pick(300) : pick(33));
-        Codec codec(DeviceInfo(channels, static_cast<uint8_t>(pick(256))));
+        Codec codec(DeviceInfo(channels, static_cast<uint8_t>(pick(256)),
+                               static_cast<uint8_t>(pick(256)), static_cast<uint8_t>(pick(256))));
         // Items of one or two ids, with random counts and lengths.
         std::vector<RawItem> items;
         for (int k = 0; k < 2; ++k) {
@@ -74,9 +85,10 @@ TEST(ConfigFuzz, RandomBlocksBuildWellFormedItems) {
     std::vector<uint8_t> out(kWorkBuffer + 1);
     for (int iter = 0; iter < 1000; ++iter) {
         const uint16_t channels = static_cast<uint16_t>(pick(4) == 0 ? pick(300) : pick(33));
-        Codec codec(DeviceInfo(channels, static_cast<uint8_t>(pick(40))));
+        Codec codec(DeviceInfo(channels, static_cast<uint8_t>(pick(40)),
+                               static_cast<uint8_t>(pick(40)), static_cast<uint8_t>(pick(40))));
         const uint32_t id = kIds[pick(std::size(kIds))];
-        const uint32_t recordSize = DvrConfigRecordSize(id);
+        const uint32_t recordSize = FuzzRecordSize(id, channels);
         size_t length = recordSize * pick(channels + 2u);
         if (pick(3) == 0)
             length = pick(70000);

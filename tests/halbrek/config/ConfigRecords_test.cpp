@@ -15,20 +15,6 @@ using platform::os::PutU32;
 
 namespace {
 
-/** The items of a written item block, for checks by id. */
-struct Items {
-    explicit Items(const std::vector<uint8_t>& block) : bytes(block) { ok = table.Load(bytes); }
-    std::span<const uint8_t> operator[](uint16_t id) const {
-        std::span<const uint8_t> d;
-        EXPECT_TRUE(table.Find(id, d)) << std::hex << id;
-        return d;
-    }
-    const ConfigItemTableEntry& Entry(size_t i) const { return table.Entries().at(i); }
-    std::vector<uint8_t> bytes;
-    ConfigItemTable table;
-    bool ok = false;
-};
-
 std::vector<uint8_t> Pages(size_t count, uint32_t mode) {
     std::vector<uint8_t> b(count * 136, 0);
     for (size_t p = 0; p < count; ++p) {

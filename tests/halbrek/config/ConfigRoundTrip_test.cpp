@@ -1,13 +1,7 @@
 // Per id: a device reply built by hand from the item layouts -> public block
 // (fields checked at their offsets) -> item block written back, which equals
 // the reply or differs only as documented for that id.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <optional>
-#include <string>
-
-#include "ConfigCodecTestUtil.h"
+#include "ConfigRoundTrip.h"
 #include "halbrek/DvrConfig.h"
 
 using platform::os::GetU16;
@@ -17,28 +11,7 @@ using platform::os::PutU32;
 
 namespace {
 
-using Check = std::function<void(const ConfigBlockView&)>;
-
-struct RoundTrip {
-    std::string name;
-    uint16_t id;
-    std::vector<uint8_t> info;
-    std::vector<RawItem> reply;
-    size_t replyTrailer;
-    uint16_t headerId; // id the public block's header carries
-    uint16_t recordCount;
-    uint16_t recordSize;
-    Check check;
-    // Item block written back: nullopt = the reply itself; empty = nothing sent.
-    std::optional<std::vector<uint8_t>> written;
-};
-
-std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i)
-        b[i] = static_cast<uint8_t>(seed + i * 7);
-    return b;
-}
+using Check = RoundTrip::Check;
 
 std::vector<uint8_t> Layout(uint32_t kept, uint32_t used, std::vector<int32_t> windows,
                             size_t words) {
@@ -48,10 +21,6 @@ std::vector<uint8_t> Layout(uint32_t kept, uint32_t used, std::vector<int32_t> w
     while (w.size() < words)
         w.push_back(0xFFFFFFFFu);
     return U32s(w);
-}
-
-std::string TextAt(std::span<const uint8_t> rec, size_t off) {
-    return std::string(reinterpret_cast<const char*>(rec.data() + off));
 }
 
 std::vector<RoundTrip> Cases() {
@@ -499,36 +468,12 @@ std::vector<RoundTrip> Cases() {
 } // namespace
 
 TEST(ConfigRoundTrip, EveryIdReadsAndWritesItsItems) {
-    for (const RoundTrip& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        Codec codec(c.info);
-        const auto reply = RawItemBlock(c.reply, ~0u, c.replyTrailer);
-        const auto block = codec.Parse(reply);
-        ASSERT_GE(block.size(), 12u);
-        const ConfigBlockView v = View(block);
-        EXPECT_EQ(v.header.id, c.headerId);
-        EXPECT_EQ(v.header.recordCount, c.recordCount);
-        EXPECT_EQ(v.header.recordSize, c.recordSize);
-        EXPECT_EQ(v.header.dataLength, static_cast<uint32_t>(c.recordCount) * c.recordSize);
-        c.check(v);
-
-        const auto written = codec.Build(c.id, Records(block));
-        EXPECT_EQ(written, c.written.value_or(reply));
-    }
+    for (const RoundTrip& c : Cases())
+        CheckRoundTrip(c);
 }
 
 TEST(ConfigRoundTrip, ItemListsFollowTheMap) {
     // Every id of the table requests the items its reply was built from.
-    for (const RoundTrip& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        Codec codec(c.info);
-        std::vector<uint8_t> list(1024);
-        const int32_t n = codec.parser.GetItemIds(c.id, list.data(), 1024);
-        ASSERT_GT(n, 0);
-        std::vector<uint16_t> ids;
-        for (int32_t i = 0; i < n; i += 8)
-            ids.push_back(GetU16(&list[i]));
-        for (const RawItem& it : c.reply)
-            EXPECT_NE(std::find(ids.begin(), ids.end(), it.id), ids.end()) << std::hex << it.id;
-    }
+    for (const RoundTrip& c : Cases())
+        CheckItemList(c);
 }

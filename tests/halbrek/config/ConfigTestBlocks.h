@@ -92,3 +92,11 @@ inline std::vector<uint8_t> WholeBlockSet(uint16_t id, const std::vector<uint8_t
     b.insert(b.end(), records.begin(), records.end());
     return b;
 }
+
+/** Little-endian u64 values, each in its own 8-byte slot. */
+inline std::vector<uint8_t> U64s(const std::vector<uint64_t>& values) {
+    std::vector<uint8_t> b(values.size() * 8);
+    for (size_t i = 0; i < values.size(); ++i)
+        platform::os::PutU64(&b[8 * i], values[i]);
+    return b;
+}

@@ -23,6 +23,11 @@ Bytes DvrSimDevice::Greeting(uint32_t protocol, uint32_t configVersion) {
     return out;
 }
 
+void DvrSimDevice::SetConfigStore(DvrSimConfigStore* store) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_configStore = store;
+}
+
 void DvrSimDevice::SetGreeting(const Bytes& greeting) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_greeting = greeting;
@@ -185,6 +190,11 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
             }
         } else if (auto it = m_script.find(request.code); it != m_script.end()) {
             replies = it->second;
+        } else if (m_configStore) {
+            std::vector<std::pair<uint32_t, Bytes>> answers;
+            if (m_configStore->Handle(request.code, request.payload, answers))
+                for (auto& [code, payload] : answers)
+                    replies.push_back({code, std::move(payload)});
         }
     }
     for (const SimReply& reply : replies)

@@ -8,6 +8,7 @@
  * {code, 0, 10, payload length} and the payload, inside "AAAA" frames.
  * Thread-safe; handler callbacks run on the server's loop thread.
  */
+#include "DvrSimConfigStore.h"
 #include "DvrSimServer.h"
 
 #include <map>
@@ -60,6 +61,10 @@ public:
     /** Replies to send, in order, each time the command arrives (empty: none). */
     void Script(uint32_t command, std::vector<SimReply> replies);
 
+    /** The configuration store that answers 0x1401 to 0x140A (null: the
+     *  script alone); scripted replies of a code come first. */
+    void SetConfigStore(DvrSimConfigStore* store);
+
     /** The channels a peer subscribed (0x1201 to 0x1203): main and sub-only masks. */
     std::pair<uint64_t, uint64_t> Subscriptions(int peer) const;
 
@@ -95,6 +100,7 @@ private:
     std::map<uint32_t, std::vector<SimReply>> m_script;
     std::vector<SimRequest> m_requests;
     std::map<int, std::pair<uint64_t, uint64_t>> m_subscriptions;
+    DvrSimConfigStore* m_configStore = nullptr;
 };
 
 } // namespace dvrsim

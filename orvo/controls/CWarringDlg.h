@@ -1,0 +1,26 @@
+#pragma once
+/**
+ * The program's modal notice box (template 441): one text, OK alone (style 0)
+ * or OK and Cancel. Returns IDOK or IDCANCEL (Cancel, Esc, the painted close
+ * button). Its window-menu Close is greyed, so Alt+F4 does nothing.
+ */
+#include "CMyDialog.h"
+#include "platform/ui/CButtonST.h"
+
+class CWarringDlg : public CMyDialog {
+public:
+    CWarringDlg(CString caption, CString text, UINT style, CWnd* parent);
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override { EndDialog(IDOK); }
+    void OnCancel() override { EndDialog(IDCANCEL); }
+
+    platform::ui::CButtonST m_okButton;
+    platform::ui::CButtonST m_cancelButton;
+    UINT m_style;
+    CString m_text;
+    CString m_caption;
+};
+
+/** Skins a message-box button: bitmaps 316/315 keyed on black, white text over them, no border. */
+void SkinMessageButton(platform::ui::CButtonST& button, const CString& text);

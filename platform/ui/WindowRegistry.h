@@ -1,0 +1,34 @@
+#pragma once
+/**
+ * The window table (handles), the posted-message queue and the timers.
+ * Add/Remove/Find and the timers run on the GUI thread; Post on any thread.
+ */
+#include "WinTypes.h"
+
+namespace platform::ui {
+
+class CWnd;
+
+class WindowRegistry {
+public:
+    static HWND Add(CWnd* wnd);
+    static void Remove(HWND hwnd);
+    /** GUI thread only: the pointer is valid while the window lives. */
+    static CWnd* Find(HWND hwnd);
+    /** Whether the handle names a living window; any thread. */
+    static bool IsLive(HWND hwnd);
+
+    /** Creates the GUI-thread receiver of posted messages (first window creation). */
+    static void EnsureDispatcher();
+    static bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT SendFromWorker(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    /** Delivers every message posted so far (and those they post); GUI thread. */
+    static void DeliverAll();
+
+    static void SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
+    static bool KillTimer(HWND hwnd, UINT_PTR id);
+    static void RemoveTimers(HWND hwnd);
+    static void RunDueTimers();
+};
+
+} // namespace platform::ui

@@ -1,0 +1,31 @@
+#pragma once
+/**
+ * The simulated DVR with live media, talk and status notifications: the
+ * scripted device of DvrSimDevice plus DvrSimLiveMedia (streams follow the
+ * subscriptions and key-frame requests), DvrSimTalk (answers and echoes
+ * talk) and DvrSimAlarms. Handler callbacks run on the server's loop thread.
+ */
+#include "DvrSimAlarms.h"
+#include "DvrSimLiveMedia.h"
+#include "DvrSimTalk.h"
+
+namespace dvrsim {
+
+class DvrSimLiveDevice : public DvrSimDevice {
+public:
+    DvrSimLiveDevice() : m_media(*this), m_talk(*this), m_alarms(*this) {}
+
+    DvrSimLiveMedia& Media() { return m_media; }
+    DvrSimTalk& Talk() { return m_talk; }
+    DvrSimAlarms& Alarms() { return m_alarms; }
+
+    void OnFrame(DvrSimServer& server, int peer, const SimFrame& frame) override;
+    void OnClosed(DvrSimServer& server, int peer) override;
+
+private:
+    DvrSimLiveMedia m_media;
+    DvrSimTalk m_talk;
+    DvrSimAlarms m_alarms;
+};
+
+} // namespace dvrsim
