@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "halbrek/DvrConfig.h"
 #include "halbrek/G711.h"
 #include "halbrek/G726.h"
 #include "halbrek/HalbrekExport.h"

@@ -54,6 +54,7 @@ int CSdkFacade::Init() {
     m_errors = &GetLastErrorTable();
     m_devices = &GetDeviceManager();
     m_audio = &GetAudioCodecManager();
+    m_configFiles = &CConfigFileManager::Instance();
     m_devices->SetParserFactory(&MakeParser);
 
     // 2. The socket layer.
@@ -66,8 +67,13 @@ int CSdkFacade::Init() {
         SetSdkError(SORVANE_ERR_NO_RESOURCES);
 
     // 4. The managers and their threads, each only when the one before worked.
-    if (ok)
-        ok = !StepFails(InitStep::kLiveManager);
+    if (ok) {
+        // Stream 0 and the recordings' audio codec.
+        ok = !StepFails(InitStep::kLiveManager) &&
+             m_live.Init(*m_devices, CStreamBufferManager::Instance()) == 1;
+        if (!ok && m_errors->GetLastError() == 0)
+            SetSdkError(SORVANE_ERR_NO_RESOURCES);
+    }
     if (ok)
         ok = !StepFails(InitStep::kPlaybackManager);
     if (ok)
@@ -75,9 +81,9 @@ int CSdkFacade::Init() {
     if (ok)
         ok = !StepFails(InitStep::kReconnectThread) && m_devices->StartReconnectThread() == 1;
     if (ok)
-        ok = !StepFails(InitStep::kDeliveryThread);
-    if (ok)
-        ok = !StepFails(InitStep::kAlarmThread);
+        ok = !StepFails(InitStep::kDeliveryThread) && m_live.StartThread() == 1;
+    if (ok) // the alarm manager takes the device manager and starts its poll thread
+        ok = !StepFails(InitStep::kAlarmThread) && m_alarms.Start(*m_devices) == 1;
 
     // 5. Relogin callback and clock thread.
     if (ok) {
@@ -111,11 +117,16 @@ void CSdkFacade::StopParts(bool withClock) {
     }
     if (!m_devices)
         return;
-    // 2-3. Alarm poll thread, live delivery thread (with their managers).
+    // 2-3. Alarm poll thread, live delivery thread.
+    m_alarms.Stop();
+    m_live.StopThread();
     // 4. Reconnect thread; no relogin callback reaches this facade after it.
     m_devices->StopReconnectThread();
     m_devices->SetReloginCallback(nullptr, nullptr);
-    // 5-7. Alarm list, playback and live stream buffers (with their managers).
+    // 5. The alarm channels.
+    m_alarms.Clear();
+    // 6-7. Playback and live stream buffers.
+    m_live.RemoveStreams();
     // 8. Transport, sessions, parsers and device records; no logout is sent.
     m_devices->StopAll();
     // 9. The socket layer (Cleanup), after a failed Init here.
@@ -142,8 +153,8 @@ void CSdkFacade::OnRelogin(int32_t handle, void* user) {
     auto* facade = static_cast<CSdkFacade*>(user);
     if (!facade)
         return;
-    // The live manager subscribes the device's live streams again here.
-    (void)handle;
+    // Live video of the device resumes without any call from the program.
+    facade->m_live.Resubscribe(handle);
 }
 
 uint32_t CSdkFacade::GetSDKVersion() {

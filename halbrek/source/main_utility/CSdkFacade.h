@@ -6,7 +6,7 @@
  * which tells every export that the library is initialised.
  *
  * It holds the process-wide singletons (last-error table, device manager,
- * audio-codec manager), owns the media managers, starts and stops every
+ * audio-codec manager, configuration-file manager), owns the media managers, starts and stops every
  * long-lived thread of the library in a fixed order, and offers one
  * forwarding method per export that reaches a manager. It adds no behaviour
  * of its own beyond the versions, the not-supported answers and the relogin
@@ -16,9 +16,14 @@
  * callers). The forwarding methods from any thread; the facade takes no
  * lock of its own, the managers serialise.
  */
+#include "CAlarmManager.h"
 #include "CAudioCodecManager.h"
+#include "CConfigFileManager.h"
+#include "CConfigSession.h"
 #include "CDeviceManager.h"
 #include "CLastErrorTable.h"
+#include "CLiveManager.h"
+#include "DeviceManagerConfigAccess.h"
 #include "halbrek/Halbrek.h"
 #include "os/OsHelpers.h"
 
@@ -59,6 +64,8 @@ public:
     /** Clock thread passes so far (tests). */
     uint64_t ClockTicks() const { return m_clockTicks.load(); }
     bool ClockRunning() const { return m_clockThread != nullptr; }
+    CLiveManager& LiveManager() { return m_live; }
+    CAlarmManager& AlarmManager() { return m_alarms; }
 
     uint32_t GetSDKVersion();
     uint32_t GetSDKBuildVersion();
@@ -205,6 +212,13 @@ private:
     CLastErrorTable* m_errors = nullptr;
     CDeviceManager* m_devices = nullptr;
     CAudioCodecManager* m_audio = nullptr;
+    CConfigFileManager* m_configFiles = nullptr;
+
+    // Owned managers, built in this order and destroyed in the reverse order.
+    CLiveManager m_live;
+    DeviceManagerConfigAccess m_configAccess{GetDeviceManager()};
+    CConfigSession m_config{m_configAccess};
+    CAlarmManager m_alarms;
 
     bool m_socketsStarted = false;
     ThreadHandle* m_clockThread = nullptr;

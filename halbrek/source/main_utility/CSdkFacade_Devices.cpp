@@ -25,9 +25,7 @@ int32_t CSdkFacade::SetReconnect(uint32_t intervalMs, int32_t on) {
 }
 
 int32_t CSdkFacade::SetDVRMessageCallBack(SORVANE_MessageCallBack callback, void* user) {
-    (void)callback;
-    (void)user;
-    return Unavailable(0);
+    return m_alarms.SetDVRMessageCallBack(callback, user);
 }
 
 int32_t CSdkFacade::Login(const char* address, uint16_t port, const char* user,
@@ -37,7 +35,8 @@ int32_t CSdkFacade::Login(const char* address, uint16_t port, const char* user,
 
 int32_t CSdkFacade::Logout(int32_t handle) {
     // The outcome shows only in the last error (20 for an unknown handle).
-    m_devices->Logout(handle);
+    if (m_devices->Logout(handle) == 1)
+        m_alarms.OnLogout(handle);
     return 0;
 }
 
@@ -65,32 +64,26 @@ int32_t CSdkFacade::ChangTime(int32_t handle, uint64_t deviceTime) {
 
 int32_t CSdkFacade::LivePlay(int32_t handle, const _sorvane_clientinfo* client,
                              SORVANE_FrameCallBack callback, void* user) {
-    (void)handle;
-    (void)client;
-    (void)callback;
-    (void)user;
-    return Unavailable(0);
+    if (!client)
+        return -1; // no request: nothing to subscribe
+    return m_live.LivePlay(handle, *client, callback, user);
 }
 
 int32_t CSdkFacade::StopLivePlay(int32_t liveHandle) {
-    (void)liveHandle;
-    return Unavailable(0);
+    return m_live.StopLivePlay(liveHandle);
 }
 
 int32_t CSdkFacade::SetLiveDataCallBack(int32_t liveHandle, SORVANE_FrameCallBack callback,
                                         void* user) {
-    (void)liveHandle;
-    (void)callback;
-    (void)user;
-    return Unavailable(0);
+    return m_live.SetLiveDataCallBack(liveHandle, callback, user);
 }
 
 int32_t CSdkFacade::MakeKeyFrame(int32_t handle, int32_t channel) {
-    return m_devices->MakeKeyFrame(handle, uint32_t(channel), 1);
+    return m_live.MakeKeyFrame(handle, uint32_t(channel));
 }
 
 int32_t CSdkFacade::MakeKeyFrameSub(int32_t handle, int32_t channel) {
-    return m_devices->MakeKeyFrame(handle, uint32_t(channel), 0);
+    return m_live.MakeKeyFrameSub(handle, uint32_t(channel));
 }
 
 int32_t CSdkFacade::StartLiveRecord(int32_t handle, int32_t channel, uint32_t startTime,
@@ -115,23 +108,15 @@ int32_t CSdkFacade::StopLiveRecord(int32_t recordHandle, int32_t channel, int32_
 
 int32_t CSdkFacade::StartVoiceCom(int32_t handle, int32_t mode, SORVANE_TalkCallBack callback,
                                   void* user) {
-    (void)handle;
-    (void)mode;
-    (void)callback;
-    (void)user;
-    return Unavailable(0);
+    return m_live.StartVoiceCom(handle, mode, callback, user);
 }
 
 int32_t CSdkFacade::StopVoiceCom(int32_t handle) {
-    (void)handle;
-    return Unavailable(0);
+    return m_live.StopVoiceCom(handle);
 }
 
 int32_t CSdkFacade::VoiceComSendData(int32_t handle, const uint8_t* data, uint32_t length) {
-    (void)handle;
-    (void)data;
-    (void)length;
-    return Unavailable(0);
+    return m_live.VoiceComSendData(handle, data, length);
 }
 
 int32_t CSdkFacade::PTZCommand(int32_t handle, int32_t channel, uint32_t command, uint32_t number,
@@ -145,72 +130,43 @@ int32_t CSdkFacade::PTZSetCruise_Other(int32_t handle, int32_t channel, uint8_t 
 }
 
 int32_t CSdkFacade::PTZLive(int32_t liveHandle, uint32_t command, uint32_t number, uint32_t speed) {
-    (void)liveHandle;
-    (void)command;
-    (void)number;
-    (void)speed;
-    return Unavailable(0);
+    return m_live.PTZControl(liveHandle, command, number, speed);
 }
 
 int32_t CSdkFacade::PTZSetCruise(int32_t liveHandle, uint8_t cruise,
                                  const _zr_cruise_point_info* points, uint16_t count) {
-    (void)liveHandle;
-    (void)cruise;
-    (void)points;
-    (void)count;
-    return Unavailable(0);
+    return m_live.PTZSetCruise(liveHandle, cruise, points, count);
 }
 
 int32_t CSdkFacade::EnterDVRConfig(int32_t handle) {
-    return m_devices->EnterDVRConfig(handle);
+    return m_config.EnterDVRConfig(handle);
 }
 
 int32_t CSdkFacade::ExitDVRConfig(int32_t handle) {
-    return m_devices->ExitDVRConfig(handle);
+    return m_config.ExitDVRConfig(handle);
 }
 
 int32_t CSdkFacade::GetDVRConfig(int32_t handle, uint32_t configId, int32_t channel, void* buffer,
                                  uint32_t size, uint32_t* returned, int32_t factory) {
-    (void)handle;
-    (void)configId;
-    (void)channel;
-    (void)buffer;
-    (void)size;
-    (void)returned;
-    (void)factory;
-    return Unavailable(0);
+    return m_config.GetDVRConfig(handle, configId, channel, buffer, size, returned, factory);
 }
 
 int32_t CSdkFacade::SetDVRConfig(int32_t handle, uint32_t configId, int32_t channel,
                                  const void* block, uint32_t length) {
-    (void)handle;
-    (void)configId;
-    (void)channel;
-    (void)block;
-    (void)length;
-    return Unavailable(0);
+    return m_config.SetDVRConfig(handle, configId, channel, block, length);
 }
 
 int32_t CSdkFacade::ModifyPassword(int32_t handle, uint32_t unused1, int32_t unused2,
                                    const void* block, uint32_t length) {
-    (void)handle;
-    (void)unused1;
-    (void)unused2;
-    (void)block;
-    (void)length;
-    return Unavailable(-1);
+    return m_config.ModifyPassword(handle, unused1, unused2, block, length);
 }
 
 int32_t CSdkFacade::GetConfigFile(int32_t handle, const char* path) {
-    (void)handle;
-    (void)path;
-    return Unavailable(0);
+    return m_configFiles->GetConfigFile(handle, path);
 }
 
 int32_t CSdkFacade::SetConfigFile(int32_t handle, const char* path) {
-    (void)handle;
-    (void)path;
-    return Unavailable(0);
+    return m_configFiles->SetConfigFile(handle, path);
 }
 
 int32_t CSdkFacade::GetVideoEffect(int32_t handle, int32_t channel, uint32_t* brightness,

@@ -180,13 +180,11 @@ int32_t CSdkFacade::DeleteRecFile(int32_t handle, const _sorvane_rec_file* files
 }
 
 int32_t CSdkFacade::SetupAlarmChan(int32_t handle) {
-    (void)handle;
-    return Unavailable(-1);
+    return m_alarms.SetupAlarmChan(handle);
 }
 
 int32_t CSdkFacade::CloseAlarmChan(int32_t alarmHandle) {
-    (void)alarmHandle;
-    return Unavailable(0);
+    return m_alarms.CloseAlarmChan(alarmHandle);
 }
 
 int32_t CSdkFacade::Upgrade(int32_t handle, const char* path) {
@@ -268,21 +266,12 @@ int32_t CSdkFacade::Start_Decode(int32_t handle, const __tvwall_switch_t* reques
 
 int32_t CSdkFacade::GetDecoderConfig(int32_t handle, uint32_t id, void* buffer, uint32_t size,
                                      uint32_t* returned) {
-    (void)handle;
-    (void)id;
-    (void)buffer;
-    (void)size;
-    (void)returned;
-    return Unavailable(0);
+    return m_config.GetDecoderConfig(handle, id, buffer, size, returned);
 }
 
 int32_t CSdkFacade::SetDecoderConfig(int32_t handle, uint32_t id, const void* block,
                                      uint32_t length) {
-    (void)handle;
-    (void)id;
-    (void)block;
-    (void)length;
-    return Unavailable(-1);
+    return m_config.SetDecoderConfig(handle, id, block, length);
 }
 
 int32_t CSdkFacade::GetAllUserInfo(int32_t handle, uint8_t* buffer, int32_t* length) {
