@@ -23,14 +23,13 @@ int32_t DeviceManagerConfigAccess::ModifyPassword(int32_t handle, const uint8_t*
                                                   int32_t length) {
     return m_manager.ModifyPassword(handle, block, length);
 }
-int32_t DeviceManagerConfigAccess::GetDecoderConfig(int32_t, uint32_t, uint8_t*, int32_t,
-                                                    int32_t*) {
-    SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
-    return 0;
+int32_t DeviceManagerConfigAccess::GetDecoderConfig(int32_t handle, uint32_t id, uint8_t* out,
+                                                    int32_t size, int32_t* length) {
+    return m_manager.GetDecoderConfig(handle, id, out, size, length);
 }
-int32_t DeviceManagerConfigAccess::SetDecoderConfig(int32_t, const uint8_t*, int32_t) {
-    SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
-    return -1;
+int32_t DeviceManagerConfigAccess::SetDecoderConfig(int32_t handle, const uint8_t* set,
+                                                    int32_t length) {
+    return m_manager.SetDecoderConfig(handle, set, length);
 }
 int32_t DeviceManagerConfigAccess::GetConfigFile(int32_t handle, uint8_t* out, int32_t* length) {
     return m_manager.GetConfigFile(handle, out, length);

@@ -1,8 +1,8 @@
 #pragma once
 /**
- * ConfigDeviceAccess over the library's device manager. Network decoders
- * have no sessions in the device manager yet: the two decoder calls fail
- * with error 20 (unknown handle), as for any handle the manager does not know.
+ * ConfigDeviceAccess over the library's device manager. The two decoder
+ * calls reach a network decoder's session through its decoder parser; a
+ * handle that names no decoder with a parser fails with error 20.
  * Thread-safe as the device manager is.
  */
 #include "CDeviceManager.h"

@@ -203,7 +203,7 @@ std::shared_ptr<CDeviceManager::DeviceEntry> CDeviceManager::Find(int32_t handle
     return m_table.Get(handle);
 }
 
-std::shared_ptr<CDVRNetDevice_V3> CDeviceManager::Session(int32_t handle) const {
+std::shared_ptr<CNetDevice> CDeviceManager::Session(int32_t handle) const {
     std::shared_ptr<DeviceEntry> entry = m_table.Get(handle);
     if (!entry) {
         SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
@@ -443,7 +443,8 @@ void CDeviceManager::ReconnectThread() {
             if (!m_reconnectRunning.load() || !m_reconnectOn.load())
                 break;
             // Devices without a configuration parser are never relogged.
-            if (entry->parser && entry->session->GetDeviceStatus() == 1 && Relogin(entry))
+            if (entry->parser && !entry->decoder && entry->session->GetDeviceStatus() == 1 &&
+                Relogin(entry))
                 relogged.push_back(handle);
         }
         ReloginCallback callback;
@@ -459,4 +460,128 @@ void CDeviceManager::ReconnectThread() {
         const int64_t pause = std::max<int64_t>(m_reconnectIntervalMs.load(), kReconnectStepMs);
         platform::os::SleepUntil(platform::os::MonoMillis() + pause, &m_reconnectRunning);
     }
+}
+
+int32_t CDeviceManager::LoginDecoder(const char* user, const char* password, const char* address,
+                                     uint16_t port, uint8_t* netLogin388) {
+    if (!FitsField(address, 16)) {
+        SetSdkError(SORVANE_ERR_NO_CONNECTION);
+        return -1;
+    }
+    if (!FitsField(user, kTextField) || !FitsField(password, kTextField)) {
+        SetSdkError(SORVANE_ERR_LOGIN_REASON2);
+        return -3;
+    }
+    uint8_t greeting[kGreetingSize];
+    const int socket = ConnectAndGreet(address, port, greeting);
+    if (socket < 0)
+        return -1;
+    if (halbrek::GetLe32(greeting + 12) != dvr::kProtocolValue) {
+        SetSdkError(SORVANE_ERR_LOGIN_REASON1);
+        QuibClose(socket);
+        return -2;
+    }
+    auto session = std::make_shared<CDecoderNetDevice>();
+    // The client identity is the local end of this very connection: the
+    // address the decoder sees us by, and the MAC of the interface carrying it.
+    const uint32_t local = platform::net::LocalAddress(socket);
+    uint8_t mac[6] = {};
+    platform::net::MacOfLocalAddress(local, mac);
+    session->SetLocalIdentity(local, mac);
+    auto entry = std::make_shared<DeviceEntry>();
+    entry->session = session;
+    entry->decoder = true;
+    entry->address = address;
+    entry->port = port;
+    entry->user = user;
+    entry->password = password;
+    const uint32_t configVersion = halbrek::GetLe32(greeting + 16);
+    if (configVersion == 1) {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        if (m_parserFactory)
+            entry->parser = m_parserFactory(configVersion);
+    }
+    session->AttachTransport(&m_transport);
+    const int32_t handle = m_table.Add(entry);
+    if (handle <= 0) {
+        SetSdkError(SORVANE_ERR_NO_RESOURCES);
+        QuibClose(socket);
+        return -3;
+    }
+    entry->handle = handle;
+    session->SetHandle(uint32_t(handle));
+    std::lock_guard<std::mutex> guard(entry->lock);
+    Register(handle, socket);
+    if (session->LoginDecoder(user, password, netLogin388) == 1)
+        return handle;
+    m_table.Remove(handle);
+    m_transport.RemoveConnection(uint32_t(handle));
+    session->Shutdown();
+    return -3;
+}
+
+int CDeviceManager::LogoutDecoder(int32_t handle) { FORWARD(0, LogoutDecoder()); }
+int CDeviceManager::SwitchDecode(int32_t handle, const uint8_t* block) {
+    FORWARD(0, SwitchDecode(block));
+}
+int CDeviceManager::StartDecode(int32_t handle, const uint8_t* block) {
+    FORWARD(0, StartDecode(block));
+}
+int CDeviceManager::StopDecode(int32_t handle, const uint8_t* block) {
+    FORWARD(0, StopDecode(block));
+}
+int CDeviceManager::GetAllUserInfo(int32_t handle, uint8_t* out, int32_t* length) {
+    FORWARD(0, GetAllUserInfo(out, length));
+}
+int CDeviceManager::SetAllUserInfo(int32_t handle, const uint8_t* table, uint16_t userCount) {
+    FORWARD(0, SetAllUserInfo(table, userCount));
+}
+int CDeviceManager::RebootDecoder(int32_t handle) { FORWARD(0, RebootDecoder()); }
+int CDeviceManager::ShutDownDecoder(int32_t handle) { FORWARD(0, ShutDownDecoder()); }
+int CDeviceManager::DecoderExfactorySetUp(int32_t handle) { FORWARD(0, DecoderExfactorySetUp()); }
+int CDeviceManager::StartDecoderUpgrade(int32_t handle) { FORWARD(0, StartDecoderUpgrade()); }
+int CDeviceManager::SendDecoderUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length) {
+    FORWARD(0, SendDecoderUpgradeData(chunk, length));
+}
+int CDeviceManager::CloseDecoderUpgrade(int32_t handle) { FORWARD(0, CloseDecoderUpgrade()); }
+int CDeviceManager::StartUpgrade(int32_t handle) { FORWARD(0, StartUpgrade() == 1 ? 1 : 0); }
+
+int CDeviceManager::GetDecoderConfig(int32_t handle, uint32_t configId, uint8_t* out,
+                                     int32_t outSize, int32_t* length) {
+    std::shared_ptr<DeviceEntry> entry = Find(handle);
+    if (!entry || !entry->parser || !entry->decoder) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return 0;
+    }
+    if (!out || outSize <= 0)
+        return 0;
+    std::lock_guard<std::mutex> guard(entry->lock);
+    std::vector<uint8_t> ids(kConfigBufferSize), items(kConfigBufferSize);
+    const int32_t idLength = entry->parser->GetItemIds(configId, ids.data(), kConfigBufferSize);
+    int32_t itemLength = 0;
+    if (idLength > 0) {
+        itemLength = kConfigBufferSize;
+        if (!entry->session->GetDecoderConfig(ids.data(), idLength, items.data(), &itemLength))
+            return 0;
+    }
+    const int32_t blockLength = entry->parser->ParseItems(items.data(), itemLength, out, outSize);
+    m_lastConfigLength = blockLength;
+    if (length)
+        *length = blockLength;
+    return blockLength >= 1 ? 1 : 0;
+}
+
+int CDeviceManager::SetDecoderConfig(int32_t handle, const uint8_t* block, int32_t length) {
+    std::shared_ptr<DeviceEntry> entry = Find(handle);
+    if (!entry || !entry->parser || !entry->decoder) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(entry->lock);
+    std::vector<uint8_t> items(kConfigBufferSize);
+    const int32_t itemLength =
+        entry->parser->BuildItems(block, length, items.data(), kConfigBufferSize);
+    if (itemLength < 1)
+        return -1;
+    return entry->session->SetDecoderConfig(items.data(), itemLength);
 }

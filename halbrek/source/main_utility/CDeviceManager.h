@@ -15,6 +15,7 @@
  */
 #include "CConfigParser.h"
 #include "CDVRNetDevice_V3.h"
+#include "CDecoderNetDevice.h"
 #include "CQuib_MultiNetComm.h"
 #include "CStreamBufferManager.h"
 #include "os/HandleTable.h"
@@ -122,18 +123,56 @@ public:
     int SetDVRConfig(int32_t handle, const uint8_t* block, int32_t length);
     int32_t GetLastConfigLength() const { return m_lastConfigLength.load(); }
 
+    /**
+     * Logs in a network decoder: connect, greeting (protocol value 10; the
+     * configuration version 1 selects the decoder parser), login with the
+     * local address and MAC of the decoder connection as the client identity.
+     * The device handle; -1 not connected or greeted, -2 wrong protocol value
+     * (error 7), -3 login refused or failed (the session's error).
+     */
+    int32_t LoginDecoder(const char* user, const char* password, const char* address,
+                         uint16_t port, uint8_t* netLogin388);
+    // Decoder operations: the session's result; error 20 and the value named
+    // when the handle is unknown.
+    int LogoutDecoder(int32_t handle);                                        // 0
+    int SwitchDecode(int32_t handle, const uint8_t* block176);                // 0
+    int StartDecode(int32_t handle, const uint8_t* block176);                 // 0
+    int StopDecode(int32_t handle, const uint8_t* block176);                  // 0
+    int GetAllUserInfo(int32_t handle, uint8_t* out, int32_t* length);        // 0
+    int SetAllUserInfo(int32_t handle, const uint8_t* table1472, uint16_t userCount); // 0
+    int RebootDecoder(int32_t handle);                                        // 0
+    int ShutDownDecoder(int32_t handle);                                      // 0
+    int DecoderExfactorySetUp(int32_t handle);                                // 0
+    int StartDecoderUpgrade(int32_t handle);                                  // 0
+    int SendDecoderUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length); // 0
+    int CloseDecoderUpgrade(int32_t handle);                                  // 0
+    /** A DVR's upgrade start as the session answers it: 1 accepted, 0 refused
+     *  or not answered (UpgradeStart gives 1 whenever the handle is known). */
+    int StartUpgrade(int32_t handle);                                         // 0
+    /** Reads decoder configuration items through the decoder parser; 1 or 0
+     *  (the block's length stored and given back in *length). A decoder
+     *  without parser counts as unknown (error 20). */
+    int GetDecoderConfig(int32_t handle, uint32_t configId, uint8_t* out, int32_t outSize,
+                         int32_t* length = nullptr);
+    /** The session's result; -1 when the parser gives nothing or the handle is unknown. */
+    int SetDecoderConfig(int32_t handle, const uint8_t* block, int32_t length);
+
     CQuib_MultiNetComm& Transport() { return m_transport; }
     size_t DeviceCount() const { return m_table.Count(); }
 
     /** The session behind a handle (the alarm channel uses it to tell a
      *  logged-out handle from a device whose link is down); null with error
-     *  20 when the handle is unknown. The session lives while it is held. */
-    std::shared_ptr<CDVRNetDevice_V3> FindSession(int32_t handle) const { return Session(handle); }
+     *  20 when the handle is unknown. The session lives while it is held.
+     *  A network decoder's handle names no DVR session: null. */
+    std::shared_ptr<CDVRNetDevice_V3> FindSession(int32_t handle) const {
+        return std::dynamic_pointer_cast<CDVRNetDevice_V3>(Session(handle));
+    }
 
 private:
     struct DeviceEntry {
         int32_t handle = 0;
-        std::shared_ptr<CDVRNetDevice_V3> session;
+        std::shared_ptr<CNetDevice> session;
+        bool decoder = false;  // decoders are never logged in again
         std::unique_ptr<CConfigParser> parser;
         std::string address;
         uint16_t port = 0;
@@ -146,7 +185,7 @@ private:
     int ConnectAndGreet(const std::string& address, uint16_t port, uint8_t greeting[kGreetingSize]);
     void Register(int32_t handle, int socket);
     std::shared_ptr<DeviceEntry> Find(int32_t handle) const;
-    std::shared_ptr<CDVRNetDevice_V3> Session(int32_t handle) const;
+    std::shared_ptr<CNetDevice> Session(int32_t handle) const;
     static int OnTransportData(uint32_t key, void* user, const uint8_t* data, int32_t length);
     static void ReconnectThreadEntry(void* self);
     void ReconnectThread();

@@ -116,6 +116,25 @@ public:
     virtual int GetDiskStateChange(uint32_t* kind, uint32_t* value) { return 0; }
     virtual int RebootDVR() { return 0; }
     virtual int SendPowerCommand() { return 0; }
+    /** Ends every wait of the session at once (link flag 1). */
+    virtual void Shutdown() {}
+
+    // Network decoder slots (results: see CDecoderNetDevice).
+    virtual int LoginDecoder(const char* user, const char* password, uint8_t* netLogin388) { return 0; }
+    virtual int LogoutDecoder() { return 0; }
+    virtual int SwitchDecode(const uint8_t* block176) { return 0; }
+    virtual int StartDecode(const uint8_t* block176) { return 0; }
+    virtual int StopDecode(const uint8_t* block176) { return 0; }
+    virtual int GetAllUserInfo(uint8_t* out, int32_t* length) { return 0; }
+    virtual int SetAllUserInfo(const uint8_t* table1472, uint16_t userCount) { return 0; }
+    virtual int GetDecoderConfig(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) { return 0; }
+    virtual int SetDecoderConfig(const uint8_t* block, int32_t length) { return 0; }
+    virtual int ShutDownDecoder() { return 0; }
+    virtual int RebootDecoder() { return 0; }
+    virtual int StartDecoderUpgrade() { return 0; }
+    virtual int SendDecoderUpgradeData(const uint8_t* chunk, int32_t length) { return 0; }
+    virtual int CloseDecoderUpgrade() { return 0; }
+    virtual int DecoderExfactorySetUp() { return 0; }
 
 protected:
     CQuib_MultiNetComm* m_transport = nullptr;

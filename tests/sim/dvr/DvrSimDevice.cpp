@@ -170,7 +170,9 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
             const uint64_t sub = uint64_t(GetLe32(p + 12)) | uint64_t(GetLe32(p + 16)) << 32;
             m_subscriptions[peer] = {main, sub};
         }
-        if (request.code == 0x1101) {
+        if (m_upgrade.Handle(request.code, request.payload, &replies)) {
+            // answered by the upgrade acceptor (only while it is switched on)
+        } else if (request.code == 0x1101) {
             const Bytes& p = request.payload;
             bool match = p.size() == 120;
             if (match) {

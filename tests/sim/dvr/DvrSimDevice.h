@@ -10,6 +10,7 @@
  */
 #include "DvrSimConfigStore.h"
 #include "DvrSimServer.h"
+#include "DvrSimUpgrade.h"
 
 #include <map>
 #include <mutex>
@@ -54,6 +55,9 @@ public:
     void SetRefuseReason(uint32_t reason);
     /** The 296-byte device information sent in the accepted login reply. */
     void SetDeviceInfo(const Bytes& info296);
+    /** The firmware-upgrade commands 0x1A01 to 0x1A05, answered before the
+     *  script once switched on (DvrSimUpgrade::SetEnabled). */
+    DvrSimUpgrade& Upgrade() { return m_upgrade; }
     /** The 64-byte greeting: "head", protocol value at 12, configuration version at 16. */
     static Bytes Greeting(uint32_t protocol = 10, uint32_t configVersion = 3);
     /** What is sent on every accepted connection (empty: nothing). */
@@ -95,6 +99,7 @@ private:
     std::string m_user = "admin";
     std::string m_password = "secret";
     uint32_t m_refuseReason = 0;
+    DvrSimUpgrade m_upgrade;
     Bytes m_info;
     Bytes m_greeting = Greeting();
     std::map<uint32_t, std::vector<SimReply>> m_script;
