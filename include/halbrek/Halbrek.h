@@ -448,9 +448,10 @@ HALBREK_API int32_t SORVANE_SetDecoderConfig(int32_t handle, uint32_t id, const 
                                              uint32_t length);
 /** *length: capacity in, bytes out; 1 or 0. [not init: 0] */
 HALBREK_API int32_t SORVANE_GetAllUserInfo(int32_t handle, uint8_t* buffer, int32_t* length);
-/** Writes the account table (length bytes, at most 1472); 1 or 0. [not init: 0] */
+/** Writes the 1472-byte account table with its number of accounts (16 for
+ *  the whole table; more is refused with 0); 1 or 0. [not init: 0] */
 HALBREK_API int32_t SORVANE_SetAllUserInfo(int32_t handle, const _dec_ncfg_info_user* users,
-                                           uint32_t length);
+                                           uint32_t count);
 /** 1 or 0. [not init: 0] */
 HALBREK_API int32_t SORVANE_RebootDecoder(int32_t handle);
 HALBREK_API int32_t SORVANE_ShutDownDecoder(int32_t handle);

@@ -1,6 +1,7 @@
 #include "CSdkFacade.h"
 
 #include "CConfigParser_V3.h"
+#include "CConfigParser_decoder.h"
 #include "Quib_Public.h"
 #include "SdkLog.h"
 
@@ -13,10 +14,13 @@ std::atomic<CSdkFacade*> g_facade{nullptr};
 /** The build date the build version is made from. */
 constexpr char kBuildDate[] = "2011-03-10";
 
-/** The configuration parser a greeting's configuration version selects. */
+/** The configuration parser a greeting's configuration version selects:
+ *  3 a DVR's, 1 a network decoder's. */
 std::unique_ptr<CConfigParser> MakeParser(uint32_t configVersion) {
     if (configVersion == 3)
         return std::make_unique<CConfigParser_V3>();
+    if (configVersion == 1)
+        return std::make_unique<CConfigParser_decoder>();
     return nullptr;
 }
 

@@ -20,10 +20,14 @@
 #include "CAudioCodecManager.h"
 #include "CConfigFileManager.h"
 #include "CConfigSession.h"
+#include "CDecoderUpgradeManager.h"
 #include "CDeviceManager.h"
+#include "CFormatManager.h"
 #include "CLastErrorTable.h"
 #include "CLiveManager.h"
+#include "CUpgradeManager.h"
 #include "DeviceManagerConfigAccess.h"
+#include "DvrUpgradeDevice.h"
 #include "halbrek/Halbrek.h"
 #include "os/OsHelpers.h"
 
@@ -190,7 +194,7 @@ public:
                              uint32_t* returned);
     int32_t SetDecoderConfig(int32_t handle, uint32_t id, const void* block, uint32_t length);
     int32_t GetAllUserInfo(int32_t handle, uint8_t* buffer, int32_t* length);
-    int32_t SetAllUserInfo(int32_t handle, const _dec_ncfg_info_user* users, uint32_t length);
+    int32_t SetAllUserInfo(int32_t handle, const _dec_ncfg_info_user* users, uint32_t count);
     int32_t RebootDecoder(int32_t handle);
     int32_t ShutDownDecoder(int32_t handle);
     int32_t DecoderExfactorySetUp(int32_t handle);
@@ -218,7 +222,12 @@ private:
     CLiveManager m_live;
     DeviceManagerConfigAccess m_configAccess{GetDeviceManager()};
     CConfigSession m_config{m_configAccess};
+    DvrUpgradeDevice m_upgradeDevice{GetDeviceManager()};
+    CUpgradeManager m_upgrades{m_upgradeDevice};
     CAlarmManager m_alarms;
+    DecoderUpgradeDevice m_decoderUpgradeDevice{GetDeviceManager()};
+    CDecoderUpgradeManager m_decoderUpgrades{m_decoderUpgradeDevice};
+    CFormatManager m_formats;
 
     bool m_socketsStarted = false;
     ThreadHandle* m_clockThread = nullptr;

@@ -188,40 +188,28 @@ int32_t CSdkFacade::CloseAlarmChan(int32_t alarmHandle) {
 }
 
 int32_t CSdkFacade::Upgrade(int32_t handle, const char* path) {
-    (void)handle;
-    (void)path;
-    return Unavailable(-1);
+    return m_upgrades.Upgrade(handle, path);
 }
 
 int32_t CSdkFacade::GetUpgradeProgress(int32_t upgrade) {
-    (void)upgrade;
-    return Unavailable(0);
+    return m_upgrades.GetProgress(upgrade);
 }
 
 int32_t CSdkFacade::GetUpgradeState(int32_t upgrade) {
-    (void)upgrade;
-    return Unavailable(0);
+    return m_upgrades.GetState(upgrade);
 }
 
 int32_t CSdkFacade::CloseUpgradeHandle(int32_t upgrade) {
-    (void)upgrade;
-    return Unavailable(0);
+    return m_upgrades.CloseHandle(upgrade);
 }
 
 int32_t CSdkFacade::FormatDisk(int32_t handle, int32_t disk) {
-    (void)handle;
-    (void)disk;
-    return Unavailable(0);
+    return m_formats.FormatDisk(handle, disk);
 }
 
 int32_t CSdkFacade::GetFormatProgress(int32_t format, int32_t* disk, int32_t* progress,
                                       int32_t* state) {
-    (void)format;
-    for (int32_t* out : {disk, progress, state}) {
-        if (out)
-            *out = 0;
-    }
-    return Unavailable(0);
+    return m_formats.GetFormatProgress(format, disk, progress, state);
 }
 
 int32_t CSdkFacade::CloseFormatHandle(int32_t format) {
@@ -233,35 +221,28 @@ int32_t CSdkFacade::CloseFormatHandle(int32_t format) {
 
 int32_t CSdkFacade::Login_Decoder(const char* user, const char* password, const char* address,
                                   uint32_t port, _net_login* login) {
-    (void)user;
-    (void)password;
-    (void)address;
-    (void)port;
-    (void)login;
-    return Unavailable(-1);
+    if (port > 0xFFFF) {
+        SetSdkError(SORVANE_ERR_NO_CONNECTION); // no such port to connect to
+        return -1;
+    }
+    return m_devices->LoginDecoder(user, password, address, uint16_t(port),
+                                   reinterpret_cast<uint8_t*>(login));
 }
 
 int32_t CSdkFacade::Logout_Decoder(int32_t handle) {
-    (void)handle;
-    return Unavailable(0);
+    return m_devices->LogoutDecoder(handle);
 }
 
 int32_t CSdkFacade::Switch_Decode(int32_t handle, const __tvwall_switch_t* request) {
-    (void)handle;
-    (void)request;
-    return Unavailable(-2);
+    return m_devices->SwitchDecode(handle, reinterpret_cast<const uint8_t*>(request));
 }
 
 int32_t CSdkFacade::Stop_Decode(int32_t handle, const __tvwall_switch_t* request) {
-    (void)handle;
-    (void)request;
-    return Unavailable(-2);
+    return m_devices->StopDecode(handle, reinterpret_cast<const uint8_t*>(request));
 }
 
 int32_t CSdkFacade::Start_Decode(int32_t handle, const __tvwall_switch_t* request) {
-    (void)handle;
-    (void)request;
-    return Unavailable(-2);
+    return m_devices->StartDecode(handle, reinterpret_cast<const uint8_t*>(request));
 }
 
 int32_t CSdkFacade::GetDecoderConfig(int32_t handle, uint32_t id, void* buffer, uint32_t size,
@@ -275,47 +256,39 @@ int32_t CSdkFacade::SetDecoderConfig(int32_t handle, uint32_t id, const void* bl
 }
 
 int32_t CSdkFacade::GetAllUserInfo(int32_t handle, uint8_t* buffer, int32_t* length) {
-    (void)handle;
-    (void)buffer;
-    (void)length;
-    return Unavailable(0);
+    return m_devices->GetAllUserInfo(handle, buffer, length);
 }
 
 int32_t CSdkFacade::SetAllUserInfo(int32_t handle, const _dec_ncfg_info_user* users,
-                                   uint32_t length) {
-    (void)handle;
-    (void)users;
-    (void)length;
-    return Unavailable(0);
+                                   uint32_t count) {
+    // The table holds 16 accounts; a larger count would make the decoder
+    // read past it.
+    if (count > 16)
+        return 0;
+    return m_devices->SetAllUserInfo(handle, reinterpret_cast<const uint8_t*>(users),
+                                     uint16_t(count));
 }
 
 int32_t CSdkFacade::RebootDecoder(int32_t handle) {
-    (void)handle;
-    return Unavailable(0);
+    return m_devices->RebootDecoder(handle);
 }
 
 int32_t CSdkFacade::ShutDownDecoder(int32_t handle) {
-    (void)handle;
-    return Unavailable(0);
+    return m_devices->ShutDownDecoder(handle);
 }
 
 int32_t CSdkFacade::DecoderExfactorySetUp(int32_t handle) {
-    (void)handle;
-    return Unavailable(0);
+    return m_devices->DecoderExfactorySetUp(handle);
 }
 
 int32_t CSdkFacade::DecoderUpgrade(int32_t handle, const char* path) {
-    (void)handle;
-    (void)path;
-    return Unavailable(-1);
+    return m_decoderUpgrades.Upgrade(handle, path);
 }
 
 int32_t CSdkFacade::GetDecoderUpgradeProgress(int32_t upgrade) {
-    (void)upgrade;
-    return Unavailable(0);
+    return m_decoderUpgrades.GetProgress(upgrade);
 }
 
 int32_t CSdkFacade::CloseDecoderUpgradeHandle(int32_t upgrade) {
-    (void)upgrade;
-    return Unavailable(0);
+    return m_decoderUpgrades.CloseHandle(upgrade);
 }

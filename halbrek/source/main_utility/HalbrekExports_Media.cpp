@@ -238,9 +238,9 @@ HALBREK_API int32_t SORVANE_GetAllUserInfo(int32_t handle, uint8_t* buffer, int3
 }
 
 HALBREK_API int32_t SORVANE_SetAllUserInfo(int32_t handle, const _dec_ncfg_info_user* users,
-                                           uint32_t length) {
+                                           uint32_t count) {
     CSdkFacade* f = EnterQuiet();
-    return f ? f->SetAllUserInfo(handle, users, length) : 0;
+    return f ? f->SetAllUserInfo(handle, users, count) : 0;
 }
 
 HALBREK_API int32_t SORVANE_RebootDecoder(int32_t handle) {
