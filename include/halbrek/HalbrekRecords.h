@@ -12,21 +12,21 @@
 
 /** Result of every find-next call (also the calling thread's last error for dates). */
 enum SearchResult : int32_t {
-    kSearchEntry = 85,     // an entry was written to the caller's record
-    kSearchNothing = 86,   // the search found nothing
-    kSearchNoMore = 87,    // no more entries
-    kSearchNoHandle = 88,  // no search with this handle
+    kSearchEntry = 85,    // an entry was written to the caller's record
+    kSearchNothing = 86,  // the search found nothing
+    kSearchNoMore = 87,   // no more entries
+    kSearchNoHandle = 88, // no search with this handle
 };
 
 /** A record file of a channel; the two keys identify it on the device. */
 struct _sorvane_rec_file {
     uint32_t channel;
-    uint32_t locked;    // 1 when bit 31 of flags is set
+    uint32_t locked; // 1 when bit 31 of flags is set
     _zr_time_ start;
     _zr_time_ end;
-    uint32_t flags;     // the device's file flag word (bit 31 locked)
-    uint32_t fileKey2;  // the device's 16-bit value at offset 6 of its file item
-    uint32_t fileKey1;  // the device's 16-bit value at offset 4 of its file item
+    uint32_t flags;    // the device's file flag word (bit 31 locked)
+    uint32_t fileKey2; // the device's 16-bit value at offset 6 of its file item
+    uint32_t fileKey1; // the device's 16-bit value at offset 4 of its file item
 };
 static_assert(sizeof(_sorvane_rec_file) == 36);
 static_assert(offsetof(_sorvane_rec_file, flags) == 24);
@@ -53,7 +53,7 @@ struct _sorvane_log {
     _zr_time_ time;
     uint32_t kind;
     uint32_t zero;
-    char text[36];  // NUL-terminated, at most 35 characters
+    char text[36]; // NUL-terminated, at most 35 characters
     uint32_t detail;
 };
 static_assert(sizeof(_sorvane_log) == 56);

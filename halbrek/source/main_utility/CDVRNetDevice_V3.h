@@ -85,6 +85,18 @@ public:
     int ModifyPassword(const uint8_t* block, int32_t length) override;
     int SetConfigFile(const uint8_t* data, int32_t length) override;
     int GetConfigFile(uint8_t* out, int32_t* length) override;
+    int FindRecDate(std::vector<_zr_date_>& out) override;
+    int FindTime(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
+                 std::vector<_sorvane_rec_time>& out) override;
+    int FindFile(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
+                 std::vector<_sorvane_rec_file>& out) override;
+    int FindEvent(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
+                  std::vector<_sorvane_rec_event>& out) override;
+    int FindDVRLog(uint32_t kind, const _zr_time_& start, const _zr_time_& end,
+                   std::vector<_sorvane_log>& out) override;
+    int DeleteRecFile(const _sorvane_rec_file* files, int32_t count) override;
+    int LockFile(const _sorvane_rec_file* files, int32_t count) override;
+    int UnlockFile(const _sorvane_rec_file* files, int32_t count) override;
     int OnReceive(const uint8_t* message, int32_t length) override;
     uint32_t GetDeviceStatus() override { return m_link.load(); }
     int GetDeviceInfo(_sorvane_deviceinfo* info) override;
@@ -123,6 +135,10 @@ private:
     static bool CopyOut(const ReplyEntry& reply, uint8_t* out, int32_t* length);
     int OpenRecording(const uint32_t* channels, int32_t count, const _zr_time_& start,
                       const _zr_time_& end, uint32_t streamId, uint32_t download);
+    /** One 0x1501 search; the results payload, or false (last error set). */
+    bool RecordSearch(uint32_t kind, uint32_t channel, uint32_t type, const _zr_time_& start,
+                      const _zr_time_& end, std::vector<uint8_t>* payload);
+    int FileCommand(uint32_t code, const _sorvane_rec_file* files, int32_t count, bool unlocking);
     int ReadItems(uint32_t code, const uint8_t* request, int32_t length, uint8_t* out,
                   int32_t* outLength);
     void OnLinkDead();

@@ -10,10 +10,12 @@
  * member runs on callers' threads. Commands to one device are serialised by
  * the session; commands to different devices run side by side.
  */
+#include "halbrek/HalbrekRecords.h"
 #include "halbrek/HalbrekTypes.h"
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class CQuib_MultiNetComm;
 
@@ -114,6 +116,20 @@ public:
     virtual int GetAlarmStates(uint8_t* entries16, int32_t capacity) { return 0; }
     virtual int GetRecordStates(uint8_t* pairs8, int32_t capacity) { return 0; }
     virtual int GetDiskStateChange(uint32_t* kind, uint32_t* value) { return 0; }
+    // Record searches: non-zero when the device answered with results (appended
+    // to out in reply order), 0 otherwise (last error set).
+    virtual int FindRecDate(std::vector<_zr_date_>& out) { return 0; }
+    virtual int FindTime(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
+                         std::vector<_sorvane_rec_time>& out) { return 0; }
+    virtual int FindFile(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
+                         std::vector<_sorvane_rec_file>& out) { return 0; }
+    virtual int FindEvent(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
+                          std::vector<_sorvane_rec_event>& out) { return 0; }
+    virtual int FindDVRLog(uint32_t kind, const _zr_time_& start, const _zr_time_& end,
+                           std::vector<_sorvane_log>& out) { return 0; }
+    virtual int DeleteRecFile(const _sorvane_rec_file* files, int32_t count) { return 0; }
+    virtual int LockFile(const _sorvane_rec_file* files, int32_t count) { return 0; }
+    virtual int UnlockFile(const _sorvane_rec_file* files, int32_t count) { return 0; }
     virtual int RebootDVR() { return 0; }
     virtual int SendPowerCommand() { return 0; }
     /** Ends every wait of the session at once (link flag 1). */

@@ -77,9 +77,22 @@ int CSdkFacade::Init() {
              m_live.Init(*m_devices, CStreamBufferManager::Instance()) == 1;
         if (!ok && m_errors->GetLastError() == 0)
             SetSdkError(SORVANE_ERR_NO_RESOURCES);
+        if (ok) // live recordings take their frames from the delivery thread
+            m_live.SetRecordSink(&m_recorder);
     }
-    if (ok)
+    if (ok) {
+        // Stream 10 comes with the playback manager; downloads add stream 100
+        // per request.
         ok = !StepFails(InitStep::kPlaybackManager);
+        if (ok) {
+            CStreamBufferManager& streams = CStreamBufferManager::Instance();
+            m_playback = std::make_unique<CPlaybackManager>(LookupIn(*m_devices), streams);
+            m_download = std::make_unique<CDownloadManager>(LookupIn(*m_devices), streams);
+            ok = streams.HasStream(kStreamPlayback);
+            if (!ok)
+                SetSdkError(SORVANE_ERR_NO_RESOURCES);
+        }
+    }
     if (ok)
         ok = !StepFails(InitStep::kAlarmManager);
     if (ok)
@@ -124,12 +137,17 @@ void CSdkFacade::StopParts(bool withClock) {
     // 2-3. Alarm poll thread, live delivery thread.
     m_alarms.Stop();
     m_live.StopThread();
+    m_live.SetRecordSink(nullptr);
     // 4. Reconnect thread; no relogin callback reaches this facade after it.
     m_devices->StopReconnectThread();
     m_devices->SetReloginCallback(nullptr, nullptr);
     // 5. The alarm channels.
     m_alarms.Clear();
-    // 6-7. Playback and live stream buffers.
+    // 6. Playback stream buffers (and the running download's), with their
+    // managers: their threads are joined here.
+    m_download.reset();
+    m_playback.reset();
+    // 7. Live stream buffers.
     m_live.RemoveStreams();
     // 8. Transport, sessions, parsers and device records; no logout is sent.
     m_devices->StopAll();
@@ -180,9 +198,4 @@ uint32_t CSdkFacade::GetSDKBuildVersion() {
 int32_t CSdkFacade::NotSupported() {
     SetSdkError(SORVANE_ERR_NOT_SUPPORTED);
     return 0;
-}
-
-int32_t CSdkFacade::Unavailable(int32_t failure) {
-    SetSdkError(SORVANE_ERR_NOT_SUPPORTED);
-    return failure;
 }

@@ -22,9 +22,13 @@
 #include "CConfigSession.h"
 #include "CDecoderUpgradeManager.h"
 #include "CDeviceManager.h"
+#include "CDownloadManager.h"
 #include "CFormatManager.h"
 #include "CLastErrorTable.h"
 #include "CLiveManager.h"
+#include "CLiveRecorder.h"
+#include "CPlaybackManager.h"
+#include "CSearchManager.h"
 #include "CUpgradeManager.h"
 #include "DeviceManagerConfigAccess.h"
 #include "DvrUpgradeDevice.h"
@@ -33,6 +37,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class CSdkFacade {
 public:
@@ -207,9 +212,6 @@ private:
     void StopParts(bool withClock);
     /** False (and error 78) when the step is the one a test made fail. */
     bool StepFails(InitStep step);
-    /** Error 26 and the given failure value: an operation whose manager this
-     *  build of the library does not carry. */
-    static int32_t Unavailable(int32_t failure);
     static void ClockThreadEntry(void* self);
     void ClockThread();
 
@@ -219,9 +221,15 @@ private:
     CConfigFileManager* m_configFiles = nullptr;
 
     // Owned managers, built in this order and destroyed in the reverse order.
+    // The playback and download managers hold stream buffers: they exist
+    // from Init to the stop sequence.
     CLiveManager m_live;
+    CLiveRecorder m_recorder{&m_live.RecordAudioCodec()};
     DeviceManagerConfigAccess m_configAccess{GetDeviceManager()};
     CConfigSession m_config{m_configAccess};
+    CSearchManager m_search{LookupIn(GetDeviceManager())};
+    std::unique_ptr<CPlaybackManager> m_playback;
+    std::unique_ptr<CDownloadManager> m_download;
     DvrUpgradeDevice m_upgradeDevice{GetDeviceManager()};
     CUpgradeManager m_upgrades{m_upgradeDevice};
     CAlarmManager m_alarms;

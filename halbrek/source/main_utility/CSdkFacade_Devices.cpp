@@ -35,8 +35,10 @@ int32_t CSdkFacade::Login(const char* address, uint16_t port, const char* user,
 
 int32_t CSdkFacade::Logout(int32_t handle) {
     // The outcome shows only in the last error (20 for an unknown handle).
-    if (m_devices->Logout(handle) == 1)
+    if (m_devices->Logout(handle) == 1) {
         m_alarms.OnLogout(handle);
+        m_search.ReleaseLogin(handle);
+    }
     return 0;
 }
 
@@ -89,21 +91,12 @@ int32_t CSdkFacade::MakeKeyFrameSub(int32_t handle, int32_t channel) {
 int32_t CSdkFacade::StartLiveRecord(int32_t handle, int32_t channel, uint32_t startTime,
                                     uint32_t stopTime, uint32_t packingSeconds,
                                     const char* directory, const char* prefix) {
-    (void)handle;
-    (void)channel;
-    (void)startTime;
-    (void)stopTime;
-    (void)packingSeconds;
-    (void)directory;
-    (void)prefix;
-    return Unavailable(0);
+    return m_recorder.StartLiveRecord(handle, uint32_t(channel), startTime, stopTime,
+                                      packingSeconds, directory, prefix);
 }
 
 int32_t CSdkFacade::StopLiveRecord(int32_t recordHandle, int32_t channel, int32_t handle) {
-    (void)recordHandle;
-    (void)channel;
-    (void)handle;
-    return Unavailable(0);
+    return m_recorder.StopLiveRecord(recordHandle, uint32_t(channel), handle);
 }
 
 int32_t CSdkFacade::StartVoiceCom(int32_t handle, int32_t mode, SORVANE_TalkCallBack callback,

@@ -4,179 +4,114 @@
 int32_t CSdkFacade::PlayBackByTime(int32_t handle, const int32_t* channels, int32_t count,
                                    const _zr_time_* start, const _zr_time_* end,
                                    SORVANE_HWND* windows) {
-    (void)handle;
-    (void)channels;
-    (void)count;
-    (void)start;
-    (void)end;
-    (void)windows;
-    return Unavailable(-1);
+    return m_playback->PlayBackByTime(handle, channels, count, start, end, windows);
 }
 
 int32_t CSdkFacade::PlayBackControl(int32_t playHandle, uint32_t code, uint32_t value,
                                     uint32_t* out) {
-    (void)playHandle;
-    (void)code;
-    (void)value;
-    (void)out;
-    return Unavailable(0);
+    return m_playback->PlayBackControl(playHandle, code, value, out);
 }
 
 int32_t CSdkFacade::StopPlayBack(int32_t playHandle) {
-    (void)playHandle;
-    return Unavailable(0);
+    return m_playback->StopPlayBack(playHandle);
 }
 
 int32_t CSdkFacade::SetPlayDataCallBack(int32_t playHandle, SORVANE_FrameCallBack callback,
                                         void* user) {
-    (void)playHandle;
-    (void)callback;
-    (void)user;
-    return Unavailable(0);
+    return m_playback->SetPlayDataCallBack(playHandle, callback, user);
 }
 
 int32_t CSdkFacade::GetPlayBackOsdTime(int32_t playHandle, _zr_time_* time) {
-    (void)playHandle;
-    (void)time;
-    return Unavailable(0);
+    return m_playback->GetPlayBackOsdTime(playHandle, time);
 }
 
 int32_t CSdkFacade::GetFileByTime(int32_t handle, int32_t channel, const _zr_time_* start,
                                   const _zr_time_* end, const char* fileName) {
-    (void)handle;
-    (void)channel;
-    (void)start;
-    (void)end;
-    (void)fileName;
-    return Unavailable(0);
+    return m_download->GetFileByTime(handle, channel, start, end, fileName);
 }
 
 int32_t CSdkFacade::StopGetFile(int32_t downloadHandle) {
-    (void)downloadHandle;
-    return Unavailable(0);
+    return m_download->StopGetFile(downloadHandle);
 }
 
 int32_t CSdkFacade::GetDownloadPos(int32_t downloadHandle) {
-    (void)downloadHandle;
-    return Unavailable(0);
+    return m_download->GetDownloadPos(downloadHandle);
 }
 
 int32_t CSdkFacade::FindFile(int32_t handle, int32_t channel, const _zr_time_* start,
                              const _zr_time_* end) {
-    (void)handle;
-    (void)channel;
-    (void)start;
-    (void)end;
-    return Unavailable(-1);
+    return m_search.FindFile(handle, channel, start, end);
 }
 
 int32_t CSdkFacade::FindNextFile(int32_t search, _sorvane_rec_file* entry) {
-    (void)search;
-    (void)entry;
-    return Unavailable(kSearchNoHandle);
+    return m_search.FindNextFile(search, entry);
 }
 
 int32_t CSdkFacade::FindClose(int32_t search) {
-    (void)search;
-    return Unavailable(0);
+    return m_search.FindClose(search);
 }
 
 int32_t CSdkFacade::FindEvent(int32_t handle, int32_t channel, uint32_t type,
                               const _zr_time_* start, const _zr_time_* end) {
-    (void)handle;
-    (void)channel;
-    (void)type;
-    (void)start;
-    (void)end;
-    return Unavailable(-1);
+    return m_search.FindEvent(handle, channel, type, start, end);
 }
 
 int32_t CSdkFacade::FindNextEvent(int32_t search, _sorvane_rec_event* entry) {
-    (void)search;
-    (void)entry;
-    return Unavailable(kSearchNoHandle);
+    return m_search.FindNextEvent(search, entry);
 }
 
 int32_t CSdkFacade::FindEventClose(int32_t search) {
-    (void)search;
-    return Unavailable(0);
+    return m_search.FindEventClose(search);
 }
 
 int32_t CSdkFacade::FindTime(int32_t handle, int32_t channel, const _zr_time_* start,
                              const _zr_time_* end) {
-    (void)handle;
-    (void)channel;
-    (void)start;
-    (void)end;
-    return Unavailable(-1);
+    return m_search.FindTime(handle, channel, start, end);
 }
 
 int32_t CSdkFacade::FindNextTime(int32_t search, _sorvane_rec_time* entry) {
-    (void)search;
-    (void)entry;
-    return Unavailable(kSearchNoHandle);
+    return m_search.FindNextTime(search, entry);
 }
 
 int32_t CSdkFacade::FindTimeClose(int32_t search) {
-    (void)search;
-    return Unavailable(0);
+    return m_search.FindTimeClose(search);
 }
 
 int32_t CSdkFacade::FindRecDate(int32_t handle) {
-    (void)handle;
-    return Unavailable(-1);
+    return m_search.FindRecDate(handle);
 }
 
 int32_t CSdkFacade::FindNextRecDate(int32_t search, _zr_date_* date) {
-    (void)search;
-    (void)date;
-    return Unavailable(kSearchNoHandle);
+    return m_search.FindNextRecDate(search, date);
 }
 
 int32_t CSdkFacade::FindRecDateClose(int32_t search) {
-    (void)search;
-    return Unavailable(0);
+    return m_search.FindRecDateClose(search);
 }
 
 int32_t CSdkFacade::FindDVRLog(int32_t handle, uint32_t type, const _zr_time_* start,
                                const _zr_time_* end) {
-    (void)handle;
-    (void)type;
-    (void)start;
-    (void)end;
-    return Unavailable(-1);
+    return m_search.FindDVRLog(handle, type, start, end);
 }
 
 int32_t CSdkFacade::FindNextLog(int32_t search, _sorvane_log* entry) {
-    (void)search;
-    (void)entry;
-    return Unavailable(kSearchNoHandle);
+    return m_search.FindNextLog(search, entry);
 }
 
 int32_t CSdkFacade::FindLogClose(int32_t search) {
-    (void)search;
-    return Unavailable(0);
+    return m_search.FindLogClose(search);
 }
 
 int32_t CSdkFacade::LockFile(int32_t handle, const _sorvane_rec_file* files, int32_t count) {
-    (void)handle;
-    (void)files;
-    (void)count;
-    return Unavailable(0);
+    return m_search.LockFile(handle, files, count);
 }
 
 int32_t CSdkFacade::UnlockFile(int32_t handle, const _sorvane_rec_file* files, int32_t count) {
-    (void)handle;
-    (void)files;
-    (void)count;
-    return Unavailable(0);
+    return m_search.UnlockFile(handle, files, count);
 }
 
 int32_t CSdkFacade::DeleteRecFile(int32_t handle, const _sorvane_rec_file* files, int32_t count) {
-    (void)handle;
-    (void)files;
-    (void)count;
-    return Unavailable(0);
+    return m_search.DeleteRecFile(handle, files, count);
 }
 
 int32_t CSdkFacade::SetupAlarmChan(int32_t handle) {

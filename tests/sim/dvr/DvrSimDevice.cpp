@@ -61,6 +61,11 @@ void DvrSimDevice::SetDeviceInfo(const Bytes& info) {
     m_info.resize(296);
 }
 
+void DvrSimDevice::SetRequestHook(RequestHook hook) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_hook = std::move(hook);
+}
+
 void DvrSimDevice::Script(uint32_t command, std::vector<SimReply> replies) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_script[command] = std::move(replies);
@@ -161,6 +166,11 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
     request.length = GetLe32(frame.body.data() + 12);
     request.payload.assign(frame.body.begin() + 16, frame.body.end());
     std::vector<SimReply> replies;
+    RequestHook hook;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        hook = m_hook;
+    }
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(request);
@@ -190,7 +200,21 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
                 payload.insert(payload.end(), m_info.begin(), m_info.end());
                 replies.push_back({0x10001, payload});
             }
+        } else if (hook) {
+            // handled below, outside the lock
         } else if (auto it = m_script.find(request.code); it != m_script.end()) {
+            replies = it->second;
+        } else if (m_configStore) {
+            std::vector<std::pair<uint32_t, Bytes>> answers;
+            if (m_configStore->Handle(request.code, request.payload, answers))
+                for (auto& [code, payload] : answers)
+                    replies.push_back({code, std::move(payload)});
+        }
+    }
+    if (hook && request.code != 0x1101 && !hook(server, peer, request)) {
+        // Not the hook's: the script, then the configuration store.
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (auto it = m_script.find(request.code); it != m_script.end()) {
             replies = it->second;
         } else if (m_configStore) {
             std::vector<std::pair<uint32_t, Bytes>> answers;

@@ -12,6 +12,7 @@
 #include "DvrSimServer.h"
 #include "DvrSimUpgrade.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -65,6 +66,11 @@ public:
     /** Replies to send, in order, each time the command arrives (empty: none). */
     void Script(uint32_t command, std::vector<SimReply> replies);
 
+    /** Called for every request other than login before the script; true:
+     *  handled (no scripted replies). Runs on the server's loop thread. */
+    using RequestHook = std::function<bool(DvrSimServer&, int peer, const SimRequest&)>;
+    void SetRequestHook(RequestHook hook);
+
     /** The configuration store that answers 0x1401 to 0x140A (null: the
      *  script alone); scripted replies of a code come first. */
     void SetConfigStore(DvrSimConfigStore* store);
@@ -103,6 +109,7 @@ private:
     Bytes m_info;
     Bytes m_greeting = Greeting();
     std::map<uint32_t, std::vector<SimReply>> m_script;
+    RequestHook m_hook;
     std::vector<SimRequest> m_requests;
     std::map<int, std::pair<uint64_t, uint64_t>> m_subscriptions;
     DvrSimConfigStore* m_configStore = nullptr;
