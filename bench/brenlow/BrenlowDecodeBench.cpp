@@ -19,73 +19,37 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DecodeManager.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "common/H264TestStreams.h"
 
 namespace {
 
 using brenlow::DecodeManager;
 using brenlow::StreamKey;
 
-struct Unit {
-    std::vector<uint8_t> data;
-    bool key;
-};
+using Unit = testing_support::H264AccessUnit;
 
 std::vector<Unit> Split(const std::vector<uint8_t>& bytes) {
-    std::vector<Unit> units;
-    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
-    AVCodecContext* context = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_H264));
-    std::vector<uint8_t> padded(bytes);
-    padded.resize(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-    const uint8_t* data = padded.data();
-    int left = static_cast<int>(bytes.size());
-    auto parse = [&](const uint8_t* in, int size) {
-        uint8_t* out = nullptr;
-        int outSize = 0;
-        const int used = av_parser_parse2(parser, context, &out, &outSize, in, size, AV_NOPTS_VALUE,
-                                          AV_NOPTS_VALUE, 0);
-        if (outSize > 0)
-            units.push_back({std::vector<uint8_t>(out, out + outSize), parser->key_frame == 1});
-        return std::pair<int, int>(used, outSize);
-    };
-    while (left > 0) {
-        const int used = parse(data, left).first;
-        data += used;
-        left -= used;
-    }
-    while (parse(nullptr, 0).second > 0) {
-    }
-    av_parser_close(parser);
-    avcodec_free_context(&context);
-    return units;
+    return testing_support::ParseH264AccessUnits(bytes);
 }
 
 std::string MakeStream(const std::filesystem::path& dir, int w, int h, int frames) {
     const std::string file =
         (dir / (std::to_string(w) + "x" + std::to_string(h) + ".h264")).string();
-    const std::string command =
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" + std::to_string(w) + "x" +
-        std::to_string(h) + ":rate=25 -frames:v " + std::to_string(frames) +
-        " -c:v libx264 -preset veryfast -tune zerolatency -bf 0 -g 25 -pix_fmt yuv420p " + file;
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "ffmpeg failed: %s\n", command.c_str());
+    if (!testing_support::EncodeH264File(file, "testsrc2", w, h, frames,
+                                         "-preset veryfast -tune zerolatency -bf 0 -g 25")) {
+        std::fprintf(stderr, "ffmpeg failed for %dx%d\n", w, h);
         std::exit(1);
     }
     return file;
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return testing_support::ReadFileBytes(path);
 }
 
 double ProcessCpuSeconds() {

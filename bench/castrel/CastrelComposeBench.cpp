@@ -7,7 +7,7 @@
 // does. Also reported: the time from DISPLAY_VideoOut's entry to the
 // presenter's call for that picture.
 //
-// Usage: castrel_bench [seconds of video per case, default 4]
+// Usage: bench_castrel [seconds of video per case, default 4]
 #include <DisplayManager.h>
 #include <LayoutManager.h>
 

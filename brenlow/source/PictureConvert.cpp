@@ -1,9 +1,9 @@
 #include "PictureConvert.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 
+#include "media/Bt601.h"
 #include "os/ByteIo.h"
 
 using platform::os::PutU16;
@@ -12,30 +12,12 @@ using platform::os::PutU32;
 namespace brenlow {
 namespace {
 
-// The BT.601 coefficients 1.596, 2.017, 0.392, 0.813 and 1.164 in 16.16.
-struct Bt601Tables {
-    std::array<int32_t, 256> rFromV{}, bFromU{}, gFromU{}, gFromV{}, luma{};
-    constexpr Bt601Tables() {
-        for (int i = 0; i < 256; ++i) {
-            rFromV[i] = (i - 128) * 104597;
-            bFromU[i] = (i - 128) * 132201;
-            gFromU[i] = (i - 128) * 25675;
-            gFromV[i] = (i - 128) * 53279;
-            luma[i] = (i - 16) * 76309;
-        }
-    }
-};
-constexpr Bt601Tables kTables;
-
-// Every sum of the tables shifted by 16 lies within -384..639.
-inline uint8_t Clamp(int32_t value) {
-    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-}
-
-inline void ConvertPixel(int32_t l, int32_t b, int32_t g, int32_t r, uint8_t* out) {
-    out[0] = Clamp((l + b) >> 16);
-    out[1] = Clamp((l - g) >> 16);
-    out[2] = Clamp((l + r) >> 16);
+// BT.601 in 16.16 fixed point, the same pixels as the display's composition.
+inline void StoreBgr(uint8_t y, uint8_t u, uint8_t v, uint8_t* out) {
+    const platform::media::Bt601Rgb pixel = platform::media::Bt601ToRgb(y, u, v);
+    out[0] = pixel.b;
+    out[1] = pixel.g;
+    out[2] = pixel.r;
 }
 
 } // namespace
@@ -61,8 +43,7 @@ void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uin
 }
 
 void YuvToBgr(uint8_t y, uint8_t u, uint8_t v, uint8_t* bgr) {
-    ConvertPixel(kTables.luma[y], kTables.bFromU[u], kTables.gFromU[u] + kTables.gFromV[v],
-                 kTables.rFromV[v], bgr);
+    StoreBgr(y, u, v, bgr);
 }
 
 void ConvertToBgr24(const PlanarPicture& picture, uint32_t width, uint32_t height, uint8_t* dst) {
@@ -72,12 +53,8 @@ void ConvertToBgr24(const PlanarPicture& picture, uint32_t width, uint32_t heigh
         const uint8_t* u = picture.u + static_cast<size_t>(row / 2) * picture.uStride;
         const uint8_t* v = picture.v + static_cast<size_t>(row / 2) * picture.vStride;
         uint8_t* out = dst + static_cast<size_t>(height - 1 - row) * rowBytes;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t cu = u[x / 2];
-            const uint8_t cv = v[x / 2];
-            ConvertPixel(kTables.luma[y[x]], kTables.bFromU[cu],
-                         kTables.gFromU[cu] + kTables.gFromV[cv], kTables.rFromV[cv], out + 3 * x);
-        }
+        for (uint32_t x = 0; x < width; ++x)
+            StoreBgr(y[x], u[x / 2], v[x / 2], out + 3 * x);
         std::memset(out + 3 * static_cast<size_t>(width), 0, rowBytes - 3 * width);
     }
 }

@@ -1,37 +1,18 @@
 #include "PictureScaler.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <vector>
+
+#include "media/Bt601.h"
 
 namespace castrel {
 namespace {
 
-// 16.16 fixed-point BT.601 tables, the same coefficients as the decoder's snapshots.
-struct Tables {
-    std::array<int32_t, 256> luma, rV, bU, gU, gV;
-    Tables() {
-        for (int i = 0; i < 256; ++i) {
-            luma[i] = (i - 16) * 76309;
-            rV[i] = (i - 128) * 104597;
-            bU[i] = (i - 128) * 132201;
-            gU[i] = (i - 128) * 25675;
-            gV[i] = (i - 128) * 53279;
-        }
-    }
-};
-const Tables kTables;
-
-inline uint32_t Clamp8(int32_t v) {
-    return static_cast<uint32_t>(std::clamp(v, 0, 255));
-}
-
-inline uint32_t Convert(int32_t l, uint8_t u, uint8_t v) {
-    const uint32_t r = Clamp8((l + kTables.rV[v]) >> 16);
-    const uint32_t g = Clamp8((l - kTables.gU[u] - kTables.gV[v]) >> 16);
-    const uint32_t b = Clamp8((l + kTables.bU[u]) >> 16);
-    return (r << 16) | (g << 8) | b;
+// BT.601 in 16.16 fixed point, the same pixels as the decoder's snapshots.
+inline uint32_t Convert(uint8_t y, uint8_t u, uint8_t v) {
+    const platform::media::Bt601Rgb p = platform::media::Bt601ToRgb(y, u, v);
+    return (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
 }
 
 Rect ClipSource(Rect source, int32_t w, int32_t h) {
@@ -86,7 +67,7 @@ uint64_t PictureBytes(const DISPLAY_VIDEO_FORMAT& f) {
 }
 
 uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v) {
-    return Convert(kTables.luma[y], u, v);
+    return Convert(y, u, v);
 }
 
 void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect source, Image& out) {
@@ -108,7 +89,7 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
             for (int32_t x = 0; x < out.width; ++x) {
                 const int32_t sx = columns[x];
                 const uint8_t* pair = row + static_cast<size_t>(sx & ~1) * 2; // Y0 U Y1 V
-                d[x] = Convert(kTables.luma[pair[(sx & 1) * 2]], pair[1], pair[3]);
+                d[x] = Convert(pair[(sx & 1) * 2], pair[1], pair[3]);
             }
         }
         return;

@@ -30,37 +30,15 @@ public:
     ~AlsaStream() override { snd_pcm_close(m_pcm); }
 
     size_t Write(const int16_t* samples, size_t frames) override {
-        size_t done = 0;
-        while (done < frames && !m_interrupted.load()) {
-            const snd_pcm_sframes_t r =
-                snd_pcm_writei(m_pcm, samples + done * m_format.channels, frames - done);
-            if (r == -EAGAIN) {
-                snd_pcm_wait(m_pcm, kWaitStepMs);
-            } else if (r < 0) {
-                if (snd_pcm_recover(m_pcm, static_cast<int>(r), 1) < 0)
-                    break;
-            } else {
-                done += static_cast<size_t>(r);
-            }
-        }
-        return done;
+        return Transfer(frames, [&](size_t done) {
+            return snd_pcm_writei(m_pcm, samples + done * m_format.channels, frames - done);
+        });
     }
 
     size_t Read(int16_t* samples, size_t frames) override {
-        size_t done = 0;
-        while (done < frames && !m_interrupted.load()) {
-            const snd_pcm_sframes_t r =
-                snd_pcm_readi(m_pcm, samples + done * m_format.channels, frames - done);
-            if (r == -EAGAIN) {
-                snd_pcm_wait(m_pcm, kWaitStepMs);
-            } else if (r < 0) {
-                if (snd_pcm_recover(m_pcm, static_cast<int>(r), 1) < 0)
-                    break;
-            } else {
-                done += static_cast<size_t>(r);
-            }
-        }
-        return done;
+        return Transfer(frames, [&](size_t done) {
+            return snd_pcm_readi(m_pcm, samples + done * m_format.channels, frames - done);
+        });
     }
 
     void Interrupt() override { m_interrupted.store(true); }
@@ -73,6 +51,25 @@ public:
     AudioFormat Format() const override { return m_format; }
 
 private:
+    // Moves `frames` frames through `io` (one readi/writei from frame `done`
+    // on), waiting while the device is busy and recovering from under- and
+    // overruns, until done, interrupted or failed. Returns the frames moved.
+    template <typename Io> size_t Transfer(size_t frames, Io io) {
+        size_t done = 0;
+        while (done < frames && !m_interrupted.load()) {
+            const snd_pcm_sframes_t r = io(done);
+            if (r == -EAGAIN) {
+                snd_pcm_wait(m_pcm, kWaitStepMs);
+            } else if (r < 0) {
+                if (snd_pcm_recover(m_pcm, static_cast<int>(r), 1) < 0)
+                    break;
+            } else {
+                done += static_cast<size_t>(r);
+            }
+        }
+        return done;
+    }
+
     snd_pcm_t* m_pcm;
     const AudioFormat m_format;
     std::atomic<bool> m_interrupted{false};

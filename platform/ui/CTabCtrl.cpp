@@ -3,6 +3,19 @@
 #include <cstring>
 
 namespace platform::ui {
+namespace {
+
+// Copies the fields that the item's mask names into a tab.
+template <typename Tab> void TakeFields(const TCITEM& item, Tab& tab) {
+    if ((item.mask & TCIF_TEXT) && item.pszText)
+        tab.text = item.pszText;
+    if (item.mask & TCIF_PARAM)
+        tab.data = item.lParam;
+    if (item.mask & TCIF_IMAGE)
+        tab.image = item.iImage;
+}
+
+} // namespace
 
 int CTabCtrl::InsertItem(int index, const char* text) {
     TCITEM item;
@@ -16,12 +29,7 @@ int CTabCtrl::InsertItem(int index, const TCITEM* item) {
         return -1;
     const int at = std::clamp(index, 0, GetItemCount());
     Item i;
-    if ((item->mask & TCIF_TEXT) && item->pszText)
-        i.text = item->pszText;
-    if (item->mask & TCIF_PARAM)
-        i.data = item->lParam;
-    if (item->mask & TCIF_IMAGE)
-        i.image = item->iImage;
+    TakeFields(*item, i);
     m_items.insert(m_items.begin() + at, i);
     if (m_cur < 0)
         m_cur = 0;
@@ -51,12 +59,7 @@ BOOL CTabCtrl::SetItem(int index, const TCITEM* item) {
     if (!item || index < 0 || index >= GetItemCount())
         return FALSE;
     Item& i = m_items[static_cast<size_t>(index)];
-    if ((item->mask & TCIF_TEXT) && item->pszText)
-        i.text = item->pszText;
-    if (item->mask & TCIF_PARAM)
-        i.data = item->lParam;
-    if (item->mask & TCIF_IMAGE)
-        i.image = item->iImage;
+    TakeFields(*item, i);
     Invalidate();
     return TRUE;
 }

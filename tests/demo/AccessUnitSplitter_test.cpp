@@ -1,6 +1,7 @@
 // Splitting Annex-B streams into one access unit per picture.
 #include "AccessUnitSplitter.h"
 
+#include "common/H264TestStreams.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -99,14 +100,9 @@ TEST(AccessUnitSplitter, TruncatedNalUnitsNeverReadPastTheEnd) {
 TEST(AccessUnitSplitter, OneUnitPerPictureOfAnX264Stream) {
     testing_support::TempDir dir;
     const std::string file = (dir.path() / "slices.h264").string();
-    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=176x144:rate=25 "
-                           "-frames:v 12 -c:v libx264 -pix_fmt yuv420p -bf 0 -g 5 "
-                           "-x264-params slices=2:repeat-headers=1 -f h264 " +
-                           file)
-                              .c_str()),
-              0);
-    std::ifstream in(file, std::ios::binary);
-    const Bytes bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_TRUE(testing_support::EncodeH264File(
+        file, "testsrc", 176, 144, 12, "-bf 0 -g 5 -x264-params slices=2:repeat-headers=1"));
+    const Bytes bytes = testing_support::ReadFileBytes(file);
     const std::vector<AccessUnit> units = SplitAccessUnits(bytes);
     ASSERT_EQ(units.size(), 12u);
     for (size_t i = 0; i < units.size(); ++i)

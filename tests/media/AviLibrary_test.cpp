@@ -1,6 +1,7 @@
 // The AVI library over camera frames: files made from libx264 streams in
 // the camera's frame format, checked by ffprobe.
 #include "TempDir.h"
+#include "ToolOutput.h"
 #include "halbrek/media/H264TestStream.h"
 #include "media/G711Codec.h"
 #include "media/avi/AviLibrary.h"
@@ -16,43 +17,6 @@
 #include <vector>
 
 namespace {
-
-using Stream = std::map<std::string, std::string>;
-
-std::string Run(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
-// ffprobe's stream sections as key=value maps; anything else it says is a failure.
-std::vector<Stream> Probe(const std::filesystem::path& file) {
-    const std::string text =
-        Run("ffprobe -v error -count_frames -show_streams '" + file.string() + "' 2>&1");
-    std::vector<Stream> streams;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (line == "[STREAM]")
-            streams.emplace_back();
-        else if (const size_t eq = line.find('='); eq != std::string::npos && !streams.empty())
-            streams.back()[line.substr(0, eq)] = line.substr(eq + 1);
-        else if (!line.empty() && line[0] != '[')
-            ADD_FAILURE() << "ffprobe: " << line;
-    }
-    return streams;
-}
 
 // One camera frame: the 32-byte frame header, then the data.
 std::vector<uint8_t> CameraFrame(uint8_t kind, uint8_t resolution, uint8_t fps, uint32_t seconds,
@@ -100,7 +64,7 @@ TEST_F(AviLibraryTest, CameraRecordingWithAudioPlaysInFfprobe) {
     ASSERT_EQ(AVI_fclose(h), 0);
     EXPECT_EQ(AVI_fclose(h), -1);
 
-    const auto streams = Probe(path);
+    const auto streams = testing_support::ProbeStreams(path);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("codec_name"), "h264");
     EXPECT_EQ(streams[0].at("width"), "352");
@@ -127,7 +91,7 @@ TEST_F(AviLibraryTest, SlowCameraKeepsItsSpeedAndSizeFollowsTheResolutionCode) {
             AVI_fwrite(h, CameraFrame(frames[i].key ? 10 : 2, 0, 12, 50, frames[i].data).data(), 0),
             0);
     ASSERT_EQ(AVI_fclose(h), 0);
-    const auto streams = Probe(path);
+    const auto streams = testing_support::ProbeStreams(path);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("width"), "176");
     EXPECT_EQ(streams[0].at("height"), "144");

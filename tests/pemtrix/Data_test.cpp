@@ -3,6 +3,7 @@
 // upgrade and the 3G information.
 #include "MediaFixture.h"
 
+#include "common/H264TestStreams.h"
 #include "os/ByteIo.h"
 
 #include <atomic>
@@ -12,12 +13,9 @@
 
 using namespace pemtrix_test;
 
-namespace {
+using testing_support::ReadFileBytes;
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace {
 
 kv_file_ref_t FileRef(const char* name) {
     kv_file_ref_t ref{};
@@ -51,7 +49,7 @@ TEST_F(DataTest, SnapshotIsWrittenWholeAndBadSizesCreateNoFile) {
         picture[i] = static_cast<uint8_t>(i * 7);
     sim.SetSnapshot(picture);
     EXPECT_EQ(kv_net_downloadPicture(handle, 2, 9, Path("a.jpg").c_str()), 0);
-    EXPECT_EQ(ReadFile(Path("a.jpg")), picture);
+    EXPECT_EQ(ReadFileBytes(Path("a.jpg")), picture);
     const auto request = sim.Requests().back();
     ASSERT_EQ(request.command, 0xD008);
     EXPECT_EQ(platform::os::GetU32(request.payload.data()), 2u);
@@ -80,7 +78,7 @@ TEST_F(DataTest, RawDownloadsByNameAndByTimeHoldTheCameraBytes) {
     ASSERT_EQ(kv_net_downloadFile(handle, FileRef("rec_0001.264"), Path("n.raw").c_str(), &progress,
                                   KV_FILE_RAW),
               0);
-    EXPECT_EQ(ReadFile(Path("n.raw")), expected);
+    EXPECT_EQ(ReadFileBytes(Path("n.raw")), expected);
     EXPECT_EQ(progress.total, expected.size());
     EXPECT_EQ(progress.received, expected.size());
     EXPECT_EQ(sim.Requests().back().payload.size(), 48u); // the whole file reference
@@ -89,7 +87,7 @@ TEST_F(DataTest, RawDownloadsByNameAndByTimeHoldTheCameraBytes) {
     ASSERT_EQ(kv_net_downloadFileByTime(handle, TimeRange(), Path("t.raw").c_str(), &progress,
                                         KV_FILE_RAW),
               0);
-    const auto byTime = ReadFile(Path("t.raw"));
+    const auto byTime = ReadFileBytes(Path("t.raw"));
     ASSERT_EQ(byTime.size(), expected.size() + 4);
     EXPECT_EQ(platform::os::GetU32(byTime.data()), 8000u);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), byTime.begin() + 4));
@@ -104,7 +102,7 @@ TEST_F(DataTest, SilentRawDownloadFailsWithWhatArrived) {
                                              KV_FILE_RAW);
               }),
               -1);
-    EXPECT_EQ(ReadFile(Path("s.raw")).size(), 2800u);
+    EXPECT_EQ(ReadFileBytes(Path("s.raw")).size(), 2800u);
     EXPECT_EQ(progress.received, 2800u);
 }
 
@@ -120,7 +118,7 @@ TEST_F(DataTest, StopEndsARunningDownloadAndItsOwnerClosesTheFile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(kv_net_stopDownloadFile(handle), 0);
     EXPECT_EQ(running.get(), -1); // not all bytes arrived
-    EXPECT_EQ(ReadFile(Path("stop.raw")).size(), 1400u);
+    EXPECT_EQ(ReadFileBytes(Path("stop.raw")).size(), 1400u);
     // The session is free for the next download.
     sim.SetDownloadCut(-1);
     EXPECT_EQ(

@@ -1,5 +1,8 @@
 #include "MediaFixture.h"
 
+#include "common/H264TestStreams.h"
+#include "common/ToolOutput.h"
+
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,13 +18,10 @@ const std::vector<ipcsim::SimFrame>& TestClip() {
     static const std::vector<ipcsim::SimFrame> clip = [] {
         testing_support::TempDir dir;
         const std::string path = (dir.path() / "clip.h264").string();
-        int status = 0;
-        RunCommand("ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=160x120:rate=25 "
-                   "-frames:v 20 -c:v libx264 -preset ultrafast -g 5 -bf 0 -pix_fmt yuv420p "
-                   "-f h264 -y '" +
-                       path + "' 2>&1",
-                   &status);
-        return status == 0 ? ipcsim::LoadH264(path) : std::vector<ipcsim::SimFrame>{};
+        return testing_support::EncodeH264File(path, "testsrc", 160, 120, 20,
+                                               "-preset ultrafast -g 5 -bf 0")
+                   ? ipcsim::LoadH264(path)
+                   : std::vector<ipcsim::SimFrame>{};
     }();
     return clip;
 }
@@ -37,21 +37,7 @@ std::vector<std::vector<uint8_t>> ClipFrames(const std::vector<ipcsim::SimFrame>
 }
 
 std::string RunCommand(const std::string& command, int* status) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        if (status)
-            *status = -1;
-        return out;
-    }
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int rc = ::pclose(pipe);
-    if (status)
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return testing_support::RunAndCapture(command, status);
 }
 
 std::string ProbeVideo(const std::string& path) {

@@ -5,6 +5,7 @@
 #include "CChannelStream.h"
 #include "CFrameAssembler.h"
 
+#include "common/H264TestStreams.h"
 #include "os/ByteIo.h"
 
 #include <atomic>
@@ -14,12 +15,9 @@
 
 using namespace pemtrix_test;
 
-namespace {
+using testing_support::ReadFileBytes;
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace {
 
 /** A frame of n data bytes, each byte = seed + i. */
 std::vector<uint8_t> MakeFrame(uint8_t type, size_t n, uint8_t seed) {
@@ -33,11 +31,15 @@ std::vector<uint8_t> MakeFrame(uint8_t type, size_t n, uint8_t seed) {
 
 class StreamTest : public CameraTest {
 protected:
-    void OpenAndStart(int transport, int channel = 0) {
+    /** Registers the sink and opens the channel's stream, not yet started. */
+    void Open(int transport, int channel = 0) {
         ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, channel, &FrameSink::StreamCallback,
                                                        &sink),
                   0);
         ASSERT_EQ(kv_net_openChannelStream(handle, channel, transport, 0, 0), 0);
+    }
+    void OpenAndStart(int transport, int channel = 0) {
+        ASSERT_NO_FATAL_FAILURE(Open(transport, channel));
         EXPECT_EQ(kv_net_getChannelStatus(handle, channel), 1);
         ASSERT_EQ(kv_net_startChannelStream(handle, channel, 0, 0), 0);
     }
@@ -163,9 +165,7 @@ TEST_F(StreamTest, SpoofedDatagramIsIgnored) {
     const auto real = MakeFrame(1, 300, 1), fake = MakeFrame(1, 300, 99);
     sim.SetLivePacks(ipcsim::CutFrame(5, real, 1400));
     Login();
-    ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, 0, &FrameSink::StreamCallback, &sink),
-              0);
-    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 2, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(Open(2));
     // A whole, valid frame from 127.0.0.2 before the camera's own.
     sim.SendSpoofedDatagram(ipcsim::CutFrame(4, fake, 1400)[0]);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -233,9 +233,7 @@ TEST_F(MulticastTest, SpoofedMulticastDatagramIsIgnoredAnd223GroupFails) {
     const auto real = MakeFrame(1, 300, 1), fake = MakeFrame(1, 300, 99);
     sim.SetLivePacks(ipcsim::CutFrame(5, real, 1400));
     Login();
-    ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, 0, &FrameSink::StreamCallback, &sink),
-              0);
-    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 3, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(Open(3));
     ASSERT_TRUE(sim.WaitForCount(0xA003, 1, 5000));
     sim.SendSpoofedDatagram(ipcsim::CutFrame(4, fake, 1400)[0]);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -269,9 +267,7 @@ TEST_F(RecordTest, RawRecordingStartsAtTheFirstKeyFrame) {
             script.push_back(pack);
     sim.SetLivePacks(script);
     Login();
-    ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, 0, &FrameSink::StreamCallback, &sink),
-              0);
-    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 1, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(Open(1));
     const std::string path = (dir.path() / "rec.raw").string();
     ASSERT_EQ(kv_net_startRecord(handle, 0, path.c_str(), KV_FILE_RAW), 0);
     EXPECT_EQ(kv_net_getRecordStatus(handle, 0), KV_RECORD_ON);
@@ -282,7 +278,7 @@ TEST_F(RecordTest, RawRecordingStartsAtTheFirstKeyFrame) {
     std::vector<uint8_t> expected;
     for (const auto* f : {&k, &a, &p, &k2})
         expected.insert(expected.end(), f->begin(), f->end());
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadFileBytes(path), expected);
     EXPECT_EQ(kv_net_getRecordStatus(handle, 0), KV_RECORD_IDLE);
 }
 
@@ -315,9 +311,7 @@ TEST_F(RecordTest, AviRecordingOfTheClipPlaysInFfprobe) {
     frames.insert(frames.end(), clip.begin(), clip.end());
     sim.SetFrames(frames);
     Login();
-    ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, 0, &FrameSink::StreamCallback, &sink),
-              0);
-    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 1, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(Open(1));
     const std::string path = (dir.path() / "rec.avi").string();
     ASSERT_EQ(kv_net_startRecord(handle, 0, path.c_str(), KV_FILE_AVI), 0);
     ASSERT_EQ(kv_net_startChannelStream(handle, 0, 0, 0), 0);
@@ -337,9 +331,7 @@ TEST_F(RecordTest, ASecondStartKeepsTheOpenFileAndAReopenWaitsForTheNextKeyFrame
     Login();
     const std::string first = (dir.path() / "first.raw").string();
     const std::string second = (dir.path() / "second.raw").string();
-    ASSERT_EQ(kv_net_registerChannelStreamCallback(handle, 0, &FrameSink::StreamCallback, &sink),
-              0);
-    ASSERT_EQ(kv_net_openChannelStream(handle, 0, 1, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(Open(1));
     ASSERT_EQ(kv_net_startRecord(handle, 0, first.c_str(), KV_FILE_RAW), 0);
     ASSERT_EQ(kv_net_startRecord(handle, 0, second.c_str(), KV_FILE_RAW), 0);
     EXPECT_FALSE(std::filesystem::exists(second)); // only the path was stored
@@ -353,7 +345,7 @@ TEST_F(RecordTest, ASecondStartKeepsTheOpenFileAndAReopenWaitsForTheNextKeyFrame
     EXPECT_EQ(kv_net_stopRecord(handle, 0), 0);
     std::vector<uint8_t> expected(k);
     expected.insert(expected.end(), p.begin(), p.end());
-    EXPECT_EQ(ReadFile(first), expected);
+    EXPECT_EQ(ReadFileBytes(first), expected);
 }
 
 namespace {

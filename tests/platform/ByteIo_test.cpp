@@ -14,7 +14,7 @@ TEST(ByteIo, LittleEndianFieldsAndBoundedReads) {
     w.u32(0xA1B2C3D4);
     w.u64(0x0102030405060708ULL);
     EXPECT_TRUE(w.ok());
-    w.u32(1);  // 14 + 4 > 16
+    w.u32(1); // 14 + 4 > 16
     EXPECT_FALSE(w.ok());
     EXPECT_EQ(buf[0], 0x34);
     EXPECT_EQ(buf[2], 0xD4);
@@ -35,11 +35,11 @@ TEST(TextField, ExactRefusesOverlongAndCutKeepsCharacters) {
     EXPECT_TRUE(SetFieldExact(field, sizeof field, "abcde"));
     EXPECT_EQ(FieldText(field, sizeof field), "abcde");
     EXPECT_FALSE(SetFieldExact(field, sizeof field, "abcdef"));
-    EXPECT_EQ(FieldText(field, sizeof field), "abcde");  // unchanged
+    EXPECT_EQ(FieldText(field, sizeof field), "abcde"); // unchanged
 
     // "aé€" is 1 + 2 + 3 bytes; 5 bytes of room cut before the euro sign.
     EXPECT_EQ(SetFieldCut(field, sizeof field, "a\xC3\xA9\xE2\x82\xAC"), 3u);
     EXPECT_EQ(FieldText(field, sizeof field), "a\xC3\xA9");
 }
 
-}  // namespace
+} // namespace

@@ -44,4 +44,4 @@ TEST(DebugLog, LineHasTimeStampAndMessageIsCut) {
     EXPECT_EQ(end - second - 1, 10239u);
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@ TEST(AtomicFile, ReplacesWholeWithModeAndLeavesNoTemporary) {
 TEST(IniFile, SectionsKeysAndDefaults) {
     testing_support::TempDir dir;
     const auto path = dir.path() / "x.ini";
-    std::ofstream(path) << "; comment\n[Other]\nISLOG=5\n[WriteLog]\n ISLOG = 12 \nName=abc\nBad=x\n";
+    std::ofstream(path)
+        << "; comment\n[Other]\nISLOG=5\n[WriteLog]\n ISLOG = 12 \nName=abc\nBad=x\n";
     EXPECT_EQ(ReadIniInt(path, "WRITELOG", "ISLOG", 1), 12);
     EXPECT_EQ(ReadIniInt(path, "WRITELOG", "Bad", 1), 1);
     EXPECT_EQ(ReadIniInt(path, "WRITELOG", "None", 3), 3);
@@ -41,4 +42,4 @@ TEST(IniFile, SectionsKeysAndDefaults) {
     EXPECT_EQ(ReadIniInt(dir.path() / "none.ini", "WRITELOG", "ISLOG", 1), 1);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ TEST(HandleTable, HandlesArePositiveAndStaleOnesFindNothing) {
     EXPECT_EQ(*table.Get(a), 1);
     EXPECT_NE(table.Remove(a), nullptr);
     EXPECT_EQ(table.Get(a), nullptr);
-    const int32_t b = table.Add(std::make_shared<int>(2));  // reuses the slot
+    const int32_t b = table.Add(std::make_shared<int>(2)); // reuses the slot
     EXPECT_NE(a, b);
     EXPECT_EQ(table.Get(a), nullptr);
     EXPECT_EQ(*table.Get(b), 2);
@@ -44,4 +44,4 @@ TEST(HandleTable, ObjectOutlivesRemovalWhileHeld) {
     EXPECT_EQ(*held, 7);
 }
 
-}  // namespace
+} // namespace

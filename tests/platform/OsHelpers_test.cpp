@@ -29,7 +29,7 @@ TEST(OsHelpers, StartSetsFlagBeforeThreadAndStopJoins) {
     StopThread(&handle, &running);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(running.load(), 0);
-    StopThread(&handle, &running);  // no handle: nothing happens
+    StopThread(&handle, &running); // no handle: nothing happens
 }
 
 TEST(OsHelpers, StopRightAfterStartEndsTheThread) {
@@ -46,7 +46,7 @@ TEST(OsHelpers, EventWaitResetsAfterWait) {
     event.Create();
     event.Set();
     EXPECT_TRUE(event.Wait(0));
-    EXPECT_FALSE(event.Wait(0));  // reset by the first wait
+    EXPECT_FALSE(event.Wait(0)); // reset by the first wait
 }
 
 TEST(OsHelpers, EventWaitEndsWhenTheClockMovesPastTheDeadline) {
@@ -104,4 +104,4 @@ TEST(Clock, UtcCanGoBackMonotonicCannot) {
     EXPECT_GE(platform::os::UtcMillis(), utc);
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,7 @@ TEST(Socket, ConnectSendReceiveOverLoopback) {
     const uint16_t port = LocalPort(listener);
     const int client = CreateTcpSocket(true);
     ASSERT_EQ(ConnectWait(client, kLoopback, port, 1000), 0);
-    EXPECT_EQ(ConnectWait(client, kLoopback, port, 1000), 0);  // already connected
+    EXPECT_EQ(ConnectWait(client, kLoopback, port, 1000), 0); // already connected
     const int server = AcceptWait(listener, 1000);
     ASSERT_GE(server, 0);
     EXPECT_EQ(LocalAddress(client), kLoopback);
@@ -34,7 +34,7 @@ TEST(Socket, ConnectSendReceiveOverLoopback) {
     EXPECT_EQ(std::string(buf, 5), "hello");
     CloseSocket(server);
     char c;
-    EXPECT_FALSE(RecvAll(client, &c, 1, 1000));  // peer closed
+    EXPECT_FALSE(RecvAll(client, &c, 1, 1000)); // peer closed
     CloseSocket(client);
     CloseSocket(listener);
 }
@@ -48,4 +48,4 @@ TEST(Socket, ConnectToClosedPortFails) {
     CloseSocket(client);
 }
 
-}  // namespace
+} // namespace

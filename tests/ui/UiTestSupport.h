@@ -17,4 +17,4 @@ inline QApplication* EnsureUiApp() {
     static QApplication* app = new QApplication(argc, argv);
     return app;
 }
-}  // namespace testing_support
+} // namespace testing_support

@@ -80,6 +80,28 @@ int SkipScalingList(const uint8_t* data, size_t size, int& byteIndex, int& bitIn
 
 namespace {
 
+bool HasChromaFormatFields(int profile) {
+    switch (profile) {
+    case 100:
+    case 110:
+    case 122:
+    case 244:
+    case 44:
+    case 83:
+    case 86:
+    case 118:
+    case 128:
+    case 138:
+    case 139:
+    case 134:
+    case 135:
+    case 144:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Reads the SPS fields after the first three bytes (at byte `start`) up to
 // the picture size; false on any failed read.
 bool ReadSpsSize(const uint8_t* d, size_t size, int profile, int start, uint32_t& widthMbs,
@@ -91,7 +113,10 @@ bool ReadSpsSize(const uint8_t* d, size_t size, int profile, int start, uint32_t
 
     if (!ue(v)) // seq_parameter_set_id
         return false;
-    if (profile == 100 || profile == 110 || profile == 122 || profile == 144) {
+    // Every profile that carries chroma_format_idc and the bit depths; with
+    // only the four classic high profiles a 4:4:4 (244) or scalable/multiview
+    // SPS would be read from the wrong bit and give a nonsense size.
+    if (HasChromaFormatFields(profile)) {
         uint32_t chroma = 0;
         if (!ue(chroma))
             return false;
@@ -101,7 +126,8 @@ bool ReadSpsSize(const uint8_t* d, size_t size, int profile, int start, uint32_t
         if (!ue(v) || !ue(v) || !bits(1, v) || !bits(1, matrix))
             return false;
         if (matrix) {
-            for (int j = 0; j < 8; ++j) {
+            const int lists = chroma == 3 ? 12 : 8;
+            for (int j = 0; j < lists; ++j) {
                 uint32_t present = 0;
                 if (!bits(1, present))
                     return false;

@@ -1,26 +1,20 @@
 #include "H264TestStreams.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <tuple>
 
+#include "common/H264TestStreams.h"
 #include "common/TempDir.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 namespace brenlow_test {
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return testing_support::ReadFileBytes(path);
 }
 
 bool Run(const std::string& command) {
@@ -28,33 +22,7 @@ bool Run(const std::string& command) {
 }
 
 std::vector<AccessUnit> SplitAccessUnits(const std::vector<uint8_t>& bytes) {
-    std::vector<AccessUnit> units;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    std::vector<uint8_t> padded(bytes);
-    padded.resize(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-    const uint8_t* data = padded.data();
-    int left = static_cast<int>(bytes.size());
-    auto parse = [&](const uint8_t* in, int size) {
-        uint8_t* out = nullptr;
-        int outSize = 0;
-        const int used = av_parser_parse2(parser, context, &out, &outSize, in, size, AV_NOPTS_VALUE,
-                                          AV_NOPTS_VALUE, 0);
-        if (outSize > 0)
-            units.push_back({std::vector<uint8_t>(out, out + outSize), parser->key_frame == 1});
-        return std::pair<int, int>(used, outSize);
-    };
-    while (left > 0) {
-        const int used = parse(data, left).first;
-        data += used;
-        left -= used;
-    }
-    while (parse(nullptr, 0).second > 0) {
-    }
-    av_parser_close(parser);
-    avcodec_free_context(&context);
-    return units;
+    return testing_support::ParseH264AccessUnits(bytes);
 }
 
 const TestStream& GetStream(uint32_t width, uint32_t height, int frames, int gop) {
@@ -70,10 +38,10 @@ const TestStream& GetStream(uint32_t width, uint32_t height, int frames, int gop
                        std::to_string(frames) + "_" + std::to_string(gop)))
             .string();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    if (!Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" + size +
-             ":rate=25 -frames:v " + std::to_string(frames) +
-             " -c:v libx264 -preset ultrafast -bf 0 -g " + std::to_string(gop) + " -keyint_min " +
-             std::to_string(gop) + " -sc_threshold 0 -pix_fmt yuv420p " + base + ".h264") ||
+    const std::string g = std::to_string(gop);
+    if (!testing_support::EncodeH264File(
+            base + ".h264", "testsrc2", static_cast<int>(width), static_cast<int>(height), frames,
+            "-preset ultrafast -bf 0 -g " + g + " -keyint_min " + g + " -sc_threshold 0") ||
         !Run("ffmpeg -nostdin -v error -y -i " + base + ".h264 -pix_fmt yuv420p -f rawvideo " +
              base + ".yuv"))
         throw std::runtime_error("ffmpeg failed for " + size);

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "brenlow/BitmapInfoHeader.h"
+#include "common/H264TestStreams.h"
 
 namespace brenlow_test {
 
-struct AccessUnit {
-    std::vector<uint8_t> data;
-    bool key = false;
-};
+using AccessUnit = testing_support::H264AccessUnit;
 
 struct TestStream {
     uint32_t width = 0; // encoded (and declared) size

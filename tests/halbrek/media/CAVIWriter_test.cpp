@@ -3,6 +3,7 @@
 #include "H264TestStream.h"
 #include "RiffWalk.h"
 #include "TempDir.h"
+#include "ToolOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,11 @@
 #include <fstream>
 #include <map>
 
+using testing_support::ReadFileBytes;
 using testing_support::RiffChunk;
 using testing_support::RiffU32;
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<uint8_t> VideoFormat(int32_t width, int32_t height) {
     std::vector<uint8_t> f(40, 0);
@@ -103,41 +100,6 @@ std::vector<IndexEntry> CheckedIndex(const std::vector<uint8_t>& f) {
     return entries;
 }
 
-std::string Run(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
-// ffprobe's stream sections as key=value maps.
-std::vector<std::map<std::string, std::string>> Probe(const std::filesystem::path& file) {
-    const std::string text =
-        Run("ffprobe -v error -count_frames -show_streams '" + file.string() + "' 2>&1");
-    std::vector<std::map<std::string, std::string>> streams;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (line == "[STREAM]")
-            streams.emplace_back();
-        else if (const size_t eq = line.find('='); eq != std::string::npos && !streams.empty())
-            streams.back()[line.substr(0, eq)] = line.substr(eq + 1);
-        else if (!line.empty() && line[0] != '[')
-            ADD_FAILURE() << "ffprobe: " << line;
-    }
-    return streams;
-}
-
 class CAVIWriterTest : public ::testing::Test {
 protected:
     std::filesystem::path File(const char* name) { return m_dir.path() / name; }
@@ -152,7 +114,7 @@ TEST_F(CAVIWriterTest, HeaderAreaHasTheFixedLayoutAndAStrictRiffStructure) {
         CAVIWriter w;
         ASSERT_TRUE(w.Open(path, VideoFormat(704, -576), audio, true));
         // While open: the header of the opening, marked as not closed.
-        auto f = ReadFile(path);
+        auto f = ReadFileBytes(path);
         ASSERT_EQ(f.size(), 2048u);
         EXPECT_EQ(RiffU32(f, 4), 2040u);
         EXPECT_EQ(RiffU32(f, 2040), 4u);
@@ -161,7 +123,7 @@ TEST_F(CAVIWriterTest, HeaderAreaHasTheFixedLayoutAndAStrictRiffStructure) {
         const uint8_t frame[3] = {1, 2, 3}; // odd: padded in the file
         ASSERT_EQ(w.WriteFrame(frame, 3, 0, 1, 1), 0);
         w.Close();
-        f = ReadFile(path);
+        f = ReadFileBytes(path);
         const uint32_t padded = extra + (extra & 1);
         EXPECT_EQ(Code(f, 12), "LIST");
         EXPECT_EQ(RiffU32(f, 16), 294 + padded);
@@ -215,7 +177,7 @@ TEST_F(CAVIWriterTest, WithoutAudioFormatTheSecondStreamIsAllZero) {
     const uint8_t frame[4] = {};
     w.WriteFrame(frame, 4, 0, 1, 1);
     w.Close();
-    const auto f = ReadFile(path);
+    const auto f = ReadFileBytes(path);
     CheckedIndex(f);
     EXPECT_EQ(RiffU32(f, 32), 33367u);
     EXPECT_EQ(RiffU32(f, 128), 1001u);
@@ -243,7 +205,7 @@ TEST_F(CAVIWriterTest, PositionsKeepTheirPlaceWithEmptyFillFrames) {
     ASSERT_EQ(w.WriteFrame(d, 2, uint64_t(-5), 1, 0), 0);
     EXPECT_EQ(w.VideoChunkCount(), 9u);
     w.Close();
-    const auto f = ReadFile(path);
+    const auto f = ReadFileBytes(path);
     const auto index = CheckedIndex(f);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
         {"00db", 5}, {"00dc", 5}, {"00dc", 5}, {"00dc", 0}, {"00dc", 0},
@@ -274,7 +236,7 @@ TEST_F(CAVIWriterTest, ALongJumpForwardIsCappedAtTenSecondsAndTheOriginMoves) {
         ASSERT_EQ(w.WriteFrame(d, 2, 2'000'000'003 + cap, 1, 0), 0);
         EXPECT_EQ(w.VideoChunkCount(), 1 + cap + 1 + 1 + 2 + cap);
         w.Close();
-        EXPECT_EQ(CheckedIndex(ReadFile(path)).size(), 1 + cap + 1 + 1 + 2 + cap);
+        EXPECT_EQ(CheckedIndex(ReadFileBytes(path)).size(), 1 + cap + 1 + 1 + 2 + cap);
     }
 }
 
@@ -294,7 +256,7 @@ TEST_F(CAVIWriterTest, BufferIsWrittenEveryTwentyFramesAndLargeFramesGoStraightT
     EXPECT_EQ(std::filesystem::file_size(path), 2048u + 20 * 108 + 8 + 70002);
     ASSERT_EQ(w.WriteFrame(small.data(), 100, 21, 1, 0), 0);
     w.Close();
-    const auto f = ReadFile(path);
+    const auto f = ReadFileBytes(path);
     const auto index = CheckedIndex(f);
     ASSERT_EQ(index.size(), 22u);
     EXPECT_EQ(index[20].offset, 4u + 20 * 108);
@@ -315,7 +277,7 @@ TEST_F(CAVIWriterTest, AudioLengthIsCountedInBlocksAndSilenceIsWrittenInBlocks) 
     ASSERT_EQ(w.WriteSilence(36000), 0);
     EXPECT_EQ(w.AudioBytes(), 36640u);
     w.Close();
-    const auto f = ReadFile(path);
+    const auto f = ReadFileBytes(path);
     const auto index = CheckedIndex(f);
     ASSERT_EQ(index.size(), 5u);
     const uint32_t sizes[] = {8, 640, 16000, 16000, 4000};
@@ -350,7 +312,7 @@ TEST_F(CAVIWriterTest, ChunksBeyondTheSizeLimitAreRefusedAndTheFileStaysValid) {
     EXPECT_NE(w.WriteFrame(frame.data(), 1000, 3, 1, 0), 0);
     EXPECT_EQ(w.VideoChunkCount(), 3u);
     w.Close();
-    const auto f = ReadFile(path);
+    const auto f = ReadFileBytes(path);
     EXPECT_EQ(RiffU32(f, 48), 3u);
     EXPECT_EQ(RiffU32(f, 140), 3u);
     EXPECT_LE(f.size(), 2048u + 3 * 1008 + 4 + 8 + 3 * 16);
@@ -377,9 +339,9 @@ TEST_F(CAVIWriterTest, RealH264AndPcmOpenInFfprobeWithTheRightCountsAndDuration)
         ASSERT_EQ(w.WriteFrame(pcm.data(), 640, 0, 0, 0), 0);
     }
     w.Close();
-    CheckedIndex(ReadFile(path));
+    CheckedIndex(ReadFileBytes(path));
 
-    const auto streams = Probe(path);
+    const auto streams = testing_support::ProbeStreams(path);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("codec_name"), "h264");
     EXPECT_EQ(streams[0].at("width"), "352");
@@ -410,8 +372,8 @@ TEST_F(CAVIWriterTest, FfprobeCountsFillFramesInTheDuration) {
                                    i < 5 ? i : i + 15, 1, frames[i].key),
                       0);
         w.Close();
-        CheckedIndex(ReadFile(path));
-        const auto streams = Probe(path);
+        CheckedIndex(ReadFileBytes(path));
+        const auto streams = testing_support::ProbeStreams(path);
         ASSERT_GE(streams.size(), 1u);
         EXPECT_EQ(streams[0].at("nb_frames"), "25");
         EXPECT_EQ(streams[0].at("r_frame_rate"), fps25 ? "25/1" : "30000/1001");

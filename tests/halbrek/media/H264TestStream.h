@@ -2,12 +2,11 @@
 // H.264 test streams made with ffmpeg/libx264 at test time, split into
 // access units (one frame each, SPS/PPS/SEI kept with the frame they precede).
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "common/H264TestStreams.h"
 
 namespace testing_support {
 
@@ -22,14 +21,9 @@ inline std::vector<uint8_t> MakeH264(const std::filesystem::path& dir, const std
                                      int width, int height, int frames,
                                      const std::string& extra = "-profile:v main") {
     const auto out = dir / (name + ".h264");
-    const std::string cmd =
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::to_string(width) + "x" +
-        std::to_string(height) + ":rate=25 -frames:v " + std::to_string(frames) +
-        " -c:v libx264 -pix_fmt yuv420p -bf 0 -g 25 " + extra + " -f h264 '" + out.string() + "'";
-    if (std::system(cmd.c_str()) != 0)
+    if (!EncodeH264File(out, "testsrc", width, height, frames, "-bf 0 -g 25 " + extra))
         return {};
-    std::ifstream in(out, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return ReadFileBytes(out);
 }
 
 /** Cuts an Annex B stream into frames: a frame ends after each slice NAL

@@ -2,6 +2,7 @@
 
 #include "H264TestStream.h"
 #include "TempDir.h"
+#include "ToolOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,8 @@ TEST(SpsParser, LibX264SequenceParameterSetsGiveTheCodedSize) {
         {1280, 720, "-profile:v high -x264-params cqm=jvt:8x8dct=1", 1280, 720},
         {354, 290, "-profile:v main", 368, 304}, // sizes round up to macroblocks
         {722, 482, "-profile:v high", 736, 496},
+        {704, 576, "-pix_fmt yuv444p -profile:v high444", 704, 576}, // profile 244
+        {704, 576, "-pix_fmt yuv422p -profile:v high422", 704, 576}, // profile 122
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.options);
@@ -212,14 +215,7 @@ TEST(SpsParser, HighProfileScalingListsInTheSpsAreSkipped) {
     }
     const std::string cmd = "ffmpeg -nostdin -v info -f h264 -i '" + file.string() +
                             "' -c copy -bsf:v trace_headers -f null - 2>&1";
-    std::string trace;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            trace.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string trace = testing_support::RunAndCapture(cmd);
     const size_t first = trace.find("seq_scaling_matrix_present_flag");
     ASSERT_NE(first, std::string::npos) << trace;
     EXPECT_NE(trace.find("1 = 1", first), std::string::npos);

@@ -7,6 +7,7 @@
 #include "orvo/engine/UserAccounts.h"
 
 #include "TempDir.h"
+#include "ToolOutput.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -34,15 +35,7 @@ std::string Hex(const std::vector<uint8_t>& b) {
 // Runs the sqlite3 tool on a database and returns its output.
 std::string Sqlite3(const std::filesystem::path& db, const std::string& sql) {
     const std::string cmd = "sqlite3 '" + db.string() + "' \"" + sql + "\" 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return testing_support::RunAndCapture(cmd);
 }
 
 bool HaveSqlite3Tool() {
