@@ -214,8 +214,9 @@ HALBREK_API int32_t SORVANE_MakeKeyFrame(int32_t handle, int32_t channel);
 HALBREK_API int32_t SORVANE_MakeKeyFrameSub(int32_t handle, int32_t channel);
 /** Records a live channel into AVI files in directory, names starting with
  *  prefix: startTime and stopTime (seconds since 1970; 0 none) and the
- *  packing time in seconds. The record handle; -1 when that device and
- *  channel are recorded already. [not init: 0, no clear, no error 3] */
+ *  packing time in seconds; directory ends with '/'. The record handle;
+ *  -1 when that device and channel are recorded already.
+ *  [not init: 0, no clear, no error 3] */
 HALBREK_API int32_t SORVANE_StartLiveRecord(int32_t handle, int32_t channel, uint32_t startTime,
                                             uint32_t stopTime, uint32_t packingSeconds,
                                             const char* directory, const char* prefix);

@@ -6,6 +6,9 @@
 
 #include "ExportEntry.h"
 
+// ---------------------------------------------------------------------------
+// Playback and download
+
 HALBREK_API int32_t SORVANE_PlayBackByTime(int32_t handle, const int32_t* channels, int32_t count,
                                            const _zr_time_* start, const _zr_time_* end,
                                            SORVANE_HWND* windows) {
@@ -50,6 +53,9 @@ HALBREK_API int32_t SORVANE_GetDownloadPos(int32_t downloadHandle) {
     CSdkFacade* f = EnterExport();
     return f ? f->GetDownloadPos(downloadHandle) : 0;
 }
+
+// ---------------------------------------------------------------------------
+// Searches and record files
 
 HALBREK_API int32_t SORVANE_FindFile(int32_t handle, int32_t channel, const _zr_time_* start,
                                      const _zr_time_* end) {
@@ -148,6 +154,9 @@ HALBREK_API int32_t SORVANE_DeleteRecFile(int32_t handle, const _sorvane_rec_fil
     return f ? f->DeleteRecFile(handle, files, count) : 0;
 }
 
+// ---------------------------------------------------------------------------
+// Alarm channel
+
 HALBREK_API int32_t SORVANE_SetupAlarmChan(int32_t handle) {
     CSdkFacade* f = EnterExport();
     return f ? f->SetupAlarmChan(handle) : 0;
@@ -157,6 +166,9 @@ HALBREK_API int32_t SORVANE_CloseAlarmChan(int32_t alarmHandle) {
     CSdkFacade* f = EnterExport();
     return f ? f->CloseAlarmChan(alarmHandle) : 0;
 }
+
+// ---------------------------------------------------------------------------
+// Firmware upgrade and disk format
 
 HALBREK_API int32_t SORVANE_Upgrade(int32_t handle, const char* path) {
     CSdkFacade* f = EnterExport();
@@ -193,6 +205,9 @@ HALBREK_API int32_t SORVANE_CloseFormatHandle(int32_t format) {
     CSdkFacade* f = EnterExport();
     return f ? f->CloseFormatHandle(format) : 0;
 }
+
+// ---------------------------------------------------------------------------
+// Network decoder: cleared on entry, no error 3
 
 HALBREK_API int32_t SORVANE_Login_Decoder(const char* user, const char* password,
                                           const char* address, uint32_t port, _net_login* login) {
@@ -272,6 +287,9 @@ HALBREK_API int32_t SORVANE_CloseDecoderUpgradeHandle(int32_t upgrade) {
     CSdkFacade* f = EnterQuiet();
     return f ? f->CloseDecoderUpgradeHandle(upgrade) : 0;
 }
+
+// ---------------------------------------------------------------------------
+// Not supported: cleared on entry, error 3 when not initialised
 
 HALBREK_API int32_t SORVANE_SetLogToFile(int32_t level, const char* folder, int32_t autoDelete) {
     (void)level;
@@ -367,6 +385,9 @@ HALBREK_API int32_t SORVANE_StopSaveLiveData(int32_t liveHandle) {
     CSdkFacade* f = EnterExport();
     return f ? f->NotSupported() : 0;
 }
+
+// ---------------------------------------------------------------------------
+// Not supported: the last error untouched when not initialised
 
 HALBREK_API int32_t SORVANE_PlayBackCaptureFile(int32_t playHandle, int32_t channel,
                                                 const char* path) {
