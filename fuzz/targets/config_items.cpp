@@ -97,16 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         block.resize(n);
     }
 
-    const int32_t outSize = (mode & 2) ? static_cast<int32_t>(in.U16()) + 1 : kOut;
-    std::vector<uint8_t> out(static_cast<size_t>(outSize) + 1, 0xCD);
+    // The work buffers are exactly as long as the size passed, so AddressSanitizer
+    // sees any write past it; the large ones are kept between runs.
+    static std::vector<uint8_t> large(kOut);
+    static std::vector<uint8_t> items(kOut);
+    std::vector<uint8_t> small;
+    int32_t outSize = kOut;
+    uint8_t* out = large.data();
+    if (mode & 2) {
+        outSize = static_cast<int32_t>(in.U16()) + 1;
+        small.resize(static_cast<size_t>(outSize));
+        out = small.data();
+    }
     const int32_t n = parser.ParseItems(block.data(), static_cast<int32_t>(block.size()),
-                                        out.data(), outSize);
-    CheckBlock(out.data(), n, outSize);
-    FUZZ_CHECK(out[static_cast<size_t>(outSize)] == 0xCD);
+                                        out, outSize);
+    CheckBlock(out, n, outSize);
 
-    std::vector<uint8_t> items(kOut);
     if (n > 0) {
-        const std::vector<uint8_t> set = OneBlockSet(out.data(), static_cast<size_t>(n));
+        const std::vector<uint8_t> set = OneBlockSet(out, static_cast<size_t>(n));
         const int32_t m = parser.BuildItems(set.data(), static_cast<int32_t>(set.size()),
                                             items.data(), kOut);
         FUZZ_CHECK(m <= kOut);
