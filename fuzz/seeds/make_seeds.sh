@@ -6,4 +6,5 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${ORVO_FUZZ_BUILD:-$root/build-fuzz}"
+cmake --build "$build" --target make_seeds >/dev/null
 "$build/make_seeds" "$here/../corpus" "$root"
