@@ -6,6 +6,7 @@
 #include "orvo/engine/LocalConfigFormat.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -22,14 +23,24 @@ std::vector<uint16_t> AllTypes() {
     return types;
 }
 
+std::string g_home;
+
+void RemoveHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_home, ec);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A private program folder, in memory where the machine has one.
+    // A private program folder, in memory where the machine has one; removed
+    // when the process ends normally.
     std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string dir = base + "/orvo-fuzz-configdat-XXXXXX";
     if (!mkdtemp(dir.data()))
         std::abort();
+    g_home = dir;
+    std::atexit(RemoveHome);
     setenv("ORVO_HOME", dir.c_str(), 1);
     std::string config = dir + "/config";
     mkdir(config.c_str(), 0700);
