@@ -9,17 +9,17 @@
 //   shipped English language file;
 // - H.264 access units of a tiny stream made by ffmpeg (when available).
 // Usage: make_seeds <out> <source dir>
+#include "../../tests/orvo/devicetree/TreeFileBuilder.h"
 #include "CIpcSimulator.h"
 #include "ConfigBlockSetWriter.h"
 #include "ConfigItemBlockWriter.h"
 #include "ConfigItemMapV3.h"
 #include "DvrSimDevice.h"
 #include "SimFraming.h"
+#include "net/Socket.h"
 #include "orvo/engine/CLocalConfigFile.h"
 #include "orvo/engine/DeviceTreeFile.h"
 #include "os/ByteIo.h"
-#include "net/Socket.h"
-#include "../../tests/orvo/devicetree/TreeFileBuilder.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -47,7 +47,8 @@ void Write(const std::string& target, const std::string& name, const Bytes& byte
     const fs::path dir = g_out / target;
     fs::create_directories(dir);
     std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
@@ -76,27 +77,29 @@ Bytes DvrStreamParts(int which) {
     using dvrsim::DvrSimDevice;
     using dvrsim::EncodeFrame;
     Bytes info(296, 0);
-    info[0] = 4;   // video channels
-    info[2] = 2;   // alarm inputs
+    info[0] = 4; // video channels
+    info[2] = 2; // alarm inputs
     platform::os::PutU16(&info[28], 4);
     const Bytes login = DvrSimDevice::Message(0x10001, Cat({Bytes(52, 0), info}));
     dvrsim::SimFrameHeader h;
     h.keyFrame = 1;
     h.timeUs = 1'700'000'000'000'000ull;
-    const Bytes media = DvrSimDevice::Message(0x0A000001, DvrSimDevice::FrameBytes(h, Pattern(40, 1)));
+    const Bytes media =
+        DvrSimDevice::Message(0x0A000001, DvrSimDevice::FrameBytes(h, Pattern(40, 1)));
     switch (which) {
-    case 0:  // login answer, then alarm, record and disk notifications
+    case 0: // login answer, then alarm, record and disk notifications
         return Cat({EncodeFrame(login), dvrsim::EncodeKeepAlive(),
                     EncodeFrame(DvrSimDevice::Message(0x09000002, Cat({U32(0), U32(5), U32(0)}))),
                     EncodeFrame(DvrSimDevice::Message(0x09000001, Cat({U32(0), U32(2), U32(0)}))),
                     EncodeFrame(DvrSimDevice::Message(0x09000003, Cat({U32(0), U32(1), U32(0)}))),
                     EncodeFrame(DvrSimDevice::Message(0x09000004, Cat({U32(0), Bytes(32, 0x11)}))),
                     EncodeFrame(DvrSimDevice::Message(0x09000009, Cat({U32(0), U32(1)})))});
-    case 1:  // a whole media message and replies
-        return Cat({EncodeFrame(media), EncodeFrame(DvrSimDevice::Message(0x30001, Bytes{1, 2, 3, 4})),
+    case 1: // a whole media message and replies
+        return Cat({EncodeFrame(media),
+                    EncodeFrame(DvrSimDevice::Message(0x30001, Bytes{1, 2, 3, 4})),
                     EncodeFrame(DvrSimDevice::Message(0x40002, Pattern(24, 0))),
                     EncodeFrame(DvrSimDevice::Message(0xFFFFFFFE, {}))});
-    case 2: {  // one frame in three pieces, then a one-piece frame
+    case 2: { // one frame in three pieces, then a one-piece frame
         const Bytes frame = media;
         const size_t piece = (frame.size() + 2) / 3;
         Bytes all;
@@ -104,11 +107,12 @@ Bytes DvrStreamParts(int which) {
             const size_t from = i * piece;
             const size_t n = std::min(piece, frame.size() - from);
             all = Cat({all, DvrSimDevice::Piece(7, 3, static_cast<uint32_t>(frame.size()), i + 1,
-                                                Bytes(frame.begin() + long(from), frame.begin() + long(from + n)))});
+                                                Bytes(frame.begin() + long(from),
+                                                      frame.begin() + long(from + n)))});
         }
         return Cat({all, DvrSimDevice::Piece(8, 1, static_cast<uint32_t>(frame.size()), 1, frame)});
     }
-    default:  // a bad magic between two frames
+    default: // a bad magic between two frames
         return Cat({EncodeFrame(DvrSimDevice::Message(0x20004, {})), dvrsim::EncodeBadMagic(),
                     EncodeFrame(DvrSimDevice::Message(0x70008, {}))});
     }
@@ -118,7 +122,7 @@ void DvrSeeds() {
     const char* names[] = {"login_notify", "media_replies", "pieces", "bad_magic"};
     for (int i = 0; i < 4; ++i) {
         const Bytes stream = DvrStreamParts(i);
-        const uint8_t chunk = static_cast<uint8_t>(i == 0 ? 63 : 13 * i);  // receive chunk selector
+        const uint8_t chunk = static_cast<uint8_t>(i == 0 ? 63 : 13 * i); // receive chunk selector
         Write("quib_framing", names[i], Cat({Bytes{chunk}, stream}));
         Write("dvr_session", names[i], Cat({Bytes{static_cast<uint8_t>(chunk * 3)}, stream}));
     }
@@ -196,12 +200,11 @@ void IpcSeeds() {
 // ---- Configuration -------------------------------------------------------------
 
 const uint32_t kIds[] = {
-    0x101, 0x102, 0x103, 0x104, 0x201, 0x202, 0x203, 0x204, 0x301, 0x302, 0x303, 0x304,
-    0x401, 0x402, 0x403, 0x404, 0x405, 0x501, 0x502, 0x503, 0x504, 0x505, 0x601, 0x602,
-    0x603, 0x604, 0x605, 0x701, 0x801, 0x802, 0x803, 0x804, 0x805, 0x901, 0x902, 0x903,
-    0x904, 0x905, 0xA01, 0xA02, 0xA03, 0xA04, 0xB01, 0xB02, 0xB03, 0xB04, 0xC01, 0xC02,
-    0xC03, 0xC04, 0xD01, 0xD02, 0xD03, 0xD04, 0xE01, 0xE02, 0x1001, 0x1002, 0x1100, 0x1101,
-    0x1102};
+    0x101, 0x102, 0x103, 0x104, 0x201,  0x202,  0x203,  0x204,  0x301, 0x302, 0x303, 0x304, 0x401,
+    0x402, 0x403, 0x404, 0x405, 0x501,  0x502,  0x503,  0x504,  0x505, 0x601, 0x602, 0x603, 0x604,
+    0x605, 0x701, 0x801, 0x802, 0x803,  0x804,  0x805,  0x901,  0x902, 0x903, 0x904, 0x905, 0xA01,
+    0xA02, 0xA03, 0xA04, 0xB01, 0xB02,  0xB03,  0xB04,  0xC01,  0xC02, 0xC03, 0xC04, 0xD01, 0xD02,
+    0xD03, 0xD04, 0xE01, 0xE02, 0x1001, 0x1002, 0x1100, 0x1101, 0x1102};
 
 void ConfigSeeds() {
     const uint16_t channels = 4;
@@ -214,13 +217,15 @@ void ConfigSeeds() {
         // list), channels, audio, alarm inputs and outputs.
         Bytes seed{static_cast<uint8_t>(k), 0, channels, 0, 2, 4, 2};
         const size_t itemData = 16;
-        std::vector<uint8_t> block(ConfigItemBlockWriter::BlockLength(list.count, list.count * itemData));
+        std::vector<uint8_t> block(
+            ConfigItemBlockWriter::BlockLength(list.count, list.count * itemData));
         ConfigItemBlockWriter writer(block, static_cast<uint32_t>(list.count));
         for (size_t i = 0; i < list.count && i < 8; ++i) {
             seed.insert(seed.end(), {0, static_cast<uint8_t>(channels), itemData, 0});
             const Bytes d = Pattern(itemData, static_cast<uint8_t>(i));
             seed.insert(seed.end(), d.begin(), d.end());
-            std::memcpy(writer.AddItem(list.ids[i], channels, itemData, itemData / channels), d.data(), itemData);
+            std::memcpy(writer.AddItem(list.ids[i], channels, itemData, itemData / channels),
+                        d.data(), itemData);
         }
         char name[16];
         std::snprintf(name, sizeof name, "id_%04X", kIds[k]);
@@ -245,7 +250,8 @@ void ConfigSeeds() {
     h.recordSize = 12;
     set.Add(h, Pattern(12, 9));
     Write("config_blocks", "block_set", set.Build());
-    Write("config_blocks", "request_list", Bytes{0x01, 0x01, 0, 0, 0, 0, 0, 0, 0x02, 0x03, 0, 0, 0, 0, 0, 0});
+    Write("config_blocks", "request_list",
+          Bytes{0x01, 0x01, 0, 0, 0, 0, 0, 0, 0x02, 0x03, 0, 0, 0, 0, 0, 0});
 }
 
 // ---- Files the program writes ------------------------------------------------------
@@ -285,17 +291,22 @@ void FileSeeds(const fs::path& source) {
     Bytes english = ReadFile(source / "orvo/resources/lang/lang_311.txt");
     english.resize(std::min<size_t>(english.size(), 3000));
     Write("lang_file", "english", english);
-    Write("lang_file", "english_bom", Cat({Bytes{0xEF, 0xBB, 0xBF}, Bytes(english.begin(), english.begin() + std::min<size_t>(english.size(), 600))}));
+    Write("lang_file", "english_bom",
+          Cat({Bytes{0xEF, 0xBB, 0xBF},
+               Bytes(english.begin(), english.begin() + std::min<size_t>(english.size(), 600))}));
     Write("lang_file", "names", ReadFile(source / "orvo/resources/lang/lang_760.txt"));
 }
 
 void H264Seeds() {
-    const fs::path tmp = fs::temp_directory_path() / ("orvo-seeds-" + std::to_string(getpid()) + ".h264");
+    const fs::path tmp =
+        fs::temp_directory_path() / ("orvo-seeds-" + std::to_string(getpid()) + ".h264");
     const std::string cmd =
         "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=48x32:rate=5 -frames:v 3 "
-        "-c:v libx264 -g 2 -bsf:v h264_metadata=aud=insert -f h264 '" + tmp.string() + "'";
+        "-c:v libx264 -g 2 -bsf:v h264_metadata=aud=insert -f h264 '" +
+        tmp.string() + "'";
     if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "make_seeds: ffmpeg made no H.264 stream; h264_decode keeps its seeds\n");
+        std::fprintf(stderr,
+                     "make_seeds: ffmpeg made no H.264 stream; h264_decode keeps its seeds\n");
         return;
     }
     const Bytes s = ReadFile(tmp);
@@ -313,7 +324,8 @@ void H264Seeds() {
             joined.insert(joined.end(), {'F', 'U', 'Z', 'Z'});
         joined.insert(joined.end(), s.begin() + long(starts[k]), s.begin() + long(starts[k + 1]));
         if (k == 0)
-            Write("h264_decode", "key_unit", Bytes(s.begin() + long(starts[0]), s.begin() + long(starts[1])));
+            Write("h264_decode", "key_unit",
+                  Bytes(s.begin() + long(starts[0]), s.begin() + long(starts[1])));
     }
     Write("h264_decode", "three_units", joined);
 }

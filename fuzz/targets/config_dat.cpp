@@ -6,8 +6,8 @@
 #include "orvo/engine/LocalConfigFormat.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>

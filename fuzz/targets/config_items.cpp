@@ -19,12 +19,11 @@
 namespace {
 
 const uint32_t kIds[] = {
-    0x101, 0x102, 0x103, 0x104, 0x201, 0x202, 0x203, 0x204, 0x301, 0x302, 0x303, 0x304,
-    0x401, 0x402, 0x403, 0x404, 0x405, 0x501, 0x502, 0x503, 0x504, 0x505, 0x601, 0x602,
-    0x603, 0x604, 0x605, 0x701, 0x801, 0x802, 0x803, 0x804, 0x805, 0x901, 0x902, 0x903,
-    0x904, 0x905, 0xA01, 0xA02, 0xA03, 0xA04, 0xB01, 0xB02, 0xB03, 0xB04, 0xC01, 0xC02,
-    0xC03, 0xC04, 0xD01, 0xD02, 0xD03, 0xD04, 0xE01, 0xE02, 0x1001, 0x1002, 0x1100, 0x1101,
-    0x1102};
+    0x101, 0x102, 0x103, 0x104, 0x201,  0x202,  0x203,  0x204,  0x301, 0x302, 0x303, 0x304, 0x401,
+    0x402, 0x403, 0x404, 0x405, 0x501,  0x502,  0x503,  0x504,  0x505, 0x601, 0x602, 0x603, 0x604,
+    0x605, 0x701, 0x801, 0x802, 0x803,  0x804,  0x805,  0x901,  0x902, 0x903, 0x904, 0x905, 0xA01,
+    0xA02, 0xA03, 0xA04, 0xB01, 0xB02,  0xB03,  0xB04,  0xC01,  0xC02, 0xC03, 0xC04, 0xD01, 0xD02,
+    0xD03, 0xD04, 0xE01, 0xE02, 0x1001, 0x1002, 0x1100, 0x1101, 0x1102};
 
 constexpr int32_t kOut = 512 * 1024;
 
@@ -56,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> info(296, 0);
     const uint16_t channels = static_cast<uint16_t>(in.U16() % (mode & 0x80 ? 300 : 33));
     platform::os::PutU16(&info[28], channels);
-    info[1] = in.U8();  // audio channels
-    info[2] = in.U8();  // alarm inputs
-    info[3] = in.U8();  // alarm outputs
+    info[1] = in.U8(); // audio channels
+    info[2] = in.U8(); // alarm inputs
+    info[3] = in.U8(); // alarm outputs
     CConfigParser_V3 parser;
     parser.SetDeviceInfo(info.data());
 
@@ -78,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < list.count && in.size > 0; ++i) {
             const uint8_t flags = in.U8();
             if (flags & 1)
-                continue;  // the device left this item out
+                continue; // the device left this item out
             Item it{list.ids[i], static_cast<uint16_t>(in.U8()), nullptr, 0};
             it.data = in.Take(in.U16() % 4096, &it.length);
             items.push_back(it);
@@ -109,14 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         small.resize(static_cast<size_t>(outSize));
         out = small.data();
     }
-    const int32_t n = parser.ParseItems(block.data(), static_cast<int32_t>(block.size()),
-                                        out, outSize);
+    const int32_t n =
+        parser.ParseItems(block.data(), static_cast<int32_t>(block.size()), out, outSize);
     CheckBlock(out, n, outSize);
 
     if (n > 0) {
         const std::vector<uint8_t> set = OneBlockSet(out, static_cast<size_t>(n));
-        const int32_t m = parser.BuildItems(set.data(), static_cast<int32_t>(set.size()),
-                                            items.data(), kOut);
+        const int32_t m =
+            parser.BuildItems(set.data(), static_cast<int32_t>(set.size()), items.data(), kOut);
         FUZZ_CHECK(m <= kOut);
     }
     // The rest of the input as records of a whole-block write of the id.
@@ -130,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         h.Encode(hdr.data());
         hdr.insert(hdr.end(), in.data, in.data + in.size);
         const std::vector<uint8_t> set = OneBlockSet(hdr.data(), hdr.size());
-        const int32_t m = parser.BuildItems(set.data(), static_cast<int32_t>(set.size()),
-                                            items.data(), kOut);
+        const int32_t m =
+            parser.BuildItems(set.data(), static_cast<int32_t>(set.size()), items.data(), kOut);
         FUZZ_CHECK(m <= kOut);
     }
     uint8_t ids[8 * 64];

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 return true;
             }
             if (e == CQuibFrameReader::Event::Oversize) {
-                session.OnReceive(nullptr, -1);  // the transport reports a dead link
+                session.OnReceive(nullptr, -1); // the transport reports a dead link
                 dead = true;
                 return false;
             }

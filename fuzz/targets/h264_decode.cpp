@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (rest.size > 0 && units++ < 16) {
         const uint8_t* p = rest.data;
         const void* mark = memmem(p, rest.size, "FUZZ", 4);
-        const size_t n = mark ? static_cast<size_t>(static_cast<const uint8_t*>(mark) - p) : rest.size;
+        const size_t n =
+            mark ? static_cast<size_t>(static_cast<const uint8_t*>(mark) - p) : rest.size;
         brenlow::DecodedPicture picture;
         uint32_t pixels = 0;
         const int r = decoder->Decode(p, static_cast<int32_t>(n), &picture, &pixels, nullptr);
@@ -35,12 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             BITMAPINFOHEADER format{};
             decoder->GetOutputFormat(&format);
             const uint32_t row = (static_cast<uint32_t>(format.biWidth) * 3 + 3) & ~3u;
-            const uint64_t need = static_cast<uint64_t>(row) *
-                                  static_cast<uint32_t>(format.biHeight < 0 ? -format.biHeight : format.biHeight);
+            const uint64_t need =
+                static_cast<uint64_t>(row) *
+                static_cast<uint32_t>(format.biHeight < 0 ? -format.biHeight : format.biHeight);
             if (need > 0 && need <= (8u << 20)) {
                 std::vector<uint8_t> bgr(need);
                 uint32_t count = 0;
-                decoder->ToRGB24(format, nullptr, 0, bgr.data(), static_cast<uint32_t>(bgr.size()), &count);
+                decoder->ToRGB24(format, nullptr, 0, bgr.data(), static_cast<uint32_t>(bgr.size()),
+                                 &count);
                 FUZZ_CHECK(count <= bgr.size());
             }
         }

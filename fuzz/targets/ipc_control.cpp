@@ -13,8 +13,12 @@
 
 namespace {
 
-int32_t OnAlarm(kv_alarm_info_t, void*) { return 0; }
-int32_t OnTransparent(int32_t, kv_transparent_block_t, void*) { return 0; }
+int32_t OnAlarm(kv_alarm_info_t, void*) {
+    return 0;
+}
+int32_t OnTransparent(int32_t, kv_transparent_block_t, void*) {
+    return 0;
+}
 
 } // namespace
 
@@ -32,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (at < size) {
             const ssize_t n = ::send(fds[1], data + at, size - at, MSG_NOSIGNAL);
             if (n <= 0)
-                break;  // the session dropped the link (an oversize length)
+                break; // the session dropped the link (an oversize length)
             at += static_cast<size_t>(n);
         }
         ::shutdown(fds[1], SHUT_WR);

@@ -13,10 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (e == CQuibFrameReader::Event::Message) {
             const std::vector<uint8_t>& m = reader.Message();
             FUZZ_CHECK(!m.empty());
-            FUZZ_CHECK(m.size() <= CQuibFrameReader::kMaxBody + CQuibFrameReader::kPieceBlockHeader);
+            FUZZ_CHECK(m.size() <=
+                       CQuibFrameReader::kMaxBody + CQuibFrameReader::kPieceBlockHeader);
         }
         if (e == CQuibFrameReader::Event::Oversize) {
-            reader.Reset();  // the caller ends the link; a new one starts clean
+            reader.Reset(); // the caller ends the link; a new one starts clean
             FUZZ_CHECK(reader.BetweenFrames());
         }
     };
