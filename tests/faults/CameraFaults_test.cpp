@@ -74,7 +74,13 @@ enum class RawFault {
     CutLoginAnswer,    // half the login answer, then close
     CutHeartbeatReply, // a good login; half the heartbeat answer, then close
     OversizeReply,     // a good login; a heartbeat answer claiming 4 GiB
+    DataLink,          // a good login; the data connection's session id is answered
+                       // with another id (and a refusal, a lie or a cut)
 };
+
+/** How the raw camera answers a data connection. */
+enum class DataAnswer { OtherIdThenGood, OtherIdRefused, OtherIdThenOversize, OtherIdThenCut,
+                        OversizeIdAnswer, kCount };
 
 class CameraFaultRun : public ::testing::Test {
 protected:
@@ -95,7 +101,13 @@ protected:
 
     void RawCamera(RawPeer& peer, int fd) {
         uint8_t request[kHead + kLoginPayload];
-        if (!peer.RecvExact(fd, request, sizeof request))
+        if (!peer.RecvExact(fd, request, kHead))
+            return;
+        if ((request[0] | request[1] << 8) == kSessionId) {
+            RawDataLink(peer, fd);
+            return;
+        }
+        if (!peer.RecvExact(fd, request + kHead, kLoginPayload))
             return;
         const RawFault fault = m_rawFault.load();
         Bytes answerPayload(kLoginPayload, 0);
@@ -111,6 +123,10 @@ protected:
         Put32(id.data(), uint32_t(m_rawRng()));
         RawPeer::SendAll(fd, answer);
         RawPeer::SendAll(fd, Message(kSessionId, 0, id));
+        if (fault == RawFault::DataLink) {
+            peer.DrainUntilClosed(fd);
+            return;
+        }
         uint8_t heartbeat[kHead];
         if (!peer.RecvExact(fd, heartbeat, sizeof heartbeat))
             return;
@@ -123,6 +139,39 @@ protected:
             RawPeer::SendAll(fd, Message(kHeartbeat, 0, count, 0xFFFFFFF0u));
             peer.DrainUntilClosed(fd);
         }
+    }
+
+    void RawDataLink(RawPeer& peer, int fd) {
+        uint8_t id[4];
+        if (!peer.RecvExact(fd, id, sizeof id))
+            return;
+        Bytes other(4);
+        Put32(other.data(), uint32_t(m_rawRng()) | 1u);
+        const DataAnswer answer = m_dataAnswer.load();
+        switch (answer) {
+        case DataAnswer::OtherIdRefused:
+            RawPeer::SendAll(fd, Message(kSessionId, 1, other));
+            return;
+        case DataAnswer::OversizeIdAnswer:
+            RawPeer::SendAll(fd, Message(kSessionId, 0, other, 0xFFFFFFFFu));
+            return;
+        default:
+            break;
+        }
+        RawPeer::SendAll(fd, Message(kSessionId, 0, other));
+        uint8_t request[kHead];
+        if (!peer.RecvExact(fd, request, sizeof request))
+            return;
+        const Bytes info = Random(m_rawRng, 140);
+        if (answer == DataAnswer::OtherIdThenGood) {
+            RawPeer::SendAll(fd, Message(0xD011, 0, info));
+        } else if (answer == DataAnswer::OtherIdThenOversize) {
+            RawPeer::SendAll(fd, Message(0xD011, 0, {}, 0x7FFFFFF0u));
+        } else {
+            const Bytes whole = Message(0xD011, 0, info);
+            RawPeer::SendAll(fd, Bytes(whole.begin(), whole.begin() + 1 + long(m_rawRng() % 150)));
+        }
+        peer.DrainUntilClosed(fd);
     }
 
     /** The simulator camera is logged in again and answers. */
@@ -139,7 +188,8 @@ protected:
     ipcsim::CIpcSimulator m_sim;
     RawPeer m_raw;
     std::atomic<RawFault> m_rawFault{RawFault::CutLoginAnswer};
-    std::mt19937 m_rawRng{29};
+    std::atomic<DataAnswer> m_dataAnswer{DataAnswer::OtherIdThenGood};
+    std::mt19937 m_rawRng{29}; // used by one script at a time
     int32_t m_handle = 0;
     int32_t m_rawHandle = 0;
 };
@@ -210,6 +260,17 @@ TEST_F(CameraFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
             ASSERT_EQ(login, 0);
             EXPECT_EQ(Heartbeat(m_rawHandle), 0) << int(fault);
         }
+
+        // The camera answers a data connection with another session id.
+        ++rounds;
+        m_rawFault = RawFault::DataLink;
+        ASSERT_EQ(WhileAdvancing([&] { return kv_net_userLogin(m_rawHandle); }), 0);
+        const DataAnswer answer = DataAnswer(cycle % int(DataAnswer::kCount));
+        m_dataAnswer = answer;
+        kv_3g_info_t info{};
+        EXPECT_EQ(WhileAdvancing([&] { return kv_net_get3GModuleInfo(m_rawHandle, &info); }),
+                  answer == DataAnswer::OtherIdThenGood ? 0 : -1)
+            << int(answer);
         EXPECT_EQ(kv_net_userLogout(m_rawHandle), 0);
     }
     late = faults::Measure({m_sim.Port(), m_raw.Port()});

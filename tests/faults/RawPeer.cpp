@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace faults {
@@ -48,10 +49,16 @@ void RawPeer::Stop() {
     if (!m_thread.joinable())
         return;
     m_stop = true;
-    const int current = m_current.load();
-    if (current >= 0)
-        ::shutdown(current, SHUT_RDWR);
-    m_thread.join();
+    m_thread.join(); // no new connection after this
+    std::vector<ConnThread> threads;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (int fd : m_open)
+            ::shutdown(fd, SHUT_RDWR);
+        threads.swap(m_connThreads);
+    }
+    for (ConnThread& t : threads)
+        t.thread.join();
     ::close(m_listener);
     m_listener = -1;
 }
@@ -64,13 +71,38 @@ void RawPeer::Loop() {
         if (fd < 0)
             continue;
         ++m_accepted;
-        m_current = fd;
-        if (m_stop.load())
-            ::shutdown(fd, SHUT_RDWR);
-        m_script(*this, fd);
-        m_current = -1;
-        ::close(fd);
+        JoinDone();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open.push_back(fd);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([this, fd, done] {
+            m_script(*this, fd);
+            {
+                std::lock_guard<std::mutex> inner(m_lock);
+                m_open.erase(std::find(m_open.begin(), m_open.end(), fd));
+                ::close(fd);
+            }
+            done->store(true);
+        });
+        m_connThreads.push_back({std::move(thread), done});
     }
+}
+
+void RawPeer::JoinDone() {
+    std::vector<ConnThread> finished;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto it = m_connThreads.begin(); it != m_connThreads.end();) {
+            if (it->done->load()) {
+                finished.push_back(std::move(*it));
+                it = m_connThreads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (ConnThread& t : finished)
+        t.thread.join();
 }
 
 bool RawPeer::SendAll(int fd, const Bytes& bytes) {

@@ -4,13 +4,15 @@
  * handed to the script on the peer's own thread, which writes whatever bytes
  * a broken device would (a greeting and then garbage, half a message, a
  * lying length) and returns; the connection is closed when the script
- * returns. One connection at a time; Stop() shuts the open one down and
- * joins the thread. Every public member is thread-safe.
+ * returns. Each connection has its own thread (a camera's data connection
+ * arrives while its control connection is open); Stop() shuts every open
+ * connection down and joins every thread. Every public member is thread-safe.
  */
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -50,7 +52,14 @@ private:
     Script m_script;
     std::atomic<bool> m_stop{false};
     std::atomic<size_t> m_accepted{0};
-    std::atomic<int> m_current{-1};
+    std::mutex m_lock;
+    std::vector<int> m_open;                // sockets of running scripts (m_lock)
+    struct ConnThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<ConnThread> m_connThreads; // (m_lock); joined once done
+    void JoinDone();
     std::thread m_thread;
 };
 
