@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
 // The sanitizer runtime's count of live heap bytes; absent without it.
 extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
+extern "C" __attribute__((weak)) void __sanitizer_print_memory_profile(size_t topPercent,
+                                                                       size_t maxContexts);
 
 namespace faults {
 
@@ -82,6 +85,12 @@ Probe Measure(const std::vector<uint16_t>& peerPorts) {
     if (__sanitizer_get_current_allocated_bytes)
         p.heapBytes = int64_t(__sanitizer_get_current_allocated_bytes());
     return p;
+}
+
+void PrintHeapProfileIfAsked() {
+    const char* asked = std::getenv("FAULTS_HEAP_PROFILE");
+    if (asked && std::strcmp(asked, "1") == 0 && __sanitizer_print_memory_profile)
+        __sanitizer_print_memory_profile(100, 200);
 }
 
 } // namespace faults

@@ -23,4 +23,9 @@ struct Probe {
 /** peerPorts: the listening ports of the simulated devices. */
 Probe Measure(const std::vector<uint16_t>& peerPorts = {});
 
+/** With FAULTS_HEAP_PROFILE=1 in the environment (and the sanitizer runtime),
+ *  prints the allocation stacks that hold the live heap, largest first, so
+ *  that growth can be put down to the library or to the simulators. */
+void PrintHeapProfileIfAsked();
+
 } // namespace faults
