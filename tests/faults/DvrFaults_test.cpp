@@ -85,19 +85,23 @@ enum class Fault {
     OversizePiece,   // a piece whose data length is beyond the bound
     LyingMessage,    // messages whose inner lengths and piece counts lie
     GreetingGarbage, // a raw peer: valid greeting, then garbage instead of a login reply
+    InFlightCut,     // the link is cut while a command waits for its reply
+    StreamCut,       // the link is cut inside a live frame's pieces
     kCount
 };
 
 const char* Name(Fault f) {
     static const char* const names[] = {"cut mid-frame", "cut mid-piece", "silent",
                                         "garbage",       "oversize frame", "oversize piece",
-                                        "lying message", "greeting then garbage"};
+                                        "lying message", "greeting then garbage", "cut under a command",
+                                        "cut inside a live frame"};
     return names[int(f)];
 }
 
 class DvrFaultRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_EQ(m_streams.AddStream(0, 1 << 20, true), 1);
         ASSERT_TRUE(m_server.Start());
         ASSERT_TRUE(m_manager.StartTransport());
         m_manager.SetConnectTime(1000, 1);
@@ -192,10 +196,48 @@ protected:
             m_server.ClosePeer(peer);
             break;
         }
+        case Fault::InFlightCut: {
+            // The waiting command ends when the link dies, not after the
+            // reply wait: the clock is not moved until it has returned.
+            const size_t asked = m_device.CountRequests(0x1301);
+            auto waiting = std::async(std::launch::async, [&] {
+                uint8_t v[4];
+                return m_manager.GetVideoEffect(m_handle, 0, v, v + 1, v + 2, v + 3);
+            });
+            EXPECT_TRUE(Eventually([&] { return m_device.CountRequests(0x1301) > asked; }));
+            m_server.ClosePeer(peer);
+            EXPECT_EQ(waiting.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+            EXPECT_EQ(waiting.get(), 0);
+            break;
+        }
+        case Fault::StreamCut: {
+            EXPECT_EQ(m_manager.StartStream(m_handle, 0, 1), 1);
+            dvrsim::SimFrameHeader header;
+            header.keyFrame = 1;
+            header.frameNumber = uint32_t(rng());
+            m_device.SendMediaMessage(m_server, peer, header, Random(rng, 100 + rng() % 2000));
+            const Bytes data = Random(rng, 3000 + rng() % 20000);
+            const Bytes pieces = Cat(DvrSimDevice::Piece(11, 4, uint32_t(data.size()), 0,
+                                                         DvrSimDevice::FrameBytes(header, data)),
+                                     DvrSimDevice::Piece(11, 4, uint32_t(data.size()), 1, data));
+            m_server.SendBytes(peer, Bytes(pieces.begin(),
+                                           pieces.begin() + long(1 + rng() % (pieces.size() - 1))),
+                               {size_t(1 + rng() % 1500)});
+            m_server.ClosePeer(peer);
+            break;
+        }
         case Fault::GreetingGarbage:
         case Fault::kCount:
             break;
         }
+    }
+
+    /** Takes what reached the live ring, so that it never fills. */
+    void DrainStream() {
+        uint8_t* chunk = nullptr;
+        int32_t length = 0;
+        while (m_streams.PopChunk(0, &chunk, &length))
+            m_streams.ReleaseChunk(0, chunk, length);
     }
 
     void SendPieceStart(int peer, std::mt19937& rng) {
@@ -261,6 +303,7 @@ TEST_F(DvrFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
                 [&] { return !Up() || m_device.CountRequests(0x1101) > logins; }));
             ASSERT_TRUE(WaitReconnected());
             ASSERT_GT(m_device.CountRequests(0x1101), logins);
+            DrainStream();
         }
         // The handle still works after every kind of fault.
         m_device.Script(0x1208, {{0x20004, {}}});
