@@ -20,6 +20,7 @@
 #include <cstring>
 #include <future>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -174,11 +175,12 @@ protected:
         peer.DrainUntilClosed(fd);
     }
 
-    /** The simulator camera is logged in again and answers. */
+    /** The simulator camera is logged in again and answers. Calls that are to
+     *  succeed run on the real clock: moving it could end their waits early. */
     void Relogin() {
-        ASSERT_EQ(WhileAdvancing([&] { return kv_net_userLogin(m_handle); }), 0);
+        ASSERT_EQ(kv_net_userLogin(m_handle), 0);
         ASSERT_EQ(kv_net_getLoginStatus(m_handle), 1);
-        ASSERT_EQ(WhileAdvancing([&] { return kv_net_getHeartbeatStatus(m_handle); }), 1);
+        ASSERT_EQ(kv_net_getHeartbeatStatus(m_handle), 1);
     }
 
     int32_t Heartbeat(int32_t handle) {
@@ -240,19 +242,64 @@ TEST_F(CameraFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
         Bytes other(4);
         Put32(other.data(), uint32_t(rng()));
         m_sim.Inject({kSessionId, 0, 0, other});
-        EXPECT_EQ(Heartbeat(m_handle), 1) << "stray session id";
+        EXPECT_EQ(kv_net_getHeartbeatStatus(m_handle), 1) << "stray session id";
         m_sim.SetSessionReply(true, uint8_t(1 + rng() % 255), uint32_t(rng()));
         EXPECT_EQ(WhileAdvancing([&] { return kv_net_userLogin(m_handle); }), -1);
         EXPECT_EQ(kv_net_getLoginStatus(m_handle), 0);
         m_sim.SetSessionReply(true, 0, uint32_t(rng()));
         Relogin();
 
+        // A live TCP stream of whole frames, lying packs and a pack cut short:
+        // the stream closes (its reader may be waiting inside the cut pack).
+        ++rounds;
+        {
+            std::vector<Bytes> packs;
+            uint32_t frameId = uint32_t(rng());
+            for (int i = 0; i < 3; ++i) {
+                ipcsim::SimFrame frame;
+                frame.type = uint8_t(1 + i % 2);
+                frame.data = Random(rng, 100 + rng() % 5000);
+                for (auto& pack : ipcsim::CutFrame(frameId++, ipcsim::BuildFrame(frame, 7), 1400))
+                    packs.push_back(std::move(pack));
+            }
+            const Bytes lie = Random(rng, 24 + rng() % 200);
+            packs.push_back(ipcsim::BuildPack(frameId, uint32_t(rng()), lie.data(), lie.size(),
+                                              rng() % 2 == 0));
+            ipcsim::SimFrame last;
+            last.data = Random(rng, 3000);
+            Bytes cut = ipcsim::CutFrame(frameId + 1, ipcsim::BuildFrame(last, 9), 1400)[0];
+            cut.resize(1 + rng() % (cut.size() - 1));
+            packs.push_back(cut);
+            m_sim.SetLivePacks(packs);
+            const int senders = m_sim.LiveSendersDone();
+            std::atomic<int> frames{0};
+            ASSERT_EQ(kv_net_registerChannelStreamCallback(
+                          m_handle, 0,
+                          [](int32_t, int32_t, const uint8_t*, int32_t, void* user) {
+                              ++*static_cast<std::atomic<int>*>(user);
+                          },
+                          &frames),
+                      0);
+            ASSERT_EQ(kv_net_openChannelStream(m_handle, 0, 1, 0, 0), 0);
+            ASSERT_EQ(kv_net_startChannelStream(m_handle, 0, 0, 0), 0);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (m_sim.LiveSendersDone() == senders && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_GT(m_sim.LiveSendersDone(), senders);
+            EXPECT_EQ(kv_net_closeChannelStream(m_handle, 0, 0, 0), 0);
+            EXPECT_EQ(kv_net_getChannelStatus(m_handle, 0), 0);
+            EXPECT_EQ(kv_net_registerChannelStreamCallback(m_handle, 0, nullptr, nullptr), 0);
+            EXPECT_LE(frames.load(), 4);
+        }
+
         // The raw camera: cut and lying answers.
         for (RawFault fault :
              {RawFault::CutLoginAnswer, RawFault::CutHeartbeatReply, RawFault::OversizeReply}) {
             ++rounds;
             m_rawFault = fault;
-            const int32_t login = WhileAdvancing([&] { return kv_net_userLogin(m_rawHandle); });
+            const int32_t login = fault == RawFault::CutLoginAnswer
+                                      ? WhileAdvancing([&] { return kv_net_userLogin(m_rawHandle); })
+                                      : kv_net_userLogin(m_rawHandle);
             if (fault == RawFault::CutLoginAnswer) {
                 EXPECT_EQ(login, -1);
                 continue;
@@ -264,13 +311,15 @@ TEST_F(CameraFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
         // The camera answers a data connection with another session id.
         ++rounds;
         m_rawFault = RawFault::DataLink;
-        ASSERT_EQ(WhileAdvancing([&] { return kv_net_userLogin(m_rawHandle); }), 0);
+        ASSERT_EQ(kv_net_userLogin(m_rawHandle), 0);
         const DataAnswer answer = DataAnswer(cycle % int(DataAnswer::kCount));
         m_dataAnswer = answer;
         kv_3g_info_t info{};
-        EXPECT_EQ(WhileAdvancing([&] { return kv_net_get3GModuleInfo(m_rawHandle, &info); }),
-                  answer == DataAnswer::OtherIdThenGood ? 0 : -1)
-            << int(answer);
+        if (answer == DataAnswer::OtherIdThenGood)
+            EXPECT_EQ(kv_net_get3GModuleInfo(m_rawHandle, &info), 0);
+        else
+            EXPECT_EQ(WhileAdvancing([&] { return kv_net_get3GModuleInfo(m_rawHandle, &info); }), -1)
+                << int(answer);
         EXPECT_EQ(kv_net_userLogout(m_rawHandle), 0);
     }
     faults::PrintHeapProfileIfAsked();

@@ -14,6 +14,13 @@ extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes(
 extern "C" __attribute__((weak)) void __sanitizer_print_memory_profile(size_t topPercent,
                                                                        size_t maxContexts);
 
+// A smaller quarantine of freed memory (the default holds 256 MB back), so
+// that the resident set of early and late rounds can be compared; use after
+// free is still caught within the last 32 MB freed. ASAN_OPTIONS still wins.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return "quarantine_size_mb=32";
+}
+
 namespace faults {
 
 namespace {
