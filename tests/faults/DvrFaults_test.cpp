@@ -252,8 +252,11 @@ protected:
         auto login = std::async(std::launch::async, [&] {
             return m_manager.Login("127.0.0.1", m_raw.Port(), "admin", "secret", nullptr);
         });
+        // Jumps beyond the transport's silence-reset time: the simulator's
+        // link, silent meanwhile, is never left just short of its dead-link
+        // time for the next round, and the login's reply wait runs out.
         while (login.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            TestClock::Advance(5000);
+            TestClock::Advance(CQuib_MultiNetComm::kSilenceResetMs + 1000);
         EXPECT_EQ(login.get(), -1);
         EXPECT_EQ(m_manager.DeviceCount(), devices);
     }
