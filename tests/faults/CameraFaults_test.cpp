@@ -80,8 +80,14 @@ enum class RawFault {
 };
 
 /** How the raw camera answers a data connection. */
-enum class DataAnswer { OtherIdThenGood, OtherIdRefused, OtherIdThenOversize, OtherIdThenCut,
-                        OversizeIdAnswer, kCount };
+enum class DataAnswer {
+    OtherIdThenGood,
+    OtherIdRefused,
+    OtherIdThenOversize,
+    OtherIdThenCut,
+    OversizeIdAnswer,
+    kCount
+};
 
 class CameraFaultRun : public ::testing::Test {
 protected:
@@ -297,9 +303,10 @@ TEST_F(CameraFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
              {RawFault::CutLoginAnswer, RawFault::CutHeartbeatReply, RawFault::OversizeReply}) {
             ++rounds;
             m_rawFault = fault;
-            const int32_t login = fault == RawFault::CutLoginAnswer
-                                      ? WhileAdvancing([&] { return kv_net_userLogin(m_rawHandle); })
-                                      : kv_net_userLogin(m_rawHandle);
+            const int32_t login =
+                fault == RawFault::CutLoginAnswer
+                    ? WhileAdvancing([&] { return kv_net_userLogin(m_rawHandle); })
+                    : kv_net_userLogin(m_rawHandle);
             if (fault == RawFault::CutLoginAnswer) {
                 EXPECT_EQ(login, -1);
                 continue;
@@ -318,7 +325,8 @@ TEST_F(CameraFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
         if (answer == DataAnswer::OtherIdThenGood)
             EXPECT_EQ(kv_net_get3GModuleInfo(m_rawHandle, &info), 0);
         else
-            EXPECT_EQ(WhileAdvancing([&] { return kv_net_get3GModuleInfo(m_rawHandle, &info); }), -1)
+            EXPECT_EQ(WhileAdvancing([&] { return kv_net_get3GModuleInfo(m_rawHandle, &info); }),
+                      -1)
                 << int(answer);
         EXPECT_EQ(kv_net_userLogout(m_rawHandle), 0);
     }

@@ -24,8 +24,8 @@ using dvrsim::Bytes;
 using dvrsim::DvrSimDevice;
 using platform::os::TestClock;
 
-constexpr int kCycles = 70;        // each cycle runs every fault once
-constexpr int kWarmUpCycles = 5;   // the early probe is taken after these
+constexpr int kCycles = 70;      // each cycle runs every fault once
+constexpr int kWarmUpCycles = 5; // the early probe is taken after these
 constexpr int64_t kReconnectMs = 1000;
 
 bool Eventually(const std::function<bool()>& pred, int timeoutMs = 20000) {
@@ -91,10 +91,10 @@ enum class Fault {
 };
 
 const char* Name(Fault f) {
-    static const char* const names[] = {"cut mid-frame", "cut mid-piece", "silent",
-                                        "garbage",       "oversize frame", "oversize piece",
-                                        "lying message", "greeting then garbage", "cut under a command",
-                                        "cut inside a live frame"};
+    static const char* const names[] = {
+        "cut mid-frame",       "cut mid-piece",          "silent",        "garbage",
+        "oversize frame",      "oversize piece",         "lying message", "greeting then garbage",
+        "cut under a command", "cut inside a live frame"};
     return names[int(f)];
 }
 
@@ -105,8 +105,9 @@ protected:
         ASSERT_TRUE(m_server.Start());
         ASSERT_TRUE(m_manager.StartTransport());
         m_manager.SetConnectTime(1000, 1);
-        m_manager.SetParserFactory(
-            [](uint32_t) -> std::unique_ptr<CConfigParser> { return std::make_unique<PassParser>(); });
+        m_manager.SetParserFactory([](uint32_t) -> std::unique_ptr<CConfigParser> {
+            return std::make_unique<PassParser>();
+        });
         m_manager.SetReconnect(int32_t(kReconnectMs), true);
         ASSERT_EQ(m_manager.StartReconnectThread(), 1);
     }
@@ -171,8 +172,8 @@ protected:
             break;
         }
         case Fault::OversizeFrame:
-            m_server.SendBytes(peer, Cat({'A', 'A', 'A', 'A'},
-                                         Le32(0x7FFFFFF0u - uint32_t(rng() % 0x10000000))));
+            m_server.SendBytes(
+                peer, Cat({'A', 'A', 'A', 'A'}, Le32(0x7FFFFFF0u - uint32_t(rng() % 0x10000000))));
             break;
         case Fault::OversizePiece: {
             Bytes header(24, 0);
@@ -220,9 +221,9 @@ protected:
             const Bytes pieces = Cat(DvrSimDevice::Piece(11, 4, uint32_t(data.size()), 0,
                                                          DvrSimDevice::FrameBytes(header, data)),
                                      DvrSimDevice::Piece(11, 4, uint32_t(data.size()), 1, data));
-            m_server.SendBytes(peer, Bytes(pieces.begin(),
-                                           pieces.begin() + long(1 + rng() % (pieces.size() - 1))),
-                               {size_t(1 + rng() % 1500)});
+            m_server.SendBytes(
+                peer, Bytes(pieces.begin(), pieces.begin() + long(1 + rng() % (pieces.size() - 1))),
+                {size_t(1 + rng() % 1500)});
             m_server.ClosePeer(peer);
             break;
         }
@@ -302,8 +303,8 @@ TEST_F(DvrFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
             Inflict(fault, rng);
             // The library reports the link dead (the reconnect thread may
             // already be logging in again when this looks), then logs in again.
-            ASSERT_TRUE(Eventually(
-                [&] { return !Up() || m_device.CountRequests(0x1101) > logins; }));
+            ASSERT_TRUE(
+                Eventually([&] { return !Up() || m_device.CountRequests(0x1101) > logins; }));
             ASSERT_TRUE(WaitReconnected());
             ASSERT_GT(m_device.CountRequests(0x1101), logins);
             DrainStream();

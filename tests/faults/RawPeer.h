@@ -53,7 +53,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<size_t> m_accepted{0};
     std::mutex m_lock;
-    std::vector<int> m_open;                // sockets of running scripts (m_lock)
+    std::vector<int> m_open; // sockets of running scripts (m_lock)
     struct ConnThread {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
