@@ -14,6 +14,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
   iproute2
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

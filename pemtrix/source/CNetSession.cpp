@@ -23,7 +23,9 @@ constexpr int64_t kIdleWaitMs = 10000;
 
 kv_alarm_info_t DecodeAlarm(const std::vector<uint8_t>& payload) {
     uint8_t raw[kAlarmRecordSize] = {};
-    std::memcpy(raw, payload.data(), std::min(payload.size(), kAlarmRecordSize));
+    // An empty payload has no data pointer to copy from: the record stays zero.
+    if (!payload.empty())
+        std::memcpy(raw, payload.data(), std::min(payload.size(), kAlarmRecordSize));
     kv_alarm_info_t info{};
     std::memcpy(info.reserved0, raw, 32);
     info.channel = platform::os::GetU32(raw + 32);
@@ -36,7 +38,8 @@ kv_alarm_info_t DecodeAlarm(const std::vector<uint8_t>& payload) {
 
 kv_transparent_block_t DecodeTransparent(const std::vector<uint8_t>& payload) {
     kv_transparent_block_t block{};
-    std::memcpy(block.bytes, payload.data(), std::min(payload.size(), kTransparentBlockSize));
+    if (!payload.empty())
+        std::memcpy(block.bytes, payload.data(), std::min(payload.size(), kTransparentBlockSize));
     return block;
 }
 

@@ -444,6 +444,8 @@ int CDVRNetDevice_V3::OnReceive(const uint8_t* message, int32_t length) {
     entry.code = code;
     entry.payload.assign(payload, payload + header->payloadLength);
     std::lock_guard<std::mutex> guard(m_replyLock);
+    if (m_replies.size() >= kMaxQueuedReplies)
+        m_replies.pop_front();  // the oldest would be dropped by the next wait anyway
     m_replies.push_back(std::move(entry));
     m_replyCond.notify_all();
     return 1;

@@ -29,6 +29,9 @@ public:
     static constexpr int64_t kReplyStepMs = 50;
     /** Largest reassembled frame accepted (the live ring is 4 MiB). */
     static constexpr uint32_t kMaxFrameSize = 4u << 20;
+    /** Replies kept for a waiting request; beyond it the oldest is dropped, so
+     *  a device that sends replies nobody asked for cannot grow memory. */
+    static constexpr size_t kMaxQueuedReplies = 64;
 
     explicit CDVRNetDevice_V3(CStreamBufferManager& streams = CStreamBufferManager::Instance());
     ~CDVRNetDevice_V3() override;
@@ -106,6 +109,11 @@ public:
 
     /** Frames dropped by reassembly or by their length (diagnostics). */
     uint64_t DroppedFrames() const { return m_droppedFrames.load(); }
+    /** Replies received and not yet taken by a request (diagnostics). */
+    size_t QueuedReplies() {
+        std::lock_guard<std::mutex> guard(m_replyLock);
+        return m_replies.size();
+    }
 
     struct ReplyEntry {
         uint32_t code = 0;

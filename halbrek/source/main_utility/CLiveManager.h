@@ -19,6 +19,7 @@
 #include "CDeviceManager.h"
 #include "CHisi_AudioCodec.h"
 #include "CStreamBufferManager.h"
+#include "halbrek/Halbrek.h"
 #include "os/HandleTable.h"
 #include "os/OsHelpers.h"
 
@@ -27,11 +28,8 @@
 #include <mutex>
 #include <vector>
 
-/** The client side of a live request: channel and stream kind (0 main, 1 sub). */
-struct _sorvane_clientinfo {
-    uint32_t channel;
-    uint32_t streamKind;
-};
+// _sorvane_clientinfo, the client side of a live request (channel and stream
+// kind, 0 main, 1 sub), is a public record of halbrek/Halbrek.h.
 
 /** Live data: frame types 1 video, 2 audio, 5 video format, 6 audio format.
  *  The data points into the live ring and is lent for the call. */
