@@ -8,6 +8,7 @@
 #include "os/Clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -104,5 +105,41 @@ TEST_F(CameraTest, ARecordingGetsANewFileWhenItsLengthHasPassed) {
     EXPECT_GT(camera->HeartbeatCycles(), cycles);
     EXPECT_TRUE(camera->Recording()) << SORVANE::SORVANE_GetDeviceStatus(device, login);
     SORVANE::SORVANE_StopLiveRecord(device, 0, 0, login);
+    SORVANE::SORVANE_StopLivePlay(device, live);
+}
+
+TEST_F(CameraTest, ProgramCallsDuringARelogin) {
+    sim.SetFrames(SimFrames(4, false));
+    sim.SetLiveLoop(true);
+    sim.SetLiveRate(100000);
+    Login();
+    auto camera = std::dynamic_pointer_cast<CIPCSorvane>(SorvaneDevice(device));
+    FrameCollector frames;
+    int32_t live = LiveAndWait(frames, 2);
+    testing_support::TempDir dir;
+    const std::string folder = dir.path().string() + "/";
+    std::atomic<bool> stop{false};
+    // The program keeps using the device while the heartbeat logs it out and in.
+    std::thread program([&] {
+        while (!stop.load()) {
+            SORVANE::SORVANE_StartLiveRecord(device, login, 0, 0, 0, 600, folder.c_str(), "p");
+            SORVANE::SORVANE_GetDeviceStatus(device, login);
+            SORVANE::SORVANE_SetDVRMessageCallBack(device, nullptr, nullptr);
+            SORVANE::SORVANE_StopLiveRecord(device, 0, 0, login);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    sim.SetMute(true);
+    EXPECT_TRUE(AdvanceUntil([&] { return SORVANE::SORVANE_GetDeviceStatus(device, login) == 0; }));
+    sim.SetMute(false);
+    EXPECT_TRUE(AdvanceUntil([&] { return SORVANE::SORVANE_GetDeviceStatus(device, login) == 1; }));
+    stop = true;
+    program.join();
+    EXPECT_EQ(SORVANE::SORVANE_StopLivePlay(device, live), 1);
+    _sorvane_clientinfo client{0, 1};
+    FrameCollector again;
+    live = SORVANE::SORVANE_LivePlay(device, login, &client, &FrameCollector::OnFrame, &again);
+    EXPECT_EQ(live, login);
+    EXPECT_TRUE(again.WaitFor(2));
     SORVANE::SORVANE_StopLivePlay(device, live);
 }
