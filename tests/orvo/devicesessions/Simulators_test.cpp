@@ -3,10 +3,9 @@
 // simulator on the same port (offline, then online again, same session), and
 // the wrappers reach it by node id (status, live play, searches, time).
 //
-// The DVRs are logged in only where the DVR library's exports are present in
-// the process; without them the DVR logins fail, the DVR nodes are retried
-// pass after pass with their device handles and never carry a session, and
-// the test says so.
+// The DVRs log in through the DVR library's exports (linked whole); both come
+// online and the first survives a restart of its simulator (the DVR library
+// restores the link itself; the tree keeps the session).
 #include "CIpcSimulator.h"
 #include "DvrSimDevice.h"
 #include "DvrSimServer.h"
@@ -41,6 +40,8 @@ class SimulatorTreeTest : public SessionTest {
 protected:
     void SetUp() override {
         SORVANE::SORVANE_Init();
+        // As the program's start-up: the DVR library restores lost links itself.
+        SORVANE::SORVANE_SetReconnect(1000, 1);
         SORVANE::SORVANE_SetIPCBufferTime(0);
         camera.SetFrames(CameraFrames());
         camera.SetLiveLoop(true);
@@ -60,15 +61,6 @@ protected:
         SORVANE::SORVANE_SetIPCBufferTime(300);
         SORVANE::SORVANE_Cleanup();
     }
-    /** Whether a DVR login through Sorvane reaches a DVR simulator here. */
-    bool DvrLibraryPresent() {
-        const int32_t h = SORVANE::SORVANE_CreateDeviceHandle(kSorvaneKindDvr);
-        const int32_t login =
-            SORVANE::SORVANE_Login(h, "127.0.0.1", dvr1.Port(), "admin", "secret", nullptr);
-        SORVANE::SORVANE_Logout(h, login);
-        SORVANE::SORVANE_DestoryDeviceHandle(h);
-        return login > 0;
-    }
 
     ipcsim::CIpcSimulator camera;
     dvrsim::DvrSimDevice dvrDevice1, dvrDevice2;
@@ -76,7 +68,6 @@ protected:
 };
 
 TEST_F(SimulatorTreeTest, TwoDvrsAndACameraComeOnlineSurviveARestartAndReportStatus) {
-    const bool dvrLibrary = DvrLibraryPresent();
     const uint32_t d1 = Device("dvr 1", "127.0.0.1", dvr1.Port(), 0, 4);
     const uint32_t d2 = Device("dvr 2", "127.0.0.1", dvr2.Port(), 0, 4);
     const uint32_t cam = Device("camera", "localhost", camera.Port(), 1, 1);
@@ -92,21 +83,11 @@ TEST_F(SimulatorTreeTest, TwoDvrsAndACameraComeOnlineSurviveARestartAndReportSta
     EXPECT_EQ(m->GetDeviceType(cam), 1);
     ASSERT_TRUE(AdvanceUntil([&] { return m->GetDeviceStatus(cam) == 1; }));
 
-    if (dvrLibrary) {
-        ASSERT_TRUE(AdvanceUntil([&] { return m->HasSession(d1) && m->HasSession(d2); }));
-        EXPECT_EQ(m->GetDeviceType(d1), 0);
-        ASSERT_TRUE(AdvanceUntil([&] { return m->GetDeviceStatus(d1) == 1; }));
-    } else {
-        // Two passes later the DVRs still carry no session; the camera does.
-        const size_t logins = camera.CountOf(0xA001);
-        AdvanceUntil([] { return false; }, 100, 200); // 20 s: at least two passes
-        EXPECT_FALSE(m->HasSession(d1));
-        EXPECT_FALSE(m->HasSession(d2));
-        EXPECT_EQ(m->GetDeviceStatus(d1), 0);
-        EXPECT_EQ(camera.CountOf(0xA001), logins) << "a logged-in camera is not dialled again";
-        std::printf("note: the DVR library's exports are not in this build; the DVR nodes "
-                    "were tried and stayed without sessions\n");
-    }
+    ASSERT_TRUE(AdvanceUntil([&] { return m->HasSession(d1) && m->HasSession(d2); }));
+    EXPECT_EQ(m->GetDeviceType(d1), 0);
+    EXPECT_NE(m->GetLoginId(d1), m->GetLoginId(d2));
+    ASSERT_TRUE(AdvanceUntil([&] { return m->GetDeviceStatus(d1) == 1; }));
+    ASSERT_TRUE(AdvanceUntil([&] { return m->GetDeviceStatus(d2) == 1; }));
 
     // Restart of the camera simulator on its port: offline, then online again,
     // the session (and login id) kept throughout.
@@ -127,13 +108,19 @@ TEST_F(SimulatorTreeTest, TwoDvrsAndACameraComeOnlineSurviveARestartAndReportSta
     ASSERT_TRUE(AdvanceUntil([&] { return frames.count.load() >= 2; }, 10, 2000));
     EXPECT_EQ(m->StopLivePlay(cam, live), 1);
 
-    if (dvrLibrary) {
+    // Restart of the first DVR simulator: the same, through the DVR library.
+    {
+        const int32_t dvrLogin = m->GetLoginId(d1);
         const uint16_t dvrPort = dvr1.Port();
         dvr1.Stop();
         ASSERT_TRUE(AdvanceUntil([&] { return m->GetDeviceStatus(d1) == 0; }, 100));
         ASSERT_TRUE(dvr1.Start(dvrPort));
         ASSERT_TRUE(AdvanceUntil([&] { return m->GetDeviceStatus(d1) == 1; }, 100));
-        EXPECT_TRUE(m->HasSession(d1));
+        EXPECT_EQ(m->GetLoginId(d1), dvrLogin);
+        // The other DVR ends online too (a link that the fast-moving clock
+        // declared dead meanwhile is restored by the DVR library).
+        EXPECT_TRUE(AdvanceUntil([&] { return m->GetDeviceStatus(d2) == 1; }, 100));
+        EXPECT_TRUE(m->HasSession(d2));
     }
 }
 
