@@ -21,18 +21,12 @@
  */
 #include <cstdint>
 
+#include "halbrek/Halbrek.h"
 #include "halbrek/HalbrekRecords.h"
 #include "halbrek/HalbrekTypes.h"
 #include "halbrek/SorvaneError.h"
 
 #define SORVANE_API __attribute__((visibility("default")))
-
-/** A live request: channel and stream kind (0 main, 1 sub). */
-struct _sorvane_clientinfo {
-    uint32_t channel;
-    uint32_t streamKind;
-};
-static_assert(sizeof(_sorvane_clientinfo) == 8);
 
 /** One alarm state entry of the device-message callback's command 0 (16 bytes). */
 struct SorvaneAlarmStateEntry {
@@ -42,11 +36,6 @@ struct SorvaneAlarmStateEntry {
     uint32_t reserved;
 };
 static_assert(sizeof(SorvaneAlarmStateEntry) == 16);
-
-/** Network-decoder records; the decoder exports answer 0 without reading them. */
-struct _net_login;
-struct __tvwall_switch_t;
-struct _dec_ncfg_info_user;
 
 /** Live and playback frames: (live or playback handle, descriptor, data, user). */
 typedef void (*SORVANE_FrameCallback)(int32_t handle, _sorvane_frame_info info, uint8_t* data,

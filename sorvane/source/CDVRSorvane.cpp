@@ -250,7 +250,7 @@ int32_t CDVRSorvane::ChangTime(int32_t loginId, uint64_t time) {
     return HALBREK_CALL(SORVANE_ChangTime, 0, loginId, time);
 }
 int32_t CDVRSorvane::SyncTime(int32_t loginId, void* block, uint32_t length) {
-    return HALBREK_CALL(SORVANE_SyncTime, 0, loginId, block, length);
+    return HALBREK_CALL(SORVANE_SyncTime, 0, loginId, static_cast<const uint8_t*>(block), length);
 }
 int32_t CDVRSorvane::RebootDVR(int32_t loginId) {
     return HALBREK_CALL(SORVANE_RebootDVR, 0, loginId);

@@ -37,7 +37,15 @@ size_t Count(const std::string& name) {
 } // namespace fake_halbrek
 
 using namespace fake_halbrek;
-#define P(x) static_cast<int64_t>(reinterpret_cast<intptr_t>(x))
+namespace {
+template <class T> int64_t AsWord(T* p) {
+    return static_cast<int64_t>((intptr_t)p);
+}
+template <class R, class... A> int64_t AsWord(R (*p)(A...)) {
+    return static_cast<int64_t>(reinterpret_cast<intptr_t>(p));
+}
+} // namespace
+#define P(x) AsWord(x)
 #define FAKE(name, def, ...)                                                                       \
     Note(#name, {__VA_ARGS__});                                                                    \
     return Result(#name, def)
@@ -71,7 +79,7 @@ int32_t SORVANE_GetDeviceStatus(int32_t h) {
 int32_t SORVANE_RebootDVR(int32_t h) {
     FAKE(SORVANE_RebootDVR, 1, h);
 }
-int32_t SORVANE_SyncTime(int32_t h, void* b, uint32_t l) {
+int32_t SORVANE_SyncTime(int32_t h, const uint8_t* b, uint32_t l) {
     FAKE(SORVANE_SyncTime, 1, h, P(b), l);
 }
 int32_t SORVANE_ChangTime(int32_t h, uint64_t t) {
@@ -80,7 +88,8 @@ int32_t SORVANE_ChangTime(int32_t h, uint64_t t) {
 int32_t SORVANE_SetDVRMessageCallBack(SORVANE_MessageCallback c, void* u) {
     FAKE(SORVANE_SetDVRMessageCallBack, 1, P(c), P(u));
 }
-int32_t SORVANE_LivePlay(int32_t h, _sorvane_clientinfo* c, SORVANE_FrameCallback cb, void* u) {
+int32_t SORVANE_LivePlay(int32_t h, const _sorvane_clientinfo* c, SORVANE_FrameCallback cb,
+                         void* u) {
     FAKE(SORVANE_LivePlay, 0x20001, h, P(c), P(cb), P(u));
 }
 int32_t SORVANE_StopLivePlay(int32_t l) {
@@ -99,7 +108,7 @@ int32_t SORVANE_StartVoiceCom(int32_t h, int32_t u, SORVANE_TalkCallback c, void
 int32_t SORVANE_StopVoiceCom(int32_t h) {
     FAKE(SORVANE_StopVoiceCom, 1, h);
 }
-int32_t SORVANE_VoiceComSendData(int32_t h, uint8_t* d, uint32_t l) {
+int32_t SORVANE_VoiceComSendData(int32_t h, const uint8_t* d, uint32_t l) {
     FAKE(SORVANE_VoiceComSendData, 1, h, P(d), l);
 }
 int32_t SORVANE_StartVoiceCom_MR(int32_t h, SORVANE_TalkCallback c, void* u) {
@@ -123,12 +132,12 @@ int32_t SORVANE_PTZTrack_Other(int32_t h, int32_t c, uint32_t a) {
 int32_t SORVANE_PTZAutoScan_Other(int32_t h, int32_t c, uint32_t a) {
     FAKE(SORVANE_PTZAutoScan_Other, 1, h, c, a);
 }
-int32_t SORVANE_PTZSetCruise_Other(int32_t h, int32_t c, uint8_t r, _zr_cruise_point_info* p,
+int32_t SORVANE_PTZSetCruise_Other(int32_t h, int32_t c, uint8_t r, const _zr_cruise_point_info* p,
                                    uint16_t n) {
     FAKE(SORVANE_PTZSetCruise_Other, 1, h, c, r, P(p), n);
 }
-int32_t SORVANE_PlayBackByTime(int32_t h, int32_t* c, int32_t n, _zr_time_* s, _zr_time_* e,
-                               void** w) {
+int32_t SORVANE_PlayBackByTime(int32_t h, const int32_t* c, int32_t n, const _zr_time_* s,
+                               const _zr_time_* e, void** w) {
     FAKE(SORVANE_PlayBackByTime, 0x40001, h, P(c), n, P(s), P(e), P(w));
 }
 int32_t SORVANE_PlayBackControl(int32_t p, uint32_t c, uint32_t v, uint32_t* o) {
@@ -143,7 +152,8 @@ int32_t SORVANE_SetPlayDataCallBack(int32_t p, SORVANE_FrameCallback c, void* u)
 int32_t SORVANE_GetPlayBackOsdTime(int32_t p, _zr_time_* t) {
     FAKE(SORVANE_GetPlayBackOsdTime, 1, p, P(t));
 }
-int32_t SORVANE_GetFileByTime(int32_t h, int32_t c, _zr_time_* s, _zr_time_* e, const char* f) {
+int32_t SORVANE_GetFileByTime(int32_t h, int32_t c, const _zr_time_* s, const _zr_time_* e,
+                              const char* f) {
     FAKE(SORVANE_GetFileByTime, 0x50001, h, c, P(s), P(e), P(f));
 }
 int32_t SORVANE_StopGetFile(int32_t d) {
@@ -152,7 +162,7 @@ int32_t SORVANE_StopGetFile(int32_t d) {
 int32_t SORVANE_GetDownloadPos(int32_t d) {
     FAKE(SORVANE_GetDownloadPos, 42, d);
 }
-int32_t SORVANE_FindFile(int32_t h, int32_t c, _zr_time_* s, _zr_time_* e) {
+int32_t SORVANE_FindFile(int32_t h, int32_t c, const _zr_time_* s, const _zr_time_* e) {
     FAKE(SORVANE_FindFile, 0x60001, h, c, P(s), P(e));
 }
 int32_t SORVANE_FindNextFile(int32_t s, _sorvane_rec_file* f) {
@@ -161,7 +171,8 @@ int32_t SORVANE_FindNextFile(int32_t s, _sorvane_rec_file* f) {
 int32_t SORVANE_FindClose(int32_t s) {
     FAKE(SORVANE_FindClose, 1, s);
 }
-int32_t SORVANE_FindEvent(int32_t h, int32_t c, uint32_t t, _zr_time_* s, _zr_time_* e) {
+int32_t SORVANE_FindEvent(int32_t h, int32_t c, uint32_t t, const _zr_time_* s,
+                          const _zr_time_* e) {
     FAKE(SORVANE_FindEvent, 0x60002, h, c, t, P(s), P(e));
 }
 int32_t SORVANE_FindNextEvent(int32_t s, _sorvane_rec_event* e) {
@@ -170,7 +181,7 @@ int32_t SORVANE_FindNextEvent(int32_t s, _sorvane_rec_event* e) {
 int32_t SORVANE_FindEventClose(int32_t s) {
     FAKE(SORVANE_FindEventClose, 1, s);
 }
-int32_t SORVANE_FindTime(int32_t h, int32_t c, _zr_time_* s, _zr_time_* e) {
+int32_t SORVANE_FindTime(int32_t h, int32_t c, const _zr_time_* s, const _zr_time_* e) {
     FAKE(SORVANE_FindTime, 0x60003, h, c, P(s), P(e));
 }
 int32_t SORVANE_FindNextTime(int32_t s, _sorvane_rec_time* t) {
@@ -188,13 +199,13 @@ int32_t SORVANE_FindNextRecDate(int32_t s, _zr_date_* d) {
 int32_t SORVANE_FindRecDateClose(int32_t s) {
     FAKE(SORVANE_FindRecDateClose, 1, s);
 }
-int32_t SORVANE_LockFile(int32_t h, _sorvane_rec_file* f, int32_t n) {
+int32_t SORVANE_LockFile(int32_t h, const _sorvane_rec_file* f, int32_t n) {
     FAKE(SORVANE_LockFile, 1, h, P(f), n);
 }
-int32_t SORVANE_UnlockFile(int32_t h, _sorvane_rec_file* f, int32_t n) {
+int32_t SORVANE_UnlockFile(int32_t h, const _sorvane_rec_file* f, int32_t n) {
     FAKE(SORVANE_UnlockFile, 1, h, P(f), n);
 }
-int32_t SORVANE_DeleteRecFile(int32_t h, _sorvane_rec_file* f, int32_t n) {
+int32_t SORVANE_DeleteRecFile(int32_t h, const _sorvane_rec_file* f, int32_t n) {
     FAKE(SORVANE_DeleteRecFile, 1, h, P(f), n);
 }
 int32_t SORVANE_SetupAlarmChan(int32_t h) {
@@ -213,10 +224,10 @@ int32_t SORVANE_GetDVRConfig(int32_t h, uint32_t i, int32_t c, void* b, uint32_t
                              int32_t f) {
     FAKE(SORVANE_GetDVRConfig, 1, h, i, c, P(b), s, P(r), f);
 }
-int32_t SORVANE_SetDVRConfig(int32_t h, uint32_t i, int32_t c, void* b, uint32_t l) {
+int32_t SORVANE_SetDVRConfig(int32_t h, uint32_t i, int32_t c, const void* b, uint32_t l) {
     FAKE(SORVANE_SetDVRConfig, 1, h, i, c, P(b), l);
 }
-int32_t SORVANE_ModifyPassword(int32_t h, uint32_t a, int32_t b, void* k, uint32_t l) {
+int32_t SORVANE_ModifyPassword(int32_t h, uint32_t a, int32_t b, const void* k, uint32_t l) {
     FAKE(SORVANE_ModifyPassword, 0, h, a, b, P(k), l);
 }
 int32_t SORVANE_GetConfigFile(int32_t h, const char* p) {
@@ -249,16 +260,16 @@ int32_t SORVANE_GetDefaultVideoEffect(int32_t h, uint32_t* a, uint32_t* b, uint3
                                       uint32_t* e) {
     FAKE(SORVANE_GetDefaultVideoEffect, 1, h, P(a), P(b), P(d), P(e));
 }
-int32_t SORVANE_InitAudioEncoder(void* p, int32_t t) {
+int32_t SORVANE_InitAudioEncoder(const void* p, int32_t t) {
     FAKE(SORVANE_InitAudioEncoder, 0x80001, P(p), t);
 }
-int32_t SORVANE_InitAudioDecoder(void* p, int32_t t) {
+int32_t SORVANE_InitAudioDecoder(const void* p, int32_t t) {
     FAKE(SORVANE_InitAudioDecoder, 0x80002, P(p), t);
 }
-int32_t SORVANE_EncodeAudioFrame(int32_t e, uint8_t* i, int32_t l, uint8_t* o, int32_t* n) {
+int32_t SORVANE_EncodeAudioFrame(int32_t e, const uint8_t* i, int32_t l, uint8_t* o, int32_t* n) {
     FAKE(SORVANE_EncodeAudioFrame, 1, e, P(i), l, P(o), P(n));
 }
-int32_t SORVANE_DecodeAudioFrame(int32_t d, uint8_t* i, int32_t l, uint8_t* o, int32_t* n) {
+int32_t SORVANE_DecodeAudioFrame(int32_t d, const uint8_t* i, int32_t l, uint8_t* o, int32_t* n) {
     FAKE(SORVANE_DecodeAudioFrame, 1, d, P(i), l, P(o), P(n));
 }
 void SORVANE_ReleaseAudioEncoder(int32_t e) {
