@@ -166,6 +166,18 @@ TEST_F(DecoderConfigTest, NetworkSettingsRoundTripWithoutTheHighHalves) {
     EXPECT_EQ(device.Item(0x101), SimU32Item(0x1F90));
     EXPECT_EQ(device.Item(0x102), SimU32Item(0x0050));
     EXPECT_EQ(device.Item(0x103), net);
+
+    // A decoder that reports shorter items than the record's fields: the
+    // parser reads none of them past their data (the sanitizers watch).
+    device.SetItem(0x101, Bytes{0x11});
+    device.SetItem(0x103, Bytes(8, 0x22));
+    device.SetItem(2, SimTextItem("no terminator", 13));
+    Bytes out(kSettingsRecord + 8);
+    uint32_t returned = 0;
+    session.GetDecoderConfig(handle, kNetwork, out.data(), uint32_t(out.size()), &returned);
+    EXPECT_LE(returned, out.size());
+    if (session.GetDecoderConfig(handle, kSettings, out.data(), uint32_t(out.size()), &returned))
+        EXPECT_LE(Text(out.data() + 4, 64).size(), 13u);
 }
 
 TEST_F(DecoderConfigTest, RefusalsAndNoStatusWithinTenSeconds) {
