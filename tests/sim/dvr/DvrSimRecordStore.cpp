@@ -113,6 +113,10 @@ std::vector<SimStreamControl> DvrSimRecordStore::Controls() const {
     return m_controls;
 }
 
+bool DvrSimRecordStore::TransferBegun(int peer) const {
+    return m_begunPeers.count(peer) != 0;
+}
+
 size_t DvrSimRecordStore::OpenStreams() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_streams.size();
@@ -325,6 +329,9 @@ bool DvrSimRecordStore::OnRequest(DvrSimServer&, int peer, const SimRequest& req
         bool any = false;
         for (const auto& s : m_streams)
             any |= s->peer == peer;
+        if (any && !refused)
+            m_begunPeers.insert(peer);
+        m_wake.notify_all();
         Bytes status(4);
         PutLe32(status.data(), any && !refused ? 0 : 1002);
         lock.unlock();
@@ -363,10 +370,15 @@ void DvrSimRecordStore::Run() {
     std::unique_lock<std::mutex> lock(m_lock);
     while (m_running) {
         bool sent = false;
+        std::erase_if(m_begunPeers, [&](int peer) { return m_server.PeerClosed(peer); });
         for (size_t i = 0; i < m_streams.size();) {
             Stream& s = *m_streams[i];
             if (m_server.PeerClosed(s.peer)) {
                 m_streams.erase(m_streams.begin() + long(i));
+                continue;
+            }
+            if (!TransferBegun(s.peer) || s.next >= s.plan.size()) {
+                ++i;
                 continue;
             }
             // A batch per stream and pass, so streams share the socket.
@@ -389,10 +401,6 @@ void DvrSimRecordStore::Run() {
                 m_bytesSent += f.data->size();
                 ++s.next;
                 sent = true;
-            }
-            if (s.next >= s.plan.size()) {
-                m_streams.erase(m_streams.begin() + long(i));
-                continue;
             }
             ++i;
         }

@@ -11,6 +11,13 @@
  * frame. A stream runs at most `window` positions ahead of the last
  * acknowledged one, as fast as the socket takes it.
  *
+ * As the device does, an opened stream sends nothing until the connection
+ * has begun the transfer (0x150C); from then on the connection's streams,
+ * also those it opens later (a jump reopens without a new begin), send at
+ * once. A stream stays open after its end frame until it is closed (0x1507),
+ * reopened under the same id (0x1502) or its connection goes, so a begin
+ * that follows a short recording still finds it.
+ *
  * Install it on a device (it takes the device's request hook). Every
  * member is thread-safe.
  */
@@ -98,6 +105,7 @@ private:
         uint32_t lastAck = 0;
         uint32_t frameId = 1;
     };
+    bool TransferBegun(int peer) const;
 
     bool OnRequest(DvrSimServer& server, int peer, const SimRequest& request);
     void Reply(int peer, uint32_t code, const Bytes& payload);
@@ -118,6 +126,7 @@ private:
     uint32_t m_window = 128;
     uint16_t m_nextKey = 1;
     std::vector<std::unique_ptr<Stream>> m_streams;
+    std::set<int> m_begunPeers; // connections that have begun the transfer
     std::vector<SimStreamControl> m_controls;
     std::atomic<uint64_t> m_framesSent{0}, m_bytesSent{0};
     bool m_running = true;
