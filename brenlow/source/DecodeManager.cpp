@@ -66,7 +66,7 @@ bool DecodeManager::IsIdle() const {
             if (slot.busy)
                 return false;
     }
-    return m_delivering.load() == 0;
+    return true;
 }
 
 int32_t DecodeManager::Initial(uint32_t workerCount) {
@@ -335,16 +335,17 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
     }
     const StreamKey key = slot.key;
     const uint32_t time = slot.time;
-    // Counted from before the slot is freed until the callback has returned.
-    ++m_delivering;
-    struct Delivered {
-        std::atomic<int32_t>& count;
-        ~Delivered() { --count; }
-    } delivered{m_delivering};
-    {
-        std::lock_guard lock(worker->lock);
-        slot.busy = false;
-    }
+    // The slot stays busy until its picture is delivered: a later frame of the
+    // stream follows it to this worker meanwhile, so another worker cannot
+    // decode and deliver that later picture before this one.
+    struct Release {
+        Worker* worker;
+        FrameSlot& slot;
+        ~Release() {
+            std::lock_guard lock(worker->lock);
+            slot.busy = false;
+        }
+    } release{worker, slot};
     if (!produced)
         return;
     DecodeDataCallback callback;
