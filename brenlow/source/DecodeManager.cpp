@@ -254,8 +254,9 @@ int32_t DecodeManager::DecodeOneFrame(const StreamKey& key, const encode_frame_i
     if (!m_running)
         return DECODE_NOT_RUNNING;
     // A frame follows an earlier frame of its stream to the same worker while
-    // that frame is queued or still being decoded, so that one stream's frames
-    // reach its decoder in the order they were handed in.
+    // that frame is queued, being decoded or its picture being delivered, so
+    // that one stream's frames reach its decoder, and its pictures the
+    // callback, in the order they were handed in.
     Worker* holder = nullptr;
     for (auto& worker : m_workers) {
         std::lock_guard wl(worker->lock);
