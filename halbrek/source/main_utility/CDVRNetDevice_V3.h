@@ -135,8 +135,7 @@ private:
     bool SendRequest(uint32_t code, const void* payload, uint32_t length, bool checkLink = true);
     /** Waits until deadlineMs (replaceable clock) for the first reply whose
      *  code is expected, discarding older others; errors 9, 12. */
-    bool WaitReply(std::initializer_list<uint32_t> expected, int64_t deadlineMs,
-                   ReplyEntry* reply);
+    bool WaitReply(std::initializer_list<uint32_t> expected, int64_t deadlineMs, ReplyEntry* reply);
     /** Serialised request and wait. */
     bool Transact(uint32_t code, const void* payload, uint32_t length,
                   std::initializer_list<uint32_t> expected, ReplyEntry* reply);
