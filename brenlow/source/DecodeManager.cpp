@@ -66,7 +66,7 @@ bool DecodeManager::IsIdle() const {
             if (slot.busy)
                 return false;
     }
-    return m_delivering.load() == 0;
+    return true;
 }
 
 int32_t DecodeManager::Initial(uint32_t workerCount) {
@@ -254,8 +254,9 @@ int32_t DecodeManager::DecodeOneFrame(const StreamKey& key, const encode_frame_i
     if (!m_running)
         return DECODE_NOT_RUNNING;
     // A frame follows an earlier frame of its stream to the same worker while
-    // that frame is queued or still being decoded, so that one stream's frames
-    // reach its decoder in the order they were handed in.
+    // that frame is queued, being decoded or its picture being delivered, so
+    // that one stream's frames reach its decoder, and its pictures the
+    // callback, in the order they were handed in.
     Worker* holder = nullptr;
     for (auto& worker : m_workers) {
         std::lock_guard wl(worker->lock);
@@ -335,16 +336,17 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
     }
     const StreamKey key = slot.key;
     const uint32_t time = slot.time;
-    // Counted from before the slot is freed until the callback has returned.
-    ++m_delivering;
-    struct Delivered {
-        std::atomic<int32_t>& count;
-        ~Delivered() { --count; }
-    } delivered{m_delivering};
-    {
-        std::lock_guard lock(worker->lock);
-        slot.busy = false;
-    }
+    // The slot stays busy until its picture is delivered: a later frame of the
+    // stream follows it to this worker meanwhile, so another worker cannot
+    // decode and deliver that later picture before this one.
+    struct Release {
+        Worker* worker;
+        FrameSlot& slot;
+        ~Release() {
+            std::lock_guard lock(worker->lock);
+            slot.busy = false;
+        }
+    } release{worker, slot};
     if (!produced)
         return;
     DecodeDataCallback callback;

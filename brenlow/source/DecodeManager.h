@@ -82,7 +82,8 @@ public:
     uint32_t WorkerCount() const;
     /** True while a capture waits for its picture (tests wait for it). */
     bool IsCapturePending();
-    /** True when no slot holds a frame and no callback runs (tests and benchmarks wait for it). */
+    /** True when no slot holds a frame; a slot is held until its callback returned
+     *  (tests and benchmarks wait for it). */
     bool IsIdle() const;
     /** Processors set in this process's affinity mask, at least 1. */
     static uint32_t CountActiveProcessors();
@@ -126,7 +127,6 @@ private:
     bool m_threadsRunning = false;
     std::atomic<bool> m_running{false};
     std::atomic<int32_t> m_streamChanges{0};
-    std::atomic<int32_t> m_delivering{0}; // pictures between slot release and callback end
 
     mutable std::mutex m_tableLock;
     std::vector<std::shared_ptr<DecodeStream>> m_streams;

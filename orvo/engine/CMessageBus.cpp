@@ -222,9 +222,11 @@ BusWaitResult CMessageBus::SendAndWait(uint32_t from, uint32_t to, uint32_t spar
         std::lock_guard<std::mutex> lock(box.lock);
         box.waitingTags.push_back(tag);
     }
+    // The wait counts from before the post: once the worker has the request,
+    // the deadline is already set.
+    const int64_t deadline = platform::os::MonoMillis() + m_waitTimeoutMs.load();
     Post(from, to, tag, spare, id, payload, payloadLength);
 
-    const int64_t deadline = platform::os::MonoMillis() + m_waitTimeoutMs.load();
     int64_t nextHook = platform::os::MonoMillis() + kBusWaitStepMs;
     BusWaitResult result = BUS_WAIT_TIMEOUT;
     std::unique_lock<std::mutex> lock(box.lock);

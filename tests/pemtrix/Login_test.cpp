@@ -204,6 +204,8 @@ TEST_F(CameraTest, LogoutWhileARequestWaitsEndsTheRequestFirst) {
     ASSERT_TRUE(sim.WaitForCount(0xA815, 1, 5000));
     EXPECT_EQ(kv_net_userLogout(handle), 0);
     EXPECT_EQ(scan.get(), -1);
+    // The simulator reads the logout on its own thread.
+    EXPECT_TRUE(sim.WaitForCount(0xA002, 1, 5000));
     EXPECT_EQ(sim.CountOf(0xA002), 1u);
     EXPECT_EQ(kv_net_getLoginStatus(handle), 0);
     kv_version_info_t info;

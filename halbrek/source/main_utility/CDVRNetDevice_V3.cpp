@@ -53,8 +53,8 @@ bool CDVRNetDevice_V3::SendRequest(uint32_t code, const void* payload, uint32_t 
     return true;
 }
 
-bool CDVRNetDevice_V3::WaitReply(std::initializer_list<uint32_t> expected, ReplyEntry* reply) {
-    const int64_t deadline = MonoMillis() + kReplyWaitMs;
+bool CDVRNetDevice_V3::WaitReply(std::initializer_list<uint32_t> expected, int64_t deadline,
+                                 ReplyEntry* reply) {
     std::unique_lock<std::mutex> lock(m_replyLock);
     for (;;) {
         if (m_link.load() != 0) {
@@ -88,7 +88,10 @@ bool CDVRNetDevice_V3::Transact(uint32_t code, const void* payload, uint32_t len
         std::lock_guard<std::mutex> guard(m_replyLock);
         m_replies.clear();
     }
-    return SendRequest(code, payload, length) && WaitReply(expected, reply);
+    // The reply wait counts from before the send: once the device has the
+    // request, the deadline is already set.
+    const int64_t deadline = MonoMillis() + kReplyWaitMs;
+    return SendRequest(code, payload, length) && WaitReply(expected, deadline, reply);
 }
 
 int CDVRNetDevice_V3::Login(const char* user, const char* password, _sorvane_deviceinfo* info) {
@@ -105,11 +108,12 @@ int CDVRNetDevice_V3::Login(const char* user, const char* password, _sorvane_dev
         std::lock_guard<std::mutex> guard(m_replyLock);
         m_replies.clear();
     }
+    // The first round counts from before the send, like every reply wait.
+    int64_t roundEnd = MonoMillis() + kLoginRoundMs;
     if (!SendRequest(dvr::kCmdLogin, block, sizeof block, false))
         return 0;
     std::unique_lock<std::mutex> lock(m_replyLock);
-    for (;;) {
-        const int64_t roundEnd = MonoMillis() + kLoginRoundMs;
+    for (;; roundEnd = MonoMillis() + kLoginRoundMs) {
         platform::os::WaitUntil(m_replyCond, lock, roundEnd,
                                 [&] { return !m_replies.empty() || m_shutdown.load(); });
         if (m_replies.empty() || m_shutdown.load()) {
@@ -343,11 +347,13 @@ int CDVRNetDevice_V3::ChangTime(uint32_t low, uint32_t high) {
     PutLe32(payload, low);
     PutLe32(payload + 4, high);
     std::lock_guard<std::mutex> command(m_commandLock);
+    // The first round counts from before the send, like every reply wait.
+    int64_t roundEnd = MonoMillis() + kClockRoundMs;
     if (!SendRequest(dvr::kCmdSetClock, payload, sizeof payload, false))
         return 0;
     std::unique_lock<std::mutex> lock(m_replyLock);
-    for (;;) {
-        platform::os::WaitUntil(m_replyCond, lock, MonoMillis() + kClockRoundMs,
+    for (;; roundEnd = MonoMillis() + kClockRoundMs) {
+        platform::os::WaitUntil(m_replyCond, lock, roundEnd,
                                 [&] { return !m_replies.empty() || m_shutdown.load(); });
         if (m_replies.empty()) {
             SetSdkError(SORVANE_ERR_REPLY_TIMEOUT);

@@ -133,9 +133,9 @@ private:
 
     /** Sends header + payload (link flag checked); errors 9, 10. */
     bool SendRequest(uint32_t code, const void* payload, uint32_t length, bool checkLink = true);
-    /** Waits for the first reply whose code is expected, discarding older
-     *  others; errors 9, 12. */
-    bool WaitReply(std::initializer_list<uint32_t> expected, ReplyEntry* reply);
+    /** Waits until deadlineMs (replaceable clock) for the first reply whose
+     *  code is expected, discarding older others; errors 9, 12. */
+    bool WaitReply(std::initializer_list<uint32_t> expected, int64_t deadlineMs, ReplyEntry* reply);
     /** Serialised request and wait. */
     bool Transact(uint32_t code, const void* payload, uint32_t length,
                   std::initializer_list<uint32_t> expected, ReplyEntry* reply);

@@ -102,9 +102,11 @@ int CDecoderNetDevice::Transact(uint32_t command, const void* body, uint32_t len
         SetSdkError(SORVANE_ERR_LINK_LOST);
         return failures.linkLost;
     }
+    // The reply wait counts from before the send: once the device has the
+    // request, the deadline is already set.
+    const int64_t deadline = MonoMillis() + kReplyWaitMs;
     if (!Send(command, body, length))
         return failures.notSent;
-    const int64_t deadline = MonoMillis() + kReplyWaitMs;
     std::unique_lock<std::mutex> lock(m_replyLock);
     for (;;) {
         if (m_link.load() != 0 || m_shutdown.load()) {
@@ -155,11 +157,13 @@ int CDecoderNetDevice::LoginDecoder(const char* user, const char* password, uint
         std::lock_guard<std::mutex> guard(m_replyLock);
         m_replies.clear();
     }
+    // The first round counts from before the send, like every reply wait.
+    int64_t roundEnd = MonoMillis() + kLoginWaitMs;
     if (!Send(decoder::kCmdLogin, body, sizeof body))
         return 0;
     std::unique_lock<std::mutex> lock(m_replyLock);
-    for (;;) {
-        platform::os::WaitUntil(m_replyCond, lock, MonoMillis() + kLoginWaitMs,
+    for (;; roundEnd = MonoMillis() + kLoginWaitMs) {
+        platform::os::WaitUntil(m_replyCond, lock, roundEnd,
                                 [&] { return !m_replies.empty() || m_shutdown.load(); });
         if (m_replies.empty() || m_shutdown.load()) {
             SetSdkError(SORVANE_ERR_REPLY_TIMEOUT);

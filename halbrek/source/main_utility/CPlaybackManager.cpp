@@ -398,10 +398,12 @@ void CPlaybackManager::Thread() {
             SleepRealMs(50);
             continue;
         }
-        while (!m_registered.load() && m_running.load()) {
+        if (!m_registered.load()) {
+            // The state may change while nobody is registered (a pause before
+            // the first frame): it is checked again before a chunk is taken.
             state.unlock();
             SleepRealMs(10);
-            state.lock();
+            continue;
         }
         uint8_t* chunk = nullptr;
         int32_t length = 0;

@@ -236,12 +236,27 @@ void CIpcSimulator::ConnLoop(std::shared_ptr<Conn> conn) {
         request.payload.resize(length);
         if (length > 0 && !platform::net::RecvAll(conn->fd, request.payload.data(), length, 5000))
             break;
+        // A request of a held command counts as being handled until its reply
+        // is kept back, so a ReleaseHeld() right after the request was seen
+        // still finds that reply.
+        bool held = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(request);
+            const auto hold = m_hold.find(request.command);
+            held = hold != m_hold.end() && hold->second;
+            if (held)
+                ++m_heldInHandling;
         }
         m_cond.notify_all();
         Handle(*conn, request);
+        if (held) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                --m_heldInHandling;
+            }
+            m_cond.notify_all();
+        }
     }
     conn->open.store(false);
     platform::net::ShutdownSocket(conn->fd);
@@ -472,7 +487,9 @@ void CIpcSimulator::SetHold(uint16_t command, bool hold) {
 void CIpcSimulator::ReleaseHeld() {
     std::vector<std::pair<std::weak_ptr<Conn>, Reply>> held;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cond.wait_for(lock, std::chrono::milliseconds(5000),
+                        [&] { return m_heldInHandling == 0; });
         held.swap(m_held);
     }
     for (auto& [weak, reply] : held)

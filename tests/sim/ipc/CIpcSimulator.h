@@ -104,7 +104,8 @@ public:
     void SetMute(bool mute);
     /** Replies to command are kept back until ReleaseHeld(). */
     void SetHold(uint16_t command, bool hold);
-    /** Sends every held reply now, in order. */
+    /** Sends every held reply now, in order (first waits until the requests
+     *  already received have had their replies kept back). */
     void ReleaseHeld();
     /** Each reply to command goes out 1 + extra times. */
     void SetDuplicates(uint16_t command, int extra);
@@ -228,6 +229,7 @@ private:
     std::map<uint16_t, uint8_t> m_status;
     bool m_mute = false;
     std::map<uint16_t, bool> m_hold;
+    size_t m_heldInHandling = 0; // requests of held commands not yet kept back
     std::vector<std::pair<std::weak_ptr<Conn>, Reply>> m_held;
     std::map<uint16_t, int> m_duplicates;
     std::map<uint16_t, bool> m_duplicateLater;
