@@ -154,8 +154,9 @@ TEST_F(CameraTest, FifteenSecondsOfSilenceEndTheControlConnection) {
     Login();
     ASSERT_EQ(sim.Connections(), 1);
     // Let the receive thread enter its wait after the login's last message,
-    // so its 15 s count starts before the clock moves.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // so its 15 s count starts before the clock moves (generous: a loaded
+    // two-core machine under the sanitizers can be slow to schedule it).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     TestClock::Advance(14000);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(sim.Connections(), 1); // not yet
