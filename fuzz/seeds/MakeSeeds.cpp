@@ -5,11 +5,14 @@
 //   recorded from a loopback connection (login, session id, replies,
 //   alarms and transparent data it injects);
 // - configuration item blocks for every DvrConfigId's items;
+// - DVR configuration images (accepted, another version or product, not a
+//   configuration file, a broken check word);
 // - config/config.dat as the program creates it, a small rgn_dev.bin, the
 //   shipped English language file;
 // - H.264 access units of a tiny stream made by ffmpeg (when available).
 // Usage: make_seeds <out> <source dir>
 #include "../../tests/orvo/devicetree/TreeFileBuilder.h"
+#include "CConfigFileChecker.h"
 #include "CIpcSimulator.h"
 #include "ConfigBlockSetWriter.h"
 #include "ConfigItemBlockWriter.h"
@@ -254,6 +257,41 @@ void ConfigSeeds() {
           Bytes{0x01, 0x01, 0, 0, 0, 0, 0, 0, 0x02, 0x03, 0, 0, 0, 0, 0, 0});
 }
 
+// A DVR configuration image as a device exports it: version 3.12, product
+// "DVR-4CH", file type 2, its length and check word, then settings bytes.
+Bytes ConfigImage(uint32_t fileType, size_t size) {
+    Bytes image = Pattern(size, 0x21);
+    platform::os::PutU32(&image[CConfigFileChecker::kMajorOffset], 3);
+    platform::os::PutU32(&image[CConfigFileChecker::kMinorOffset], 12);
+    std::memset(&image[CConfigFileChecker::kProductOffset], 0, CConfigFileChecker::kTextSize);
+    std::memcpy(&image[CConfigFileChecker::kProductOffset], "DVR-4CH", 7);
+    platform::os::PutU32(&image[CConfigFileChecker::kFileTypeOffset], fileType);
+    platform::os::PutU32(&image[CConfigFileChecker::kLengthOffset], static_cast<uint32_t>(size));
+    platform::os::PutU32(&image[CConfigFileChecker::kCheckWordOffset],
+                         CConfigFileChecker::CheckSum(image));
+    return image;
+}
+
+/** The config_file input: mode, the device's version and product texts, the image. */
+Bytes ConfigFileSeed(uint8_t mode, const char* version, const char* product, const Bytes& image) {
+    Bytes v(CConfigFileChecker::kTextSize, 0), p(CConfigFileChecker::kTextSize, 0);
+    std::memcpy(v.data(), version, std::strlen(version));
+    std::memcpy(p.data(), product, std::strlen(product));
+    return Cat({Bytes{mode}, v, p, image});
+}
+
+void ConfigFileSeeds() {
+    const Bytes image = ConfigImage(2, 1024);
+    Write("config_file", "accepted", ConfigFileSeed(2, "3.12", "DVR-4CH", image));
+    Write("config_file", "other_version", ConfigFileSeed(2, " 3.11", "DVR-4CH", image));
+    Write("config_file", "other_product", ConfigFileSeed(0, "3.12", "DVR-8CH", image));
+    Write("config_file", "not_config", ConfigFileSeed(2, "3.12", "DVR-4CH", ConfigImage(1, 512)));
+    Bytes broken = image;
+    broken[600] ^= 0x40; // the check word no longer matches
+    Write("config_file", "bad_check_word", ConfigFileSeed(2, "3.12", "DVR-4CH", broken));
+    Write("config_file", "mended_short", ConfigFileSeed(3, "3.12", "DVR-4CH", Bytes(218, 0)));
+}
+
 // ---- Files the program writes ------------------------------------------------------
 
 Bytes ReadFile(const fs::path& p) {
@@ -341,6 +379,7 @@ int main(int argc, char** argv) {
     DvrSeeds();
     IpcSeeds();
     ConfigSeeds();
+    ConfigFileSeeds();
     FileSeeds(argv[2]);
     H264Seeds();
     return 0;
