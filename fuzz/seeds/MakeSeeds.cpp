@@ -17,11 +17,11 @@
 #include "CConfigFileChecker.h"
 #include "CIpcSimulator.h"
 #include "CLanCamera.h"
-#include "MediaHeads.h"
 #include "ConfigBlockSetWriter.h"
 #include "ConfigItemBlockWriter.h"
 #include "ConfigItemMapV3.h"
 #include "DvrSimDevice.h"
+#include "MediaHeads.h"
 #include "SimFraming.h"
 #include "net/Socket.h"
 #include "orvo/engine/CLocalConfigFile.h"
@@ -248,8 +248,7 @@ void IpcMediaSeeds() {
           Cat({Bytes{4}, FramePacks(6, 1, 300, false, false), FramePacks(7, 2, 100, true, false)}));
     Write("ipc_media", "udp_frames",
           Cat({Bytes{1}, FramePacks(8, 1, 1300, false, true), FramePacks(9, 2, 100, false, true)}));
-    Write("ipc_media", "udp_mended",
-          Cat({Bytes{9}, FramePacks(10, 1, 700, false, true)}));
+    Write("ipc_media", "udp_mended", Cat({Bytes{9}, FramePacks(10, 1, 700, false, true)}));
 }
 
 void LanSearchSeeds() {
@@ -261,7 +260,8 @@ void LanSearchSeeds() {
         platform::os::PutU16(len.data(), static_cast<uint16_t>(m.size()));
         return Cat({len, m});
     };
-    Write("lan_search", "two_cameras", Cat({Bytes{0}, answer(cam.Record()), answer(yard.Record())}));
+    Write("lan_search", "two_cameras",
+          Cat({Bytes{0}, answer(cam.Record()), answer(yard.Record())}));
     Bytes shortRecord = yard.Record();
     shortRecord.resize(100);
     Write("lan_search", "short_record", Cat({Bytes{0}, answer(shortRecord), answer(cam.Record())}));

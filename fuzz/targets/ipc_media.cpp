@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (datagram.size() < kPackHeadSize)
             continue;
         if (mode & 8)
-            platform::os::PutU32(&datagram[8], static_cast<uint32_t>(datagram.size() - kPackHeadSize));
+            platform::os::PutU32(&datagram[8],
+                                 static_cast<uint32_t>(datagram.size() - kPackHeadSize));
         const PackHead head = DecodePackHead(datagram.data());
         if (head.packSize != datagram.size() - kPackHeadSize) {
             assembler.Reset();
