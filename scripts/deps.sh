@@ -14,7 +14,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
   iproute2
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld-14
 )
 
 missing=()

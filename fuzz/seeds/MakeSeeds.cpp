@@ -4,17 +4,24 @@
 // - IP-camera control traffic as the camera simulator really sends it,
 //   recorded from a loopback connection (login, session id, replies,
 //   alarms and transparent data it injects);
+// - camera media packs (TCP and UDP) of whole, cut and small-buffer frames;
+// - LAN-search answers with the simulated cameras' device records;
 // - configuration item blocks for every DvrConfigId's items;
+// - DVR configuration images (accepted, another version or product, not a
+//   configuration file, a broken check word);
 // - config/config.dat as the program creates it, a small rgn_dev.bin, the
 //   shipped English language file;
 // - H.264 access units of a tiny stream made by ffmpeg (when available).
 // Usage: make_seeds <out> <source dir>
 #include "../../tests/orvo/devicetree/TreeFileBuilder.h"
+#include "CConfigFileChecker.h"
 #include "CIpcSimulator.h"
+#include "CLanCamera.h"
 #include "ConfigBlockSetWriter.h"
 #include "ConfigItemBlockWriter.h"
 #include "ConfigItemMapV3.h"
 #include "DvrSimDevice.h"
+#include "MediaHeads.h"
 #include "SimFraming.h"
 #include "net/Socket.h"
 #include "orvo/engine/CLocalConfigFile.h"
@@ -197,6 +204,70 @@ void IpcSeeds() {
     sim.Stop();
 }
 
+/** A camera frame (32-byte header, data) in live packs of at most 1400 bytes. */
+Bytes FramePacks(uint32_t id, uint8_t type, size_t dataLength, bool whole, bool udp) {
+    pemtrix::FrameHead fh;
+    fh.dataLength = static_cast<uint32_t>(dataLength);
+    fh.type = type;
+    fh.rate = 25;
+    fh.timeStamp = 1'700'000'000;
+    Bytes frame(pemtrix::kFrameHeadSize);
+    pemtrix::EncodeFrameHead(fh, frame.data());
+    frame = Cat({frame, Pattern(dataLength, static_cast<uint8_t>(id))});
+    const size_t step = whole ? frame.size() : 600; // small packs keep the seeds small
+    Bytes out;
+    for (size_t from = 0; from < frame.size(); from += step) {
+        const size_t n = std::min(step, frame.size() - from);
+        pemtrix::PackHead ph;
+        ph.frameId = id;
+        ph.frameSize = static_cast<uint32_t>(dataLength);
+        ph.packSize = static_cast<uint32_t>(n);
+        ph.whole = whole;
+        Bytes head(pemtrix::kPackHeadSize);
+        pemtrix::EncodePackHead(ph, head.data());
+        Bytes pack = Cat({head, Bytes(frame.begin() + long(from), frame.begin() + long(from + n))});
+        if (udp) {
+            Bytes len(2);
+            platform::os::PutU16(len.data(), static_cast<uint16_t>(pack.size()));
+            pack = Cat({len, pack});
+        }
+        out = Cat({out, pack});
+    }
+    return out;
+}
+
+void IpcMediaSeeds() {
+    // Mode byte: bit 0 UDP, bits 1-2 the frame buffer (0: the live size).
+    Write("ipc_media", "tcp_frames",
+          Cat({Bytes{0}, FramePacks(1, 1, 1500, false, false), FramePacks(2, 2, 200, false, false),
+               FramePacks(3, 3, 64, true, false)}));
+    Bytes cut = FramePacks(4, 1, 1500, false, false);
+    cut.resize(cut.size() - (24 + 332)); // its last pack is missing: the next frame drops it
+    Write("ipc_media", "tcp_cut_frame", Cat({Bytes{0}, cut, FramePacks(5, 2, 90, false, false)}));
+    Write("ipc_media", "tcp_small_buffer",
+          Cat({Bytes{4}, FramePacks(6, 1, 300, false, false), FramePacks(7, 2, 100, true, false)}));
+    Write("ipc_media", "udp_frames",
+          Cat({Bytes{1}, FramePacks(8, 1, 1300, false, true), FramePacks(9, 2, 100, false, true)}));
+    Write("ipc_media", "udp_mended", Cat({Bytes{9}, FramePacks(10, 1, 700, false, true)}));
+}
+
+void LanSearchSeeds() {
+    ipcsim::CLanCamera cam("front-door", "00:11:22:33:44:55", "10.0.0.21", 0x564B0002);
+    ipcsim::CLanCamera yard("yard", "00:11:22:33:44:66", "10.0.0.22", 0x58590003);
+    auto answer = [](const Bytes& record) {
+        const Bytes m = Request(0xA851, 0, record);
+        Bytes len(2);
+        platform::os::PutU16(len.data(), static_cast<uint16_t>(m.size()));
+        return Cat({len, m});
+    };
+    Write("lan_search", "two_cameras",
+          Cat({Bytes{0}, answer(cam.Record()), answer(yard.Record())}));
+    Bytes shortRecord = yard.Record();
+    shortRecord.resize(100);
+    Write("lan_search", "short_record", Cat({Bytes{0}, answer(shortRecord), answer(cam.Record())}));
+    Write("lan_search", "mended", Cat({Bytes{1}, answer(Pattern(300, 0x30))}));
+}
+
 // ---- Configuration -------------------------------------------------------------
 
 const uint32_t kIds[] = {
@@ -252,6 +323,41 @@ void ConfigSeeds() {
     Write("config_blocks", "block_set", set.Build());
     Write("config_blocks", "request_list",
           Bytes{0x01, 0x01, 0, 0, 0, 0, 0, 0, 0x02, 0x03, 0, 0, 0, 0, 0, 0});
+}
+
+// A DVR configuration image as a device exports it: version 3.12, product
+// "DVR-4CH", file type 2, its length and check word, then settings bytes.
+Bytes ConfigImage(uint32_t fileType, size_t size) {
+    Bytes image = Pattern(size, 0x21);
+    platform::os::PutU32(&image[CConfigFileChecker::kMajorOffset], 3);
+    platform::os::PutU32(&image[CConfigFileChecker::kMinorOffset], 12);
+    std::memset(&image[CConfigFileChecker::kProductOffset], 0, CConfigFileChecker::kTextSize);
+    std::memcpy(&image[CConfigFileChecker::kProductOffset], "DVR-4CH", 7);
+    platform::os::PutU32(&image[CConfigFileChecker::kFileTypeOffset], fileType);
+    platform::os::PutU32(&image[CConfigFileChecker::kLengthOffset], static_cast<uint32_t>(size));
+    platform::os::PutU32(&image[CConfigFileChecker::kCheckWordOffset],
+                         CConfigFileChecker::CheckSum(image));
+    return image;
+}
+
+/** The config_file input: mode, the device's version and product texts, the image. */
+Bytes ConfigFileSeed(uint8_t mode, const char* version, const char* product, const Bytes& image) {
+    Bytes v(CConfigFileChecker::kTextSize, 0), p(CConfigFileChecker::kTextSize, 0);
+    std::memcpy(v.data(), version, std::strlen(version));
+    std::memcpy(p.data(), product, std::strlen(product));
+    return Cat({Bytes{mode}, v, p, image});
+}
+
+void ConfigFileSeeds() {
+    const Bytes image = ConfigImage(2, 1024);
+    Write("config_file", "accepted", ConfigFileSeed(2, "3.12", "DVR-4CH", image));
+    Write("config_file", "other_version", ConfigFileSeed(2, " 3.11", "DVR-4CH", image));
+    Write("config_file", "other_product", ConfigFileSeed(0, "3.12", "DVR-8CH", image));
+    Write("config_file", "not_config", ConfigFileSeed(2, "3.12", "DVR-4CH", ConfigImage(1, 512)));
+    Bytes broken = image;
+    broken[600] ^= 0x40; // the check word no longer matches
+    Write("config_file", "bad_check_word", ConfigFileSeed(2, "3.12", "DVR-4CH", broken));
+    Write("config_file", "mended_short", ConfigFileSeed(3, "3.12", "DVR-4CH", Bytes(218, 0)));
 }
 
 // ---- Files the program writes ------------------------------------------------------
@@ -340,7 +446,10 @@ int main(int argc, char** argv) {
     g_out = argv[1];
     DvrSeeds();
     IpcSeeds();
+    IpcMediaSeeds();
+    LanSearchSeeds();
     ConfigSeeds();
+    ConfigFileSeeds();
     FileSeeds(argv[2]);
     H264Seeds();
     return 0;

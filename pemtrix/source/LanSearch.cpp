@@ -2,6 +2,8 @@
 // local port 18153, answered by the cameras; no login needed. Runs on the
 // caller's thread. Port 18153 is bound without address reuse, so a second
 // search at the same time (in this or another program) fails at once.
+#include "LanSearchAnswer.h"
+
 #include "CommandCodes.h"
 #include "ControlIo.h"
 #include "MsgHead.h"
@@ -27,7 +29,7 @@ namespace {
 
 constexpr uint16_t kSearchPort = 18152;
 constexpr uint16_t kLocalPort = 18153;
-constexpr size_t kRecordSize = 276;
+constexpr size_t kRecordSize = kSearchRecordSize;
 constexpr int kSearchSends = 3;
 constexpr int64_t kSearchWaitMs = 3000;
 constexpr int64_t kSettingWaitMs = 200;
@@ -128,6 +130,19 @@ int BroadcastSetting(uint16_t command, const void* block, uint32_t length) {
 
 } // namespace
 
+bool pemtrix::DecodeSearchAnswer(const uint8_t* datagram, size_t length,
+                                 kv_search_device_info_t* out) {
+    if (!datagram || !out || length < kMsgHeadSize)
+        return false;
+    const MsgHead head = DecodeMsgHead(datagram);
+    if (length != head.length + kMsgHeadSize)
+        return false;
+    uint8_t record[kRecordSize] = {};
+    std::memcpy(record, datagram + kMsgHeadSize, std::min<size_t>(head.length, kRecordSize));
+    DecodeRecord(record, out);
+    return true;
+}
+
 PEMTRIX_API int32_t kv_net_searchDevice(kv_search_device_info_t* out, int32_t max) {
     if (!out || max < 1)
         return -1;
@@ -140,15 +155,8 @@ PEMTRIX_API int32_t kv_net_searchDevice(kv_search_device_info_t* out, int32_t ma
     int32_t count = 0;
     while (count < max) {
         const ssize_t n = ReceiveWithin(fd, buffer, kSearchWaitMs);
-        if (n < static_cast<ssize_t>(kMsgHeadSize))
-            break;
-        const MsgHead head = DecodeMsgHead(buffer.data());
-        if (static_cast<size_t>(n) != head.length + kMsgHeadSize)
-            break; // a datagram that disagrees with its header ends the search
-        uint8_t record[kRecordSize] = {};
-        std::memcpy(record, buffer.data() + kMsgHeadSize,
-                    std::min<size_t>(head.length, kRecordSize));
-        DecodeRecord(record, &out[count]);
+        if (n < 0 || !DecodeSearchAnswer(buffer.data(), static_cast<size_t>(n), &out[count]))
+            break; // silence, or a datagram that disagrees with its header, ends the search
         ++count;
     }
     ::close(fd);
