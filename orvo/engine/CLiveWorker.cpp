@@ -105,6 +105,14 @@ size_t CLiveWorker::StreamCount() const {
     return m_streams.size();
 }
 
+int32_t CLiveWorker::LiveHandleOf(uint32_t deviceNodeId, uint32_t channelNumber) const {
+    CScopedLock lock(m_lock);
+    for (const LiveStreamRecord& r : m_streams)
+        if (r.deviceNodeId == deviceNodeId && r.channelNumber == channelNumber)
+            return r.liveHandle;
+    return 0;
+}
+
 void CLiveWorker::AnswerWord(const BusEnvelope& request, uint32_t value) {
     std::vector<uint8_t> payload;
     BusWord{value}.Encode(&payload);

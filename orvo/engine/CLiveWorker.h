@@ -64,6 +64,8 @@ public:
     uint64_t FramesDecoded() const { return m_framesDecoded.load(); }
     uint64_t FramesDropped() const { return m_framesDropped.load(); }
     size_t StreamCount() const;
+    /** For tests: the live handle of the open stream of a channel; 0 when none. */
+    int32_t LiveHandleOf(uint32_t deviceNodeId, uint32_t channelNumber) const;
 
 private:
     void OnOpen(const BusEnvelope& request);

@@ -250,6 +250,60 @@ TEST_F(LiveWorkerTest, OpenedChannelShowsTheStreamsPictureInItsWindow) {
     EXPECT_EQ(Query(channel.channelId).channelId, LiveQuery::kNotOpen);
 }
 
+// Frames handed to the callback directly (the simulator sends none without a
+// source): a format frame that carries the first picture behind its 40-byte
+// header, and pictures with 3-byte start codes, reach the window; a frame
+// without a start code never reaches the decoder.
+TEST_F(LiveWorkerTest, CallbackDecodesThePictureBehindTheFormatHeaderAndShortStartCodes) {
+    const auto& clip = RedClip();
+    ASSERT_GE(clip.size(), 3u) << "ffmpeg could not make the test clip";
+    ASSERT_EQ(Open(channel.channelId, 0, 0), LIVE_OPEN_OK);
+    const int32_t live = worker->LiveHandleOf(dvr, channel.channelNumber);
+    ASSERT_GT(live, 0);
+
+    _sorvane_frame_info info{};
+    info.width = kWidth;
+    info.height = kHeight;
+    // A frame without a start code is dropped.
+    std::vector<uint8_t> junk(64, 0x55);
+    info.frameType = 1;
+    info.dataLength = static_cast<uint32_t>(junk.size());
+    CLiveWorker::OnStreamData(live, info, junk.data(), worker.get());
+    EXPECT_EQ(worker->FramesDecoded(), 0u);
+    EXPECT_EQ(worker->FramesDropped(), 1u);
+
+    // The format frame: the H.264 header followed by the key frame.
+    const auto format = dvrsim::DvrSimLiveMedia::VideoFormat(kWidth, kHeight);
+    ASSERT_EQ(format.size(), CLiveWorker::kVideoFormatSize);
+    std::vector<uint8_t> first(format.begin(), format.end());
+    first.insert(first.end(), clip[0].bytes.begin(), clip[0].bytes.end());
+    info.frameType = 5;
+    info.keyFrame = 1;
+    info.dataLength = static_cast<uint32_t>(first.size());
+    CLiveWorker::OnStreamData(live, info, first.data(), worker.get());
+    EXPECT_EQ(worker->FramesDecoded(), 1u);
+
+    // Later pictures with their leading start code shortened to 00 00 01.
+    info.frameType = 1;
+    info.keyFrame = 0;
+    bool red = false;
+    for (size_t i = 1; i < clip.size() && !red; ++i) {
+        std::vector<uint8_t> frame(clip[i].bytes.begin(), clip[i].bytes.end());
+        ASSERT_GE(frame.size(), 4u);
+        if (frame[0] == 0 && frame[1] == 0 && frame[2] == 0 && frame[3] == 1)
+            frame.erase(frame.begin());
+        info.dataLength = static_cast<uint32_t>(frame.size());
+        CLiveWorker::OnStreamData(live, info, frame.data(), worker.get());
+        for (int w = 0; w < 40 && !red; ++w) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            red = IsRed(surface.At(kWidth / 2, kHeight / 2));
+        }
+    }
+    EXPECT_TRUE(red) << "decoded " << worker->FramesDecoded() << " dropped "
+                     << worker->FramesDropped();
+    EXPECT_EQ(worker->FramesDropped(), 1u);
+}
+
 TEST_F(LiveWorkerTest, RefusalsAndAStoppedWorker) {
     // Unknown channel id, and a free entry of the table.
     EXPECT_EQ(Open(4096, 0, 0), LIVE_OPEN_UNKNOWN_CHANNEL);
