@@ -52,11 +52,19 @@ void RefreshDisplayPorts(bool select) {
     if (count <= 0)
         return;
     DISPLAY_SetDisplayPort(ports.data(), count);
-    if (select)
+    if (select) {
+        // The first window of the new layout becomes the selected one.
+        CSelectedWindow::Instance().SetIndex(ports[0].index);
         DISPLAY_HighLightWindow(ports[0].index);
+    }
 }
 
 } // namespace
+
+CSelectedWindow& CSelectedWindow::Instance() {
+    static CSelectedWindow holder;
+    return holder;
+}
 
 CLiveWorker::CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree)
     : CBusWorker(bus, BUS_BOX_LIVE), m_tree(tree), m_audioBuffer(kAudioBufferSize, 0) {

@@ -30,6 +30,25 @@
 
 class CDeviceTreeManager;
 
+/**
+ * The index of the selected video window (a display port index), -1 for none;
+ * one process-wide word written by the GUI thread and the live worker.
+ */
+class CSelectedWindow {
+public:
+    static CSelectedWindow& Instance();
+    int32_t GetIndex() const { return m_index.load(); }
+    void SetIndex(int32_t index) { m_index = index; }
+    bool Reset() {
+        m_index = -1;
+        return true;
+    }
+    void Release() {}
+
+private:
+    std::atomic<int32_t> m_index{-1};
+};
+
 class CLiveWorker : public CBusWorker {
 public:
     /** Source number of live streams towards the video libraries. */

@@ -319,6 +319,17 @@ TEST_F(LiveWorkerTest, RefusalsAndAStoppedWorker) {
     BusWord{dvr}.Encode(&node);
     EXPECT_EQ(Request(BUS_MSG_QUERY_AUDIO, node), 0u);
 
+    // A split mode with a first window past the last counts as window 0,
+    // which becomes the selected window.
+    CSelectedWindow::Instance().SetIndex(7);
+    std::vector<uint8_t> split;
+    SplitModeRequest{LAYOUT_SPLIT_4, 0, 200}.Encode(&split);
+    BusEnvelope answer;
+    ASSERT_EQ(bus.SendAndWait(BUS_BOX_GUI, BUS_BOX_LIVE, 0, BUS_MSG_SPLIT_MODE, split, &answer),
+              BUS_WAIT_OK);
+    CMessageBus::FreeMessage(&answer);
+    EXPECT_EQ(CSelectedWindow::Instance().GetIndex(), 0);
+
     worker->Stop();
     std::vector<uint8_t> payload;
     LiveOpenRequest{channel.channelId, 0, 0}.Encode(&payload);
