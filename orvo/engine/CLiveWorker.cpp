@@ -1,0 +1,477 @@
+// The tree manager's search entries and the bus payloads of the same names
+// are different records; this file uses neither, so the tree's are renamed
+// here to let both headers into one translation unit.
+#define RecTimeEntry DeviceTreeRecTimeEntry
+#define RecEventEntry DeviceTreeRecEventEntry
+#define RecFileEntry DeviceTreeRecFileEntry
+#include "CDeviceTreeManager.h"
+#undef RecTimeEntry
+#undef RecEventEntry
+#undef RecFileEntry
+
+#include "CLiveWorker.h"
+
+#include "os/ByteIo.h"
+
+#include <brenlow/Brenlow.h>
+#include <castrel/Castrel.h>
+#include <fennick/Fennick.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kLayoutRecords = 132;
+constexpr uint32_t kFrameVideo = 1;
+constexpr uint32_t kFrameAudio = 2;
+constexpr uint32_t kFrameVideoFormat = 5;
+constexpr uint32_t kFrameAudioFormat = 6;
+constexpr uint32_t kFlagMainStream = 0x40;
+constexpr uint32_t kFlagSubStream = 0x80;
+
+/** An H.264 Annex-B start code (00 00 00 01 or 00 00 01) at the data's start. */
+bool HasStartCode(const uint8_t* data, uint32_t length) {
+    if (!data)
+        return false;
+    if (length >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1)
+        return true;
+    return length >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1;
+}
+
+BITMAPINFOHEADER DecodeBitmapHeader(const uint8_t* p) {
+    BITMAPINFOHEADER h{};
+    static_assert(sizeof(BITMAPINFOHEADER) == CLiveWorker::kVideoFormatSize);
+    std::memcpy(&h, p, CLiveWorker::kVideoFormatSize); // little-endian layout on this target
+    return h;
+}
+
+void RefreshDisplayPorts(bool select) {
+    std::vector<_display_port> ports(kLayoutRecords);
+    const int32_t count = LAYOUT_GetLayoutInfo(ports.data(), kLayoutRecords);
+    if (count <= 0)
+        return;
+    DISPLAY_SetDisplayPort(ports.data(), count);
+    if (select) {
+        // The first window of the new layout becomes the selected one.
+        CSelectedWindow::Instance().SetIndex(ports[0].index);
+        DISPLAY_HighLightWindow(ports[0].index);
+    }
+}
+
+} // namespace
+
+CSelectedWindow& CSelectedWindow::Instance() {
+    static CSelectedWindow holder;
+    return holder;
+}
+
+CLiveWorker::CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree)
+    : CBusWorker(bus, BUS_BOX_LIVE), m_tree(tree), m_audioBuffer(kAudioBufferSize, 0) {
+    On(BUS_MSG_LIVE_OPEN, [this](const BusEnvelope& r) { OnOpen(r); });
+    On(BUS_MSG_LIVE_CLOSE, [this](const BusEnvelope& r) { OnClose(r); });
+    On(BUS_MSG_LIVE_QUERY, [this](const BusEnvelope& r) { OnQuery(r); });
+    On(BUS_MSG_LIVE_AUDIO, [this](const BusEnvelope& r) { OnAudio(r); });
+    On(BUS_MSG_GET_VIDEO_EFFECT, [this](const BusEnvelope& r) { OnGetEffect(r, false); });
+    On(BUS_MSG_SET_VIDEO_EFFECT, [this](const BusEnvelope& r) { OnSetEffect(r, false); });
+    On(BUS_MSG_SAVE_VIDEO_EFFECT, [this](const BusEnvelope& r) { OnSetEffect(r, true); });
+    On(BUS_MSG_DEFAULT_VIDEO_EFFECT, [this](const BusEnvelope& r) { OnGetEffect(r, true); });
+    On(BUS_MSG_SPLIT_MODE, [this](const BusEnvelope& r) { OnSplitMode(r); });
+    On(BUS_MSG_QUERY_AUDIO, [this](const BusEnvelope& r) { OnQueryAudio(r); });
+    On(BUS_MSG_START_RECORD, [this](const BusEnvelope& r) { OnRecord(r, true); });
+    On(BUS_MSG_STOP_RECORD, [this](const BusEnvelope& r) { OnRecord(r, false); });
+}
+
+CLiveWorker::~CLiveWorker() {
+    Stop();
+}
+
+bool CLiveWorker::Start() {
+    if (IsRunning())
+        return true;
+    platform::media::WAVEFORMATEX pcm;
+    pcm.wFormatTag = 1;
+    pcm.nChannels = 1;
+    pcm.nSamplesPerSec = 8000;
+    pcm.nAvgBytesPerSec = 16000;
+    pcm.nBlockAlign = 2;
+    pcm.wBitsPerSample = 16;
+    pcm.cbSize = 0;
+    // A device that does not open leaves audio silently unplayed.
+    if (m_audioOut.Open(pcm) == 1)
+        m_audioOut.SetVolume(0xFFFFFFFFu);
+    return CBusWorker::Start();
+}
+
+void CLiveWorker::Stop() {
+    CBusWorker::Stop();
+    m_audioOut.Close();
+}
+
+size_t CLiveWorker::StreamCount() const {
+    CScopedLock lock(m_lock);
+    return m_streams.size();
+}
+
+int32_t CLiveWorker::LiveHandleOf(uint32_t deviceNodeId, uint32_t channelNumber) const {
+    CScopedLock lock(m_lock);
+    for (const LiveStreamRecord& r : m_streams)
+        if (r.deviceNodeId == deviceNodeId && r.channelNumber == channelNumber)
+            return r.liveHandle;
+    return 0;
+}
+
+void CLiveWorker::AnswerWord(const BusEnvelope& request, uint32_t value) {
+    std::vector<uint8_t> payload;
+    BusWord{value}.Encode(&payload);
+    Answer(request, payload);
+}
+
+void CLiveWorker::OnOpen(const BusEnvelope& request) {
+    LiveOpenRequest req;
+    ChannelRecord channel;
+    if (!LiveOpenRequest::Decode(request.Payload(), &req) ||
+        m_tree.GetChannel(req.channelId, &channel) != 1) {
+        AnswerWord(request, LIVE_OPEN_UNKNOWN_CHANNEL);
+        return;
+    }
+    const int32_t live =
+        m_tree.LivePlay(req.channelId, req.streamType, &CLiveWorker::OnStreamData, this);
+    if (live == -2) {
+        AnswerWord(request, LIVE_OPEN_ALREADY_LIVE);
+        return;
+    }
+    if (live <= 0) {
+        AnswerWord(request, LIVE_OPEN_DEVICE_FAILED);
+        return;
+    }
+    const uint32_t nodeId = channel.deviceId;
+    const uint32_t number = channel.channelNumber;
+    {
+        CScopedLock lock(m_lock);
+        m_streams.push_back(
+            {live, nodeId, number, req.streamType, -1, m_tree.GetDeviceHandle(nodeId)});
+    }
+    const int32_t bound = LAYOUT_BindPortVideoStream(static_cast<uint16_t>(req.windowIndex),
+                                                     static_cast<int32_t>(nodeId),
+                                                     static_cast<int16_t>(number), kLiveSource);
+    if (bound != LAYOUT_BIND_OK) {
+        // No window shows the stream: take it down again and say why.
+        {
+            CScopedLock lock(m_lock);
+            auto it = std::find_if(m_streams.begin(), m_streams.end(),
+                                   [&](const LiveStreamRecord& r) { return r.liveHandle == live; });
+            if (it != m_streams.end())
+                m_streams.erase(it);
+        }
+        m_tree.StopLivePlay(nodeId, live);
+        AnswerWord(request, bound == LAYOUT_BIND_STREAM_BOUND ? LIVE_OPEN_ALREADY_LIVE
+                                                              : LIVE_OPEN_UNKNOWN_CHANNEL);
+        return;
+    }
+    RefreshDisplayPorts(false);
+    DECODE_Start(static_cast<int32_t>(nodeId), static_cast<int32_t>(number), kLiveSource);
+    DISPLAY_Start(static_cast<int32_t>(nodeId), static_cast<int32_t>(number), kLiveSource);
+    AnswerWord(request, LIVE_OPEN_OK);
+}
+
+void CLiveWorker::OnClose(const BusEnvelope& request) {
+    LiveOpenRequest req;
+    ChannelRecord channel;
+    LiveStreamRecord record;
+    bool found = false;
+    if (LiveOpenRequest::Decode(request.Payload(), &req) &&
+        m_tree.GetChannel(req.channelId, &channel) == 1) {
+        CScopedLock lock(m_lock);
+        for (const LiveStreamRecord& r : m_streams) {
+            if (r.deviceNodeId == channel.deviceId && r.channelNumber == channel.channelNumber) {
+                record = r;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        AnswerWord(request, 1); // not open: the senders read no status here
+        return;
+    }
+    const int32_t stopped = m_tree.StopLivePlay(record.deviceNodeId, record.liveHandle);
+    {
+        CScopedLock lock(m_lock);
+        if (m_audioSelected && m_audioSelection.liveHandle == record.liveHandle) {
+            m_audioSelected = false;
+            m_audioSelection = {0, 0, 0, 0, 0, 0};
+        }
+        auto it = std::find_if(m_streams.begin(), m_streams.end(), [&](const LiveStreamRecord& r) {
+            return r.liveHandle == record.liveHandle;
+        });
+        if (it != m_streams.end()) {
+            record.audioDecoder = it->audioDecoder; // the callback may have set it since
+            m_streams.erase(it);
+        }
+    }
+    // No callback can reach the record now, so its decoder can go.
+    if (record.audioDecoder > 0)
+        m_tree.ReleaseAudioDecoder(record.deviceHandle, record.audioDecoder);
+    LAYOUT_UnbindVideoStream(static_cast<int32_t>(record.deviceNodeId),
+                             static_cast<int16_t>(record.channelNumber), kLiveSource);
+    DECODE_Stop(static_cast<int32_t>(record.deviceNodeId),
+                static_cast<int32_t>(record.channelNumber), kLiveSource);
+    DISPLAY_Stop(static_cast<int32_t>(record.deviceNodeId),
+                 static_cast<int32_t>(record.channelNumber), kLiveSource);
+    AnswerWord(request, stopped != 0 ? 0 : 1);
+}
+
+void CLiveWorker::OnQuery(const BusEnvelope& request) {
+    LiveQuery answer{LiveQuery::kNotOpen, 0};
+    LiveQuery req;
+    ChannelRecord channel;
+    if (LiveQuery::Decode(request.Payload(), &req) &&
+        m_tree.GetChannel(req.channelId, &channel) == 1) {
+        CScopedLock lock(m_lock);
+        for (const LiveStreamRecord& r : m_streams) {
+            if (r.deviceNodeId == channel.deviceId && r.channelNumber == channel.channelNumber) {
+                answer = {req.channelId, r.streamType};
+                break;
+            }
+        }
+    }
+    std::vector<uint8_t> payload;
+    answer.Encode(&payload);
+    Answer(request, payload);
+}
+
+void CLiveWorker::OnAudio(const BusEnvelope& request) {
+    AudioControl c;
+    if (!AudioControl::Decode(request.Payload(), &c))
+        return;
+    if (c.flags & AudioControl::kSelect) {
+        CScopedLock lock(m_lock);
+        m_audioSelected = false;
+        m_audioSelection = {0, 0, 0, 0, 0, 0};
+        for (const LiveStreamRecord& r : m_streams) {
+            if (r.deviceNodeId == c.deviceNodeId && r.channelNumber == c.channelNumber) {
+                m_audioSelection = r;
+                m_audioSelected = true;
+                break;
+            }
+        }
+    }
+    if (c.flags & AudioControl::kVolume) {
+        const uint32_t v = std::min<uint32_t>(c.volume, 100) * 65535u / 100u;
+        m_audioOut.SetVolume(v << 16 | v);
+        m_liveMuteWish = 0;
+    }
+    if (c.flags & AudioControl::kMute)
+        m_liveMuteWish = c.mute != 0 ? 1 : 0;
+    m_liveMute = m_liveMuteWish;
+}
+
+void CLiveWorker::OnGetEffect(const BusEnvelope& request, bool defaults) {
+    VideoEffectValues v;
+    if (!VideoEffectValues::Decode(request.Payload(), &v)) {
+        Answer(request);
+        return;
+    }
+    uint32_t out[5] = {v.brightness, v.contrast, v.saturation, v.hue, v.fifthValue};
+    if (defaults) {
+        m_tree.GetDefaultVideoEffect(request.spare, &out[0], &out[1], &out[2], &out[3], &out[4]);
+    } else {
+        m_tree.GetVideoEffect(request.spare, static_cast<int32_t>(v.channelNumber), &out[0],
+                              &out[1], &out[2], &out[3], &out[4]);
+    }
+    v.brightness = static_cast<uint8_t>(out[0]);
+    v.contrast = static_cast<uint8_t>(out[1]);
+    v.saturation = static_cast<uint8_t>(out[2]);
+    v.hue = static_cast<uint8_t>(out[3]);
+    v.fifthValue = static_cast<uint8_t>(out[4]);
+    if (defaults) {
+        // The channel shows the defaults at once.
+        m_tree.SetVideoEffect(request.spare, static_cast<int32_t>(v.channelNumber), v.brightness,
+                              v.contrast, v.saturation, v.hue, v.fifthValue);
+    }
+    std::vector<uint8_t> payload;
+    v.Encode(&payload);
+    Answer(request, payload);
+}
+
+void CLiveWorker::OnSetEffect(const BusEnvelope& request, bool save) {
+    VideoEffectValues v;
+    if (VideoEffectValues::Decode(request.Payload(), &v)) {
+        const auto channel = static_cast<int32_t>(v.channelNumber);
+        if (save)
+            m_tree.SaveVideoEffect(request.spare, channel, v.brightness, v.contrast, v.saturation,
+                                   v.hue, v.fifthValue);
+        else
+            m_tree.SetVideoEffect(request.spare, channel, v.brightness, v.contrast, v.saturation,
+                                  v.hue, v.fifthValue);
+    }
+    Answer(request);
+}
+
+void CLiveWorker::OnSplitMode(const BusEnvelope& request) {
+    SplitModeRequest req;
+    if (SplitModeRequest::Decode(request.Payload(), &req)) {
+        if (req.firstWindow > SplitModeRequest::kLastWindow)
+            req.firstWindow = 0;
+        LAYOUT_SetSplitMode(req.splitMode, req.pageFlag != 0, req.firstWindow);
+        RefreshDisplayPorts(true);
+    }
+    Answer(request);
+}
+
+void CLiveWorker::OnQueryAudio(const BusEnvelope& request) {
+    BusWord node;
+    uint32_t mask = 0;
+    if (BusWord::Decode(request.Payload(), &node)) {
+        CScopedLock lock(m_lock);
+        auto it = m_audioChannels.find(node.value);
+        if (it != m_audioChannels.end())
+            mask = it->second;
+    }
+    AnswerWord(request, mask);
+}
+
+void CLiveWorker::OnRecord(const BusEnvelope& request, bool start) {
+    const auto payload = request.Payload();
+    const size_t count = payload.size() / LiveRecordRequest::kSize;
+    for (size_t i = 0; i < count; ++i) {
+        LiveRecordRequest r;
+        if (!LiveRecordRequest::Decode(
+                payload.subspan(i * LiveRecordRequest::kSize, LiveRecordRequest::kSize), &r))
+            continue;
+        const auto channel = static_cast<int32_t>(r.channelNumber);
+        if (start)
+            m_tree.StartLiveRecord(r.deviceNodeId, channel, r.value2, r.value3, r.packingTime,
+                                   r.folder.c_str(), r.name.c_str());
+        else
+            m_tree.StopLiveRecord(r.deviceNodeId, channel);
+    }
+    AnswerWord(request, 0);
+}
+
+// --- Frame callback (device library delivery threads) ----------------------
+
+void CLiveWorker::OnStreamData(int32_t liveHandle, _sorvane_frame_info info, uint8_t* data,
+                               void* user) {
+    if (user)
+        static_cast<CLiveWorker*>(user)->HandleFrame(liveHandle, info, data);
+}
+
+bool CLiveWorker::DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
+                              const uint8_t* data, uint32_t length) {
+    if (!HasStartCode(data, length)) {
+        ++m_framesDropped;
+        return false;
+    }
+    encode_frame_info frame{};
+    frame.keyFrame = info.keyFrame;
+    frame.width = info.width;
+    frame.height = info.height;
+    frame.time = static_cast<uint32_t>(info.timeUs / 1000000u);
+    frame.reserved = info.frameNumber;
+    frame.length = length;
+    frame.data = data;
+    // Called without the worker lock: a stream whose decoder slots are all
+    // busy waits a little on its own delivery thread and then drops the frame.
+    for (int attempt = 0;; ++attempt) {
+        const int32_t r = DECODE_DecodeOneFrame(static_cast<int32_t>(nodeId),
+                                                static_cast<int32_t>(channel), kLiveSource, frame);
+        if (r == DECODE_FRAME_QUEUED) {
+            ++m_framesDecoded;
+            return true;
+        }
+        if (r != DECODE_NO_FREE_SLOT || attempt >= kDecodeRetries) {
+            ++m_framesDropped;
+            return false;
+        }
+        SleepMs(1);
+    }
+}
+
+void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& info,
+                              const uint8_t* data) {
+    const uint32_t length = data ? info.dataLength : 0;
+    // The keys of the video streams this handle feeds, taken under the lock;
+    // the decoding itself runs after it is released.
+    struct Key {
+        uint32_t nodeId, channel;
+    };
+    Key keys[4];
+    size_t keyCount = 0;
+    const uint8_t* video = nullptr;
+    uint32_t videoLength = 0;
+    {
+        CScopedLock lock(m_lock);
+        for (LiveStreamRecord& r : m_streams) {
+            if (r.liveHandle != liveHandle)
+                continue;
+            const auto node = static_cast<int32_t>(r.deviceNodeId);
+            const auto ch = static_cast<int32_t>(r.channelNumber);
+            switch (info.frameType) {
+            case kFrameVideoFormat: {
+                if (length < kVideoFormatSize)
+                    break;
+                BITMAPINFOHEADER header = DecodeBitmapHeader(data);
+                DECODE_SetVideoFormat(node, ch, kLiveSource, header);
+                DECODE_GetDecVideoFormat(node, ch, kLiveSource, &header);
+                DISPLAY_VIDEO_FORMAT out;
+                std::memcpy(&out, &header, sizeof out);
+                DISPLAY_SetVideoInfo(r.deviceNodeId, static_cast<uint16_t>(r.channelNumber),
+                                     kLiveSource, out);
+                // A camera's first picture follows the header in the same frame.
+                if (length > kVideoFormatSize) {
+                    video = data + kVideoFormatSize;
+                    videoLength = length - kVideoFormatSize;
+                    if (keyCount < std::size(keys))
+                        keys[keyCount++] = {r.deviceNodeId, r.channelNumber};
+                }
+                break;
+            }
+            case kFrameAudioFormat: {
+                const int32_t old = r.audioDecoder;
+                r.audioDecoder = m_tree.InitAudioDecoder(r.deviceHandle, const_cast<uint8_t*>(data),
+                                                         static_cast<int32_t>(length));
+                // The decoder it replaces is no longer reachable: release it.
+                if (old > 0 && old != r.audioDecoder)
+                    m_tree.ReleaseAudioDecoder(r.deviceHandle, old);
+                if (m_audioSelected && m_audioSelection.liveHandle == liveHandle)
+                    m_audioSelection.audioDecoder = r.audioDecoder;
+                if (r.channelNumber < 32)
+                    m_audioChannels[r.deviceNodeId] |= 1u << r.channelNumber;
+                else
+                    m_audioChannels.try_emplace(r.deviceNodeId, 0u);
+                break;
+            }
+            case kFrameVideo:
+                if (info.flags & kFlagMainStream)
+                    r.streamType = 0;
+                else if (info.flags & kFlagSubStream)
+                    r.streamType = 1;
+                video = data;
+                videoLength = length;
+                if (keyCount < std::size(keys))
+                    keys[keyCount++] = {r.deviceNodeId, r.channelNumber};
+                break;
+            case kFrameAudio: {
+                if (!m_audioSelected || m_audioSelection.liveHandle != liveHandle ||
+                    m_audioSelection.audioDecoder <= 0)
+                    break;
+                int32_t outLength = 0;
+                const int32_t ok = m_tree.DecodeAudioFrame(
+                    m_audioSelection.deviceHandle, m_audioSelection.audioDecoder,
+                    const_cast<uint8_t*>(data), static_cast<int32_t>(length), m_audioBuffer.data(),
+                    &outLength);
+                if (ok != 0 && m_liveMute.load() == 0 && outLength > 0 &&
+                    static_cast<uint32_t>(outLength) <= kAudioBufferSize)
+                    m_audioOut.Write(m_audioBuffer.data(), static_cast<uint32_t>(outLength));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < keyCount; ++i)
+        DecodeVideo(keys[i].nodeId, keys[i].channel, info, video, videoLength);
+}

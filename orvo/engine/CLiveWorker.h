@@ -1,0 +1,118 @@
+#pragma once
+/**
+ * The live-view worker: serves mailbox 7 of the message bus on its own thread
+ * (open and close live streams on video windows, which stream a channel shows,
+ * whose live audio is heard, the split mode, picture values, live recording)
+ * and, in OnStreamData, hands the frames that the device library delivers to
+ * the decoding (Brenlow) and display (Castrel) libraries.
+ *
+ * A live stream is named by the channel id in requests, by the live handle in
+ * the frame callback, and by the key (device node id, channel number, source
+ * 1) towards Brenlow, Fennick and Castrel.
+ *
+ * Threads: the handlers run on the worker thread; OnStreamData on the device
+ * libraries' delivery threads. m_lock guards the stream records, the audio
+ * selection and the audio-channel map. The callback never waits while holding
+ * it: a frame that finds every decoder slot busy is retried a few times
+ * outside the lock and then dropped, so one slow stream stalls no other.
+ * The worker never calls the device library while holding m_lock.
+ */
+#include "BusMessages.h"
+#include "CBusWorker.h"
+#include "media/CMyWaveOut.h"
+#include "os/OsHelpers.h"
+#include "sorvane/Sorvane.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class CDeviceTreeManager;
+
+/**
+ * The index of the selected video window (a display port index), -1 for none;
+ * one process-wide word written by the GUI thread and the live worker.
+ */
+class CSelectedWindow {
+public:
+    static CSelectedWindow& Instance();
+    int32_t GetIndex() const { return m_index.load(); }
+    void SetIndex(int32_t index) { m_index = index; }
+    bool Reset() {
+        m_index = -1;
+        return true;
+    }
+    void Release() {}
+
+private:
+    std::atomic<int32_t> m_index{-1};
+};
+
+class CLiveWorker : public CBusWorker {
+public:
+    /** Source number of live streams towards the video libraries. */
+    static constexpr int32_t kLiveSource = 1;
+    static constexpr uint32_t kAudioBufferSize = 16000;
+    static constexpr uint32_t kVideoFormatSize = 40;
+    /** Retries of a frame that found no free decoder slot, 1 ms apart. */
+    static constexpr int kDecodeRetries = 20;
+
+    struct LiveStreamRecord {
+        int32_t liveHandle = 0;
+        uint32_t deviceNodeId = 0;
+        uint32_t channelNumber = 0;
+        uint32_t streamType = 0; ///< 0 main, 1 sub
+        int32_t audioDecoder = -1;
+        uint32_t deviceHandle = 0; ///< for the audio decoder calls
+    };
+
+    CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree);
+    ~CLiveWorker() override;
+
+    /** Opens the live audio out, then starts the thread (see CBusWorker). */
+    bool Start();
+    /** Ends the thread, then closes the live audio out. */
+    void Stop();
+
+    /** The frame callback given to the live play with the worker as user. */
+    static void OnStreamData(int32_t liveHandle, _sorvane_frame_info info, uint8_t* data,
+                             void* user);
+
+    /** For tests: counts of frames handed to the decoder and dropped. */
+    uint64_t FramesDecoded() const { return m_framesDecoded.load(); }
+    uint64_t FramesDropped() const { return m_framesDropped.load(); }
+    size_t StreamCount() const;
+    /** For tests: the live handle of the open stream of a channel; 0 when none. */
+    int32_t LiveHandleOf(uint32_t deviceNodeId, uint32_t channelNumber) const;
+
+private:
+    void OnOpen(const BusEnvelope& request);
+    void OnClose(const BusEnvelope& request);
+    void OnQuery(const BusEnvelope& request);
+    void OnAudio(const BusEnvelope& request);
+    void OnGetEffect(const BusEnvelope& request, bool defaults);
+    void OnSetEffect(const BusEnvelope& request, bool save);
+    void OnSplitMode(const BusEnvelope& request);
+    void OnQueryAudio(const BusEnvelope& request);
+    void OnRecord(const BusEnvelope& request, bool start);
+
+    void AnswerWord(const BusEnvelope& request, uint32_t value);
+    void HandleFrame(int32_t liveHandle, const _sorvane_frame_info& info, const uint8_t* data);
+    /** Hands one H.264 frame to the decoder; false when it was dropped. */
+    bool DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
+                     const uint8_t* data, uint32_t length);
+
+    CDeviceTreeManager& m_tree;
+    mutable CriticalSection m_lock;
+    std::vector<LiveStreamRecord> m_streams;
+    std::map<uint32_t, uint32_t> m_audioChannels; ///< node id -> channel bit mask
+    CMyWaveOut m_audioOut;
+    LiveStreamRecord m_audioSelection{0, 0, 0, 0, 0, 0};
+    bool m_audioSelected = false;
+    std::vector<uint8_t> m_audioBuffer;
+    std::atomic<uint32_t> m_liveMute{0};
+    uint32_t m_liveMuteWish = 0;
+    std::atomic<uint64_t> m_framesDecoded{0};
+    std::atomic<uint64_t> m_framesDropped{0};
+};
