@@ -1,13 +1,4 @@
-// The tree manager's search entries and the bus payloads of the same names
-// are different records; this file uses neither, so the tree's are renamed
-// here to let both headers into one translation unit.
-#define RecTimeEntry DeviceTreeRecTimeEntry
-#define RecEventEntry DeviceTreeRecEventEntry
-#define RecFileEntry DeviceTreeRecFileEntry
 #include "CDeviceTreeManager.h"
-#undef RecTimeEntry
-#undef RecEventEntry
-#undef RecFileEntry
 
 #include "CLiveWorker.h"
 

@@ -135,7 +135,7 @@ TEST_F(SimulatorTreeTest, CameraSearchesTimeAndDeleteThroughTheTree) {
     ASSERT_EQ(m->FindFile(cam, 0, 1390435200, 1390521599, &files), 1);
     ASSERT_EQ(files.size(), 5u);
     for (const RecFileEntry& f : files)
-        EXPECT_EQ(f.nodeId, cam);
+        EXPECT_EQ(f.deviceNodeId, cam);
     std::vector<RecTimeEntry> spans;
     ASSERT_EQ(m->FindTime(cam, 0, 1390435200, 1390521599, &spans), 1);
     EXPECT_EQ(spans.size(), 5u);

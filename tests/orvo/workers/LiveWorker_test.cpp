@@ -8,14 +8,7 @@
 #include "DvrSimServer.h"
 #include "H264Frames.h"
 #include "common/TempDir.h"
-// The tree's search entries share names with bus payloads; renamed here.
-#define RecTimeEntry DeviceTreeRecTimeEntry
-#define RecEventEntry DeviceTreeRecEventEntry
-#define RecFileEntry DeviceTreeRecFileEntry
 #include "orvo/engine/CDeviceTreeManager.h"
-#undef RecTimeEntry
-#undef RecEventEntry
-#undef RecFileEntry
 #include "orvo/engine/CLiveWorker.h"
 #include "os/Clock.h"
 
