@@ -1,6 +1,6 @@
 #include "CPtzWorker.h"
 
-#include "PtzTreeCalls.h"
+#include "CPtzWorker_Tree.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "PtzTreeCalls.h"
+#include "CPtzWorker_Tree.h"
 
 #include "CDeviceTreeManager.h"
 
