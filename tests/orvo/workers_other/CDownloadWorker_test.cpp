@@ -1,11 +1,14 @@
 // The download worker on mailbox 4: file names from hostile device names stay
 // inside the folder, an empty start answers at once, and a queue of items
 // for a device without a session reports -1 for each item and moves on.
+#include "DvrSimRecordStore.h"
+#include "DvrSimStreamer.h"
 #include "WorkerFixture.h"
 #include "orvo/engine/CDownloadWorker.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 using namespace workers_test;
 
@@ -136,6 +139,60 @@ TEST_F(DownloadWorkerTest, FailedItemsReportMinusOneAndTheQueueMovesOn) {
     EXPECT_EQ(Progress(), (DownloadProgress{7, -1, 0}));
     EXPECT_TRUE(Ask(BUS_BOX_DOWNLOAD, BUS_MSG_DOWNLOAD_STOP, {}).empty());
     EXPECT_EQ(Progress(), (DownloadProgress{0, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Two recordings of the DVR simulator downloaded one after the other into the
+// folder, under the device's (hostile) name made safe.
+class DvrDownloadTest : public DownloadWorkerTest {
+protected:
+    static constexpr uint32_t kStart = 1700000000;
+    static constexpr uint32_t kLength = 20;
+    void SetUp() override {
+        for (uint32_t channel : {0u, 1u}) {
+            dvrsim::SimRecording r;
+            r.channel = channel;
+            r.start = kStart;
+            r.end = kStart + kLength;
+            r.flags = 1;
+            r.frames = dvrsim::DvrSimStreamer::Synthetic(25, 1500, 25);
+            store.Add(r);
+        }
+        DownloadWorkerTest::SetUp();
+    }
+    dvrsim::DvrSimRecordStore store{dvr, dvrDevice};
+};
+
+TEST_F(DvrDownloadTest, ItemsDownloadOneAfterTheOtherIntoSafeNames) {
+    const char* hostile = "../x/dvr";
+    const uint32_t node = OnlineDvr(hostile);
+    const std::string folder = dir.path().string() + "/";
+    std::vector<DownloadRequest> items = {
+        {folder, 1, kStart, kStart + kLength, node, 0},
+        {folder, 2, kStart, kStart + kLength, node, 1},
+    };
+    std::vector<uint8_t> request;
+    ASSERT_TRUE(EncodeBusList<DownloadRequest>(items, &request));
+    EXPECT_EQ(StatusOf(Ask(BUS_BOX_DOWNLOAD, BUS_MSG_DOWNLOAD_START, request)), 0u);
+
+    DownloadProgress p;
+    ASSERT_TRUE(AdvanceUntil([&] {
+        p = Progress();
+        return p.itemNumber == 2 && p.percent == 100 && p.overallPercent == 100;
+    }));
+    EXPECT_NE(p.percent, -1);
+    for (uint32_t channel : {0u, 1u}) {
+        const std::string path =
+            CDownloadWorker::FileName(folder, hostile, channel, kStart, kStart + kLength);
+        SCOPED_TRACE(path);
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), dir.path());
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    }
+    EXPECT_TRUE(Ask(BUS_BOX_DOWNLOAD, BUS_MSG_DOWNLOAD_STOP, {}).empty());
 }
 
 } // namespace
