@@ -32,7 +32,7 @@ void FindFiles(CDeviceTreeManager& tree, uint32_t nodeId, uint32_t channel, uint
     std::vector<RecFileEntry> list;
     tree.FindFile(nodeId, static_cast<int32_t>(channel), start, end, &list);
     for (const RecFileEntry& e : list)
-        PutWords(out, {e.nodeId, e.channel, e.locked, e.start, e.end, e.fileKey2, e.fileKey1});
+        e.Encode(out);
 }
 
 void FindEvents(CDeviceTreeManager& tree, uint32_t nodeId, uint32_t channel, uint32_t eventType,
@@ -40,7 +40,7 @@ void FindEvents(CDeviceTreeManager& tree, uint32_t nodeId, uint32_t channel, uin
     std::vector<RecEventEntry> list;
     tree.FindEvent(nodeId, static_cast<int32_t>(channel), eventType, start, end, &list);
     for (const RecEventEntry& e : list)
-        PutWords(out, {e.nodeId, e.channel, e.start, e.end, e.eventKind});
+        e.Encode(out);
 }
 
 void FindTimes(CDeviceTreeManager& tree, uint32_t nodeId, uint32_t channel, uint32_t start,
@@ -48,7 +48,7 @@ void FindTimes(CDeviceTreeManager& tree, uint32_t nodeId, uint32_t channel, uint
     std::vector<RecTimeEntry> list;
     tree.FindTime(nodeId, static_cast<int32_t>(channel), start, end, &list);
     for (const RecTimeEntry& e : list)
-        PutWords(out, {e.nodeId, e.channel, e.start, e.end});
+        e.Encode(out);
 }
 
 int32_t RunFileCommand(CDeviceTreeManager& tree, FileCommand command, uint32_t nodeId,

@@ -8,8 +8,8 @@ class CDeviceTreeManager;
 
 namespace workers_test {
 
-/** A loaded tree of one region on a file, kept in a unit of its own (the
- *  tree's search entries clash with the bus's in name). */
+/** A loaded tree of one region on a file.
+ */
 class DvrTree {
 public:
     explicit DvrTree(const std::filesystem::path& file);
