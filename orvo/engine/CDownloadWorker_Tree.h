@@ -1,7 +1,6 @@
 #pragma once
 /**
- * The download worker's calls into the device tree, in a unit of their own
- * (the tree's search entries and the bus's share names).
+ * The download worker's calls into the device tree.
  * Threads: any; the tree serialises its SDK calls.
  */
 #include <cstdint>

@@ -1,7 +1,6 @@
 #pragma once
 /**
- * The search worker's calls into the device tree, in a unit of their own (the
- * tree's search entries and the bus's share names, so no unit includes both).
+ * The search worker's calls into the device tree.
  * Results come back as the bus's wire entries: RecFileEntry 28 bytes,
  * RecEventEntry 20, RecTimeEntry 16, dates one u32 each, little-endian.
  * Threads: any; the tree holds its lock for each search loop.
