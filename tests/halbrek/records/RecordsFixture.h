@@ -6,6 +6,7 @@
 #include "DvrRecordItems.h"
 #include "DvrSimRecordStore.h"
 #include "TempDir.h"
+#include "common/ToolOutput.h"
 #include "halbrek/media/H264TestStream.h"
 #include "halbrek/media/RiffWalk.h"
 #include "os/Clock.h"
@@ -76,39 +77,11 @@ inline const std::vector<dvrsim::H264Frame>& CachedClip(int width, int height, i
     return clip;
 }
 
-inline std::string Run(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
+inline std::string Run(const std::string& cmd) { return testing_support::RunAndCapture(cmd); }
 
 /** ffprobe's stream sections (`-count_frames -show_streams`) as key=value maps. */
-inline std::vector<std::map<std::string, std::string>> Probe(const std::filesystem::path& file) {
-    const std::string text =
-        Run("ffprobe -v error -count_frames -show_streams '" + file.string() + "' 2>&1");
-    std::vector<std::map<std::string, std::string>> streams;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (line == "[STREAM]")
-            streams.emplace_back();
-        else if (const size_t eq = line.find('='); eq != std::string::npos && !streams.empty())
-            streams.back()[line.substr(0, eq)] = line.substr(eq + 1);
-        else if (!line.empty() && line[0] != '[')
-            ADD_FAILURE() << "ffprobe: " << line;
-    }
-    return streams;
+inline std::vector<testing_support::ProbedStream> Probe(const std::filesystem::path& file) {
+    return testing_support::ProbeStreams(file);
 }
 
 inline std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
