@@ -124,6 +124,30 @@ int CDeviceManager::ConnectAndGreet(const std::string& address, uint16_t port,
     return socket;
 }
 
+int CDeviceManager::OpenForLogin(const char* address, uint16_t port, const char* user,
+                                 const char* password, uint8_t greeting[kGreetingSize],
+                                 LoginOpenFailure* failure) {
+    LoginOpenFailure why = LoginOpenFailure::kConnection;
+    int socket = -1;
+    // Over-long texts are refused, never cut: a cut password would log in as
+    // someone else's, a cut address would reach another device.
+    if (!FitsField(address, 16)) {
+        SetSdkError(SORVANE_ERR_NO_CONNECTION);
+    } else if (!FitsField(user, kTextField) || !FitsField(password, kTextField)) {
+        SetSdkError(SORVANE_ERR_LOGIN_REASON2);
+        why = LoginOpenFailure::kCredentials;
+    } else if ((socket = ConnectAndGreet(address, port, greeting)) >= 0 &&
+               halbrek::GetLe32(greeting + 12) != dvr::kProtocolValue) {
+        SetSdkError(SORVANE_ERR_LOGIN_REASON1);
+        QuibClose(socket);
+        socket = -1;
+        why = LoginOpenFailure::kProtocol;
+    }
+    if (socket < 0 && failure)
+        *failure = why;
+    return socket;
+}
+
 void CDeviceManager::Register(int32_t handle, int socket) {
     m_transport.AddConnection(uint32_t(handle), socket);
     m_transport.SetReceiver(uint32_t(handle), &CDeviceManager::OnTransportData, this);
@@ -132,25 +156,10 @@ void CDeviceManager::Register(int32_t handle, int socket) {
 
 int32_t CDeviceManager::Login(const char* address, uint16_t port, const char* user,
                               const char* password, _sorvane_deviceinfo* info) {
-    // Over-long texts are refused, never cut: a cut password would log in as
-    // someone else's, a cut address would reach another device.
-    if (!FitsField(address, 16)) {
-        SetSdkError(SORVANE_ERR_NO_CONNECTION);
-        return -1;
-    }
-    if (!FitsField(user, kTextField) || !FitsField(password, kTextField)) {
-        SetSdkError(SORVANE_ERR_LOGIN_REASON2);
-        return -1;
-    }
     uint8_t greeting[kGreetingSize];
-    const int socket = ConnectAndGreet(address, port, greeting);
+    const int socket = OpenForLogin(address, port, user, password, greeting, nullptr);
     if (socket < 0)
         return -1;
-    if (halbrek::GetLe32(greeting + 12) != dvr::kProtocolValue) {
-        SetSdkError(SORVANE_ERR_LOGIN_REASON1);
-        QuibClose(socket);
-        return -1;
-    }
     auto entry = std::make_shared<DeviceEntry>();
     entry->session = std::make_shared<CDVRNetDevice_V3>(m_streams);
     entry->address = address;
@@ -464,22 +473,19 @@ void CDeviceManager::ReconnectThread() {
 
 int32_t CDeviceManager::LoginDecoder(const char* user, const char* password, const char* address,
                                      uint16_t port, uint8_t* netLogin388) {
-    if (!FitsField(address, 16)) {
-        SetSdkError(SORVANE_ERR_NO_CONNECTION);
-        return -1;
-    }
-    if (!FitsField(user, kTextField) || !FitsField(password, kTextField)) {
-        SetSdkError(SORVANE_ERR_LOGIN_REASON2);
-        return -3;
-    }
     uint8_t greeting[kGreetingSize];
-    const int socket = ConnectAndGreet(address, port, greeting);
-    if (socket < 0)
-        return -1;
-    if (halbrek::GetLe32(greeting + 12) != dvr::kProtocolValue) {
-        SetSdkError(SORVANE_ERR_LOGIN_REASON1);
-        QuibClose(socket);
-        return -2;
+    LoginOpenFailure failure = LoginOpenFailure::kConnection;
+    const int socket = OpenForLogin(address, port, user, password, greeting, &failure);
+    if (socket < 0) {
+        // The decoder login tells the three failures apart by its result.
+        switch (failure) {
+        case LoginOpenFailure::kCredentials:
+            return -3;
+        case LoginOpenFailure::kProtocol:
+            return -2;
+        case LoginOpenFailure::kConnection:
+            return -1;
+        }
     }
     auto session = std::make_shared<CDecoderNetDevice>();
     // The client identity is the local end of this very connection: the
@@ -520,7 +526,9 @@ int32_t CDeviceManager::LoginDecoder(const char* user, const char* password, con
     return -3;
 }
 
-int CDeviceManager::LogoutDecoder(int32_t handle) { FORWARD(0, LogoutDecoder()); }
+int CDeviceManager::LogoutDecoder(int32_t handle) {
+    FORWARD(0, LogoutDecoder());
+}
 int CDeviceManager::SwitchDecode(int32_t handle, const uint8_t* block) {
     FORWARD(0, SwitchDecode(block));
 }
@@ -536,15 +544,27 @@ int CDeviceManager::GetAllUserInfo(int32_t handle, uint8_t* out, int32_t* length
 int CDeviceManager::SetAllUserInfo(int32_t handle, const uint8_t* table, uint16_t userCount) {
     FORWARD(0, SetAllUserInfo(table, userCount));
 }
-int CDeviceManager::RebootDecoder(int32_t handle) { FORWARD(0, RebootDecoder()); }
-int CDeviceManager::ShutDownDecoder(int32_t handle) { FORWARD(0, ShutDownDecoder()); }
-int CDeviceManager::DecoderExfactorySetUp(int32_t handle) { FORWARD(0, DecoderExfactorySetUp()); }
-int CDeviceManager::StartDecoderUpgrade(int32_t handle) { FORWARD(0, StartDecoderUpgrade()); }
+int CDeviceManager::RebootDecoder(int32_t handle) {
+    FORWARD(0, RebootDecoder());
+}
+int CDeviceManager::ShutDownDecoder(int32_t handle) {
+    FORWARD(0, ShutDownDecoder());
+}
+int CDeviceManager::DecoderExfactorySetUp(int32_t handle) {
+    FORWARD(0, DecoderExfactorySetUp());
+}
+int CDeviceManager::StartDecoderUpgrade(int32_t handle) {
+    FORWARD(0, StartDecoderUpgrade());
+}
 int CDeviceManager::SendDecoderUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length) {
     FORWARD(0, SendDecoderUpgradeData(chunk, length));
 }
-int CDeviceManager::CloseDecoderUpgrade(int32_t handle) { FORWARD(0, CloseDecoderUpgrade()); }
-int CDeviceManager::StartUpgrade(int32_t handle) { FORWARD(0, StartUpgrade() == 1 ? 1 : 0); }
+int CDeviceManager::CloseDecoderUpgrade(int32_t handle) {
+    FORWARD(0, CloseDecoderUpgrade());
+}
+int CDeviceManager::StartUpgrade(int32_t handle) {
+    FORWARD(0, StartUpgrade() == 1 ? 1 : 0);
+}
 
 int CDeviceManager::GetDecoderConfig(int32_t handle, uint32_t configId, uint8_t* out,
                                      int32_t outSize, int32_t* length) {

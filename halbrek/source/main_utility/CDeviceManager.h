@@ -130,25 +130,25 @@ public:
      * The device handle; -1 not connected or greeted, -2 wrong protocol value
      * (error 7), -3 login refused or failed (the session's error).
      */
-    int32_t LoginDecoder(const char* user, const char* password, const char* address,
-                         uint16_t port, uint8_t* netLogin388);
+    int32_t LoginDecoder(const char* user, const char* password, const char* address, uint16_t port,
+                         uint8_t* netLogin388);
     // Decoder operations: the session's result; error 20 and the value named
     // when the handle is unknown.
-    int LogoutDecoder(int32_t handle);                                        // 0
-    int SwitchDecode(int32_t handle, const uint8_t* block176);                // 0
-    int StartDecode(int32_t handle, const uint8_t* block176);                 // 0
-    int StopDecode(int32_t handle, const uint8_t* block176);                  // 0
-    int GetAllUserInfo(int32_t handle, uint8_t* out, int32_t* length);        // 0
+    int LogoutDecoder(int32_t handle);                                                // 0
+    int SwitchDecode(int32_t handle, const uint8_t* block176);                        // 0
+    int StartDecode(int32_t handle, const uint8_t* block176);                         // 0
+    int StopDecode(int32_t handle, const uint8_t* block176);                          // 0
+    int GetAllUserInfo(int32_t handle, uint8_t* out, int32_t* length);                // 0
     int SetAllUserInfo(int32_t handle, const uint8_t* table1472, uint16_t userCount); // 0
-    int RebootDecoder(int32_t handle);                                        // 0
-    int ShutDownDecoder(int32_t handle);                                      // 0
-    int DecoderExfactorySetUp(int32_t handle);                                // 0
-    int StartDecoderUpgrade(int32_t handle);                                  // 0
+    int RebootDecoder(int32_t handle);                                                // 0
+    int ShutDownDecoder(int32_t handle);                                              // 0
+    int DecoderExfactorySetUp(int32_t handle);                                        // 0
+    int StartDecoderUpgrade(int32_t handle);                                          // 0
     int SendDecoderUpgradeData(int32_t handle, const uint8_t* chunk, int32_t length); // 0
-    int CloseDecoderUpgrade(int32_t handle);                                  // 0
+    int CloseDecoderUpgrade(int32_t handle);                                          // 0
     /** A DVR's upgrade start as the session answers it: 1 accepted, 0 refused
      *  or not answered (UpgradeStart gives 1 whenever the handle is known). */
-    int StartUpgrade(int32_t handle);                                         // 0
+    int StartUpgrade(int32_t handle); // 0
     /** Reads decoder configuration items through the decoder parser; 1 or 0
      *  (the block's length stored and given back in *length). A decoder
      *  without parser counts as unknown (error 20). */
@@ -172,7 +172,7 @@ private:
     struct DeviceEntry {
         int32_t handle = 0;
         std::shared_ptr<CNetDevice> session;
-        bool decoder = false;  // decoders are never logged in again
+        bool decoder = false; // decoders are never logged in again
         std::unique_ptr<CConfigParser> parser;
         std::string address;
         uint16_t port = 0;
@@ -183,6 +183,13 @@ private:
 
     /** Connects and reads the greeting; the socket, or -1 (error set). */
     int ConnectAndGreet(const std::string& address, uint16_t port, uint8_t greeting[kGreetingSize]);
+    /** Why OpenForLogin gave no socket. */
+    enum class LoginOpenFailure { kConnection, kCredentials, kProtocol };
+    /** The steps every login starts with: refuses over-long texts, connects,
+     *  reads the greeting and checks its protocol value. The socket, or -1
+     *  with the error set and the reason in *failure (when given). */
+    int OpenForLogin(const char* address, uint16_t port, const char* user, const char* password,
+                     uint8_t greeting[kGreetingSize], LoginOpenFailure* failure);
     void Register(int32_t handle, int socket);
     std::shared_ptr<DeviceEntry> Find(int32_t handle) const;
     std::shared_ptr<CNetDevice> Session(int32_t handle) const;
