@@ -192,7 +192,8 @@ SORVANE_API int32_t SORVANE_OpenSound(int32_t handle, int32_t a);
 SORVANE_API int32_t SORVANE_CloseSound(int32_t handle, int32_t a);
 /** Null result -1. */
 SORVANE_API int32_t SORVANE_InitAudioDecoder(int32_t handle, void* parameters, int32_t type);
-/** Null result -1. */
+/** Null result -1. *outLength: the output's capacity in, bytes written out;
+ *  a frame that does not fit is refused (0). */
 SORVANE_API int32_t SORVANE_DecodeAudioFrame(int32_t handle, int32_t decoder, uint8_t* in,
                                              int32_t inLength, uint8_t* out, int32_t* outLength);
 SORVANE_API void SORVANE_ReleaseAudioDecoder(int32_t handle, int32_t decoder);

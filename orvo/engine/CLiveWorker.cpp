@@ -79,6 +79,19 @@ CLiveWorker::CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree)
 
 CLiveWorker::~CLiveWorker() {
     Stop();
+    // Streams still open keep delivering to OnStreamData with this worker as
+    // user: end them at the device library before the worker goes.
+    std::vector<LiveStreamRecord> open;
+    {
+        CScopedLock lock(m_lock);
+        open.swap(m_streams);
+        m_audioSelected = false;
+    }
+    for (const LiveStreamRecord& r : open) {
+        m_tree.StopLivePlay(r.deviceNodeId, r.liveHandle);
+        if (r.audioDecoder > 0)
+            m_tree.ReleaseAudioDecoder(r.deviceHandle, r.audioDecoder);
+    }
 }
 
 bool CLiveWorker::Start() {
@@ -537,7 +550,8 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
                 if (!m_audioSelected || m_audioSelection.liveHandle != liveHandle ||
                     m_audioSelection.audioDecoder <= 0)
                     break;
-                int32_t outLength = 0;
+                // The decoders take the output's capacity in outLength.
+                int32_t outLength = static_cast<int32_t>(kAudioBufferSize);
                 const int32_t ok = m_tree.DecodeAudioFrame(
                     m_audioSelection.deviceHandle, m_audioSelection.audioDecoder,
                     const_cast<uint8_t*>(data), static_cast<int32_t>(length), m_audioBuffer.data(),

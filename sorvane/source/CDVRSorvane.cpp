@@ -6,15 +6,20 @@
 #include "media/G711Codec.h"
 
 int32_t SorvaneDecodeAlaw(const uint8_t* in, int32_t inLength, uint8_t* out, int32_t* outLength) {
-    if (!in || !out || inLength < 0)
+    // *outLength holds the output's capacity: a frame whose samples would not
+    // fit is refused whole rather than written past the caller's buffer.
+    if (!in || !out || !outLength || inLength < 0 || *outLength < 0 ||
+        static_cast<int64_t>(inLength) * 2 > *outLength) {
+        if (outLength)
+            *outLength = 0;
         return 0;
+    }
     for (int32_t i = 0; i < inLength; ++i) {
         const int16_t s = static_cast<int16_t>(platform::media::AlawToLinear(in[i]));
         out[2 * i] = static_cast<uint8_t>(s);
         out[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
     }
-    if (outLength)
-        *outLength = 2 * inLength;
+    *outLength = 2 * inLength;
     return 1;
 }
 

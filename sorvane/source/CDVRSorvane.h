@@ -113,5 +113,6 @@ public:
 /** Audio decoder handle that the adapters decode themselves as G.711 A-law. */
 constexpr int32_t kSorvaneAlawDecoder = 2;
 
-/** G.711 A-law to 16-bit samples: 1 and out length 2n, 0 for a null input or output. */
+/** G.711 A-law to 16-bit samples: 1 and out length 2n; 0 for a null input or
+ *  output, or when 2n bytes exceed the capacity given in *outLength. */
 int32_t SorvaneDecodeAlaw(const uint8_t* in, int32_t inLength, uint8_t* out, int32_t* outLength);

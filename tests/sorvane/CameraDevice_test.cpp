@@ -427,7 +427,13 @@ TEST_F(CameraTest, CommandsThatDoNoWorkAnswerZero) {
     int32_t n = 0;
     EXPECT_EQ(SORVANE::SORVANE_EncodeAudioFrame(device, 1, pcm, 8, alaw, &n), 1);
     EXPECT_EQ(n, 4);
+    n = sizeof back;
     EXPECT_EQ(SORVANE::SORVANE_DecodeAudioFrame(device, 9, alaw, 4, back, &n), 1);
     EXPECT_EQ(n, 8);
     EXPECT_EQ(SORVANE::SORVANE_DecodeAudioFrame(device, 9, nullptr, 4, back, &n), 0);
+    // A frame whose samples do not fit the output's capacity is refused.
+    n = 7;
+    EXPECT_EQ(SORVANE::SORVANE_DecodeAudioFrame(device, 9, alaw, 4, back, &n), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(SORVANE::SORVANE_DecodeAudioFrame(device, 9, alaw, 4, back, nullptr), 0);
 }

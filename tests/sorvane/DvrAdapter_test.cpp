@@ -104,7 +104,7 @@ TEST_F(DvrTest, PictureValuesTakeFourAndLeaveTheFifth) {
 TEST_F(DvrTest, SlotsAnsweredByTheAdapter) {
     const size_t calls = Count("SORVANE_DecodeAudioFrame");
     uint8_t in[3] = {0xD5, 0x55, 0x2A}, out[6] = {};
-    int32_t n = 0;
+    int32_t n = sizeof out;
     EXPECT_EQ(SORVANE::SORVANE_DecodeAudioFrame(device, 2, in, 3, out, &n), 1);
     EXPECT_EQ(n, 6);
     EXPECT_EQ(SORVANE::SORVANE_DecodeAudioFrame(device, 2, nullptr, 3, out, &n), 0);

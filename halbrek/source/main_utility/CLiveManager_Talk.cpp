@@ -11,11 +11,24 @@ int CLiveManager::StartVoiceCom(int32_t deviceHandle, int32_t /*mode*/, TalkCall
     if (!m_devices)
         return -1;
     {
+        // Registered before the request: the device's format frame can come
+        // before its answer.
         std::lock_guard<std::recursive_mutex> guard(m_subLock);
         m_talkCallback = callback;
         m_talkUser = user;
     }
-    return m_devices->StartVoiceCom(deviceHandle) == 1 ? 0 : -1;
+    if (m_devices->StartVoiceCom(deviceHandle) == 1)
+        return 0;
+    {
+        // A refused talk keeps no callback: its user may be gone before the
+        // next frame of stream 0 arrives.
+        std::lock_guard<std::recursive_mutex> guard(m_subLock);
+        if (m_talkCallback == callback && m_talkUser == user) {
+            m_talkCallback = nullptr;
+            m_talkUser = nullptr;
+        }
+    }
+    return -1;
 }
 
 int CLiveManager::StopVoiceCom(int32_t deviceHandle) {

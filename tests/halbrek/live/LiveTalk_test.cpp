@@ -177,8 +177,23 @@ TEST_F(LiveFixture, TalkAudioIsEchoedBackToTheTalkCallback) {
     EXPECT_EQ(m_live.StopVoiceCom(device), 1);
     ASSERT_TRUE(Eventually([&] { return dvr.device.Talk().Stops() == 1; }));
     // A device that refuses talk.
+    // Its format frame, sent after the refusal, reaches no callback: the
+    // refused talk left none behind.
     dvr.device.Talk().SetAccept(false);
+    dvr.device.Talk().SetFormatOnRefusal(true);
+    dvr.device.Talk().SetFormat(Bytes(18, 0x11));
+    m_recorder.Clear();
     EXPECT_EQ(m_live.StartVoiceCom(device, 0, &Recorder::Talk, &m_recorder), -1);
+    // A live frame sent after it on the same connection goes through the same
+    // delivery: once it arrived, the format frame was dispatched.
+    if (!Clips::Get().ok)
+        GTEST_SKIP() << "ffmpeg with libx264 is not available";
+    dvr.device.Media().SetSource(false, Clips::Get().sub, 352, 288);
+    ASSERT_GT(Play(device, 0, 1), 0);
+    ASSERT_TRUE(Eventually([&] { return dvr.MaskRequests().size() == 1; }));
+    dvr.Tick(1);
+    ASSERT_TRUE(Eventually([&] { return m_recorder.Count(1) == 1; }));
+    EXPECT_EQ(m_recorder.Count(7), 0u);
     EXPECT_EQ(m_live.StartVoiceCom(0x3333, 0, &Recorder::Talk, &m_recorder), -1);
 }
 

@@ -8,6 +8,7 @@
 #include "DvrSimServer.h"
 #include "H264Frames.h"
 #include "common/TempDir.h"
+#include "media/NullAudio.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLiveWorker.h"
 #include "os/Clock.h"
@@ -330,6 +331,56 @@ TEST_F(LiveWorkerTest, RefusalsAndAStoppedWorker) {
     EXPECT_EQ(bus.SendAndWait(BUS_BOX_GUI, BUS_BOX_LIVE, 0, BUS_MSG_LIVE_CLOSE, payload, &out),
               BUS_WAIT_NOT_RUNNING);
     EXPECT_EQ(out.message, nullptr);
+}
+
+// The selected stream's audio: the simulator's ADPCM is decoded into the live
+// audio out (a recording null backend), muting stops it, and the device's
+// audio mask names the channel.
+TEST_F(LiveWorkerTest, SelectedStreamsAudioIsPlayedUntilMuted) {
+    const auto& clip = RedClip();
+    ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";
+    platform::media::NullAudioBackend audio;
+    worker->Stop();
+    platform::media::ScopedAudioBackend scoped(audio);
+    ASSERT_TRUE(worker->Start());
+    device.Media().SetAudio(dvrsim::SimAudio::Adpcm);
+    device.Media().SetSource(true, clip, kWidth, kHeight);
+    device.Media().SetSource(false, clip, kWidth, kHeight);
+    ASSERT_EQ(Open(channel.channelId, 0, 0), LIVE_OPEN_OK);
+
+    auto post = [&](const AudioControl& c) {
+        std::vector<uint8_t> payload;
+        c.Encode(&payload);
+        ASSERT_TRUE(bus.Post(BUS_BOX_GUI, BUS_BOX_LIVE, 0, 0, BUS_MSG_LIVE_AUDIO, payload));
+        // A query behind it: once answered, the control was handled.
+        Query(channel.channelId);
+    };
+    post({AudioControl::kSelect, dvr, channel.channelNumber, 0, 0});
+    bool played = false;
+    for (int i = 0; i < 2000 && !played; ++i) {
+        device.Media().Tick(server);
+        played = audio.WaitPlayed(1, 5);
+    }
+    ASSERT_TRUE(played);
+    std::vector<uint8_t> node;
+    BusWord{dvr}.Encode(&node);
+    EXPECT_EQ(Request(BUS_MSG_QUERY_AUDIO, node), 1u << channel.channelNumber);
+
+    post({AudioControl::kMute, 0, 0, 0, 1});
+    const uint64_t decoded = worker->FramesDecoded();
+    // Let queued audio drain, then more frames arrive and none is played.
+    for (int i = 0; i < 20; ++i) {
+        device.Media().Tick(server);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    audio.ClearPlayed();
+    for (int i = 0; i < 2000 && worker->FramesDecoded() < decoded + 30; ++i) {
+        device.Media().Tick(server);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(worker->FramesDecoded(), decoded + 30);
+    EXPECT_EQ(audio.PlayedCount(), 0u);
+    worker->Stop(); // closes the live audio out before the backend goes
 }
 
 } // namespace

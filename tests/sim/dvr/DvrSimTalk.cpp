@@ -19,6 +19,11 @@ void DvrSimTalk::SetFormat(Bytes format) {
     m_format = std::move(format);
 }
 
+void DvrSimTalk::SetFormatOnRefusal(bool on) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_formatOnRefusal = on;
+}
+
 bool DvrSimTalk::OnRequest(DvrSimServer& server, int peer, const SimRequest& request) {
     if (request.code < 0x1B01 || request.code > 0x1B03)
         return false;
@@ -33,7 +38,7 @@ bool DvrSimTalk::OnRequest(DvrSimServer& server, int peer, const SimRequest& req
         const bool accept = m_accept;
         if (accept && std::find(m_talking.begin(), m_talking.end(), peer) == m_talking.end())
             m_talking.push_back(peer);
-        const Bytes format = accept ? m_format : Bytes{};
+        const Bytes format = accept || m_formatOnRefusal ? m_format : Bytes{};
         lock.unlock();
         m_device.SendMessage(server, peer, accept ? 0xB0001 : 0xB0002, {});
         if (!format.empty()) {

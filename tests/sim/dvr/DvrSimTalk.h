@@ -26,6 +26,9 @@ public:
     /** The talk format frame's data (an 18-byte wave format block, or any bytes
      *  a test wants); empty, the default: no format frame is sent. */
     void SetFormat(Bytes format);
+    /** Also sends the talk format after a refusing answer (a device that
+     *  announces its format whatever it answers); off by default. */
+    void SetFormatOnRefusal(bool on);
 
     /** Handles 0x1B01 to 0x1B03; false for other codes. */
     bool OnRequest(DvrSimServer& server, int peer, const SimRequest& request);
@@ -41,6 +44,7 @@ private:
     mutable std::mutex m_lock;
     bool m_accept = true;
     bool m_echo = true;
+    bool m_formatOnRefusal = false;
     Bytes m_format;
     std::vector<int> m_talking;
     std::vector<Bytes> m_blocks;
