@@ -28,6 +28,20 @@ bool HasStartCode(const uint8_t* data, uint32_t length) {
     return length >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1;
 }
 
+/** Whether Annex-B data holds a sequence parameter set or an IDR slice (NAL
+ *  unit types 7 and 5), that is, a picture that decoding can start from. */
+bool HoldsKeyPicture(const uint8_t* data, uint32_t length) {
+    for (uint32_t i = 0; i + 3 < length; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        const uint8_t type = data[i + 3] & 0x1F;
+        if (type == 5 || type == 7)
+            return true;
+        i += 2;
+    }
+    return false;
+}
+
 /** The format of an H.264 stream of this picture size, as a DVR announces it. */
 BITMAPINFOHEADER H264Format(uint32_t width, uint32_t height) {
     BITMAPINFOHEADER h{};
@@ -401,6 +415,7 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
     // The key and picture to decode, taken under the lock; the decoding
     // itself runs after it is released.
     bool decode = false;
+    _sorvane_frame_info frameInfo = info;
     uint32_t nodeId = 0;
     const uint8_t* video = nullptr;
     uint32_t videoLength = 0;
@@ -430,13 +445,21 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
                     break;
                 behind = length - kVideoFormatSize;
             }
-            const bool set = ApplyVideoFormat(nodeId, c, DecodeBitmapHeader(data));
+            const BITMAPINFOHEADER header = DecodeBitmapHeader(data);
+            const bool set = ApplyVideoFormat(nodeId, c, header);
             if (const size_t i = ChannelIndex(r, c); i < r.formatted.size())
                 r.formatted[i] = set ? 1 : 0;
             if (behind > 0) {
                 video = data + kVideoFormatSize;
                 videoLength = behind;
                 decode = true;
+                // The format frame's descriptor carries no picture size and no
+                // key-frame flag: the size is the header's, and the picture
+                // that opens a stream is the key frame the decoder waits for.
+                frameInfo.width = header.biWidth > 0 ? static_cast<uint32_t>(header.biWidth) : 0;
+                frameInfo.height = header.biHeight > 0 ? static_cast<uint32_t>(header.biHeight) : 0;
+                if (!frameInfo.keyFrame && HoldsKeyPicture(video, videoLength))
+                    frameInfo.keyFrame = 1;
             }
             break;
         }
@@ -491,5 +514,5 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
         }
     }
     if (decode)
-        DecodeVideo(nodeId, c, info, video, videoLength);
+        DecodeVideo(nodeId, c, frameInfo, video, videoLength);
 }

@@ -15,6 +15,7 @@
 #include "media/NullAudio.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CPlaybackWorker.h"
+#include "os/ByteIo.h"
 #include "os/Clock.h"
 
 #include <brenlow/Brenlow.h>
@@ -52,22 +53,24 @@ template <class Pred> bool AdvanceUntil(Pred pred, int64_t stepMs = 20, int step
     return pred();
 }
 
-/** An H.264 file of one second of a solid colour, made with ffmpeg once per colour. */
-std::string ClipFile(const std::string& colour) {
+/** An H.264 file of a solid colour at 25 frames per second, a key frame every
+ *  gop frames, made with ffmpeg once per kind. */
+std::string ClipFile(const std::string& colour, int seconds = 1, int gop = 25) {
     static std::mutex lock;
     static std::map<std::string, std::string> files;
     static testing_support::TempDir dir;
     std::lock_guard<std::mutex> guard(lock);
-    auto it = files.find(colour);
+    const std::string name = colour + "_" + std::to_string(seconds) + "_" + std::to_string(gop);
+    auto it = files.find(name);
     if (it != files.end())
         return it->second;
-    const std::string file = (dir.path() / (colour + ".h264")).string();
+    const std::string file = (dir.path() / (name + ".h264")).string();
     const std::string command = "ffmpeg -nostdin -loglevel error -f lavfi -i color=c=" + colour +
-                                ":size=176x144:rate=25 -t 1 -c:v libx264 -bf 0 -g 25 "
-                                "-x264-params repeat-headers=1 -f h264 -y '" +
-                                file + "'";
+                                ":size=176x144:rate=25 -t " + std::to_string(seconds) +
+                                " -c:v libx264 -bf 0 -g " + std::to_string(gop) +
+                                " -x264-params repeat-headers=1 -f h264 -y '" + file + "'";
     const std::string made = std::system(command.c_str()) == 0 ? file : std::string();
-    files[colour] = made;
+    files[name] = made;
     return made;
 }
 
@@ -279,12 +282,14 @@ protected:
         bus.Post(BUS_BOX_GUI, BUS_BOX_PLAYBACK, 0, 0, BUS_MSG_PLAYBACK_AUDIO, payload.data(),
                  static_cast<uint32_t>(payload.size()));
     }
-    /** True once the centre of window `index` shows the colour. */
-    bool Shows(uint16_t index, Colour c) {
+    /** True once the centre of window `index` shows the colour (and, with
+     *  corner, its bottom right corner too: the end of the picture's data). */
+    bool Shows(uint16_t index, Colour c, bool corner = false) {
         const _display_port p = Port(index);
-        if (p.width == 0)
+        if (p.width < 8 || p.height < 8)
             return false;
-        return Is(c, surface.At(p.x + p.width / 2, p.y + p.height / 2));
+        return Is(c, surface.At(p.x + p.width / 2, p.y + p.height / 2)) &&
+               (!corner || Is(c, surface.At(p.x + p.width - 4, p.y + p.height - 4)));
     }
 
     testing_support::TempDir dir;
@@ -455,6 +460,98 @@ TEST_F(DvrPlaybackTest, FailedStartsAnswerFailureAndBindNothing) {
     // payload ends after the channel's first word (28 bytes).
     EXPECT_EQ(StartPlayback(dvr, 0, {0}, kT0, kT0 + 60, 28), CPlaybackWorker::kStartOk);
     EXPECT_EQ(BoundPorts(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+/** A 116-byte camera search record from start to end (year, month, day, hour, minute, second). */
+std::vector<uint8_t> CameraEntry(const uint32_t start[6], const uint32_t end[6]) {
+    std::vector<uint8_t> e(116, 0);
+    for (int i = 0; i < 6; ++i) {
+        platform::os::PutU32(e.data() + 16 + 4 * i, start[i]);
+        platform::os::PutU32(e.data() + 40 + 4 * i, end[i]);
+    }
+    platform::os::PutU32(e.data() + 64, 1);
+    return e;
+}
+
+/** The camera simulator with two recordings (found by a file search before the
+ *  playbacks, as the playback views do), one logged-in camera of one channel. */
+class CameraPlaybackTest : public PlaybackFixture {
+protected:
+    void SetUp() override {
+        SORVANE::SORVANE_SetIPCBufferTime(0);
+        // Twenty seconds of pictures (a recording outlasts the test's steps)
+        // with one key frame, the first, which the camera adapter delivers
+        // inside the format frame: nothing shows unless that one is decoded.
+        const std::string clip = ClipFile("red", 20, 1000);
+        ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";
+        const std::vector<ipcsim::SimFrame> frames = ipcsim::LoadH264(clip);
+        ASSERT_GT(frames.size(), 400u);
+        ASSERT_EQ(frames[0].type, 1);
+        ASSERT_EQ(frames[1].type, 2);
+        camera.SetFrames(frames);
+        const uint32_t a0[6] = {2014, 1, 23, 8, 0, 0}, a1[6] = {2014, 1, 23, 9, 0, 0};
+        const uint32_t b0[6] = {2014, 1, 23, 10, 0, 0}, b1[6] = {2014, 1, 23, 11, 0, 0};
+        std::vector<uint8_t> list(4, 0);
+        platform::os::PutU32(list.data(), 2);
+        for (const auto& e : {CameraEntry(a0, a1), CameraEntry(b0, b1)})
+            list.insert(list.end(), e.begin(), e.end());
+        camera.SetReplyPayload(0xA801, list);
+        ASSERT_TRUE(camera.Start());
+        PlaybackFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        cam = Online("camera", camera.Port(), 1, 1);
+        ASSERT_EQ(tree->FindFile(cam, 0, kT0, kT0 + 86399, &files), 1);
+        ASSERT_EQ(files.size(), 2u);
+        ASSERT_TRUE(worker->Start());
+    }
+    void TearDown() override {
+        PlaybackFixture::TearDown();
+        camera.Stop();
+        SORVANE::SORVANE_SetIPCBufferTime(300);
+    }
+
+    UtcZone utc; // the camera's recordings are named in local time
+    ipcsim::CIpcSimulator camera;
+    uint32_t cam = 0;
+    std::vector<RecFileEntry> files;
+};
+
+TEST_F(CameraPlaybackTest, ASecondStartEndsTheFirstPlaybackAtTheCameraAndInItsWindow) {
+    ASSERT_EQ(files[0].start, kT0 + 8 * 3600);
+    ASSERT_EQ(StartPlayback(cam, 0, {0}, files[0].start, files[0].end), CPlaybackWorker::kStartOk);
+    EXPECT_EQ(Port(0).source, 2u);
+    EXPECT_EQ(Port(0).deviceId, cam);
+    // The camera's first picture travels inside its format frame.
+    EXPECT_TRUE(AdvanceUntil([&] { return Shows(0, Colour::Red, true); }, 10))
+        << "decoded " << worker->FramesDecoded() << " dropped " << worker->FramesDropped()
+        << " pictures " << glue.pictures.load() << std::hex << " centre "
+        << surface.At(Port(0).x + Port(0).width / 2, Port(0).y + Port(0).height / 2) << " corner "
+        << surface.At(Port(0).x + Port(0).width - 4, Port(0).y + Port(0).height - 4);
+    EXPECT_EQ(camera.PlaybacksOpen(), 1);
+
+    // The second start ends the first playback (its window freed, the
+    // camera's playback connection closed) and plays into its own window.
+    ASSERT_EQ(StartPlayback(cam, 1, {0}, files[1].start, files[1].end), CPlaybackWorker::kStartOk);
+    EXPECT_EQ(worker->PlaybackCount(), 1u);
+    EXPECT_NE(worker->PlaybackHandleOf(cam), 0);
+    EXPECT_EQ(Port(0).source, 0u);
+    EXPECT_EQ(Port(1).source, 2u);
+    EXPECT_EQ(Port(1).deviceId, cam);
+    EXPECT_EQ(BoundPorts(), 1u);
+    EXPECT_EQ(camera.PlaybacksStarted(), 2);
+    EXPECT_TRUE(AdvanceUntil([&] { return camera.PlaybacksOpen() == 1; }, 10));
+    EXPECT_TRUE(AdvanceUntil([&] { return Shows(1, Colour::Red, true); }, 10));
+
+    // A stop ends the second at the camera too.
+    EXPECT_EQ(StopPlayback(cam), 0xFFFFFFFFu);
+    EXPECT_EQ(worker->PlaybackCount(), 0u);
+    EXPECT_EQ(BoundPorts(), 0u);
+    EXPECT_TRUE(AdvanceUntil([&] { return camera.PlaybacksOpen() == 0; }, 10));
 }
 
 } // namespace
