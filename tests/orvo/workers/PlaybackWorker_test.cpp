@@ -433,6 +433,66 @@ TEST_F(DvrPlaybackTest, AudioIsAnnouncedAndPlaysOnlyForTheSelectedChannelOfThePl
     EXPECT_EQ(worker->PlaybackCount(), 0u);
 }
 
+// Frames handed to the callback directly for a channel of the playback that
+// the recording lacks: a frame without a start code and a format frame
+// shorter than its header are dropped; a format frame that carries the first
+// picture behind its 40-byte header, and pictures with 3-byte start codes,
+// reach the channel's window.
+TEST_F(DvrPlaybackTest, CallbackDecodesThePictureBehindTheFormatHeaderAndShortStartCodes) {
+    Record(0, "red");
+    const auto clip = Clip("0x00FF00");
+    ASSERT_GE(clip.size(), 3u);
+    ASSERT_EQ(StartPlayback(dvr, 0, {0, 1}, kT0, kT0 + 60), CPlaybackWorker::kStartOk);
+    const int32_t handle = worker->PlaybackHandleOf(dvr);
+    ASSERT_GT(handle, 0);
+    // Recorded frames that came before the decoders started were dropped.
+    const uint64_t dropped = worker->FramesDropped();
+
+    _sorvane_frame_info info{};
+    info.channel = 1;
+    info.width = kClipWidth;
+    info.height = kClipHeight;
+    std::vector<uint8_t> junk(64, 0x55);
+    info.frameType = 1;
+    info.dataLength = static_cast<uint32_t>(junk.size());
+    CPlaybackWorker::OnPlayData(handle, info, junk.data(), worker.get());
+    EXPECT_EQ(worker->FramesDropped(), dropped + 1);
+    // A format frame shorter than its header changes nothing.
+    const dvrsim::Bytes format = dvrsim::SimVideoFormat(kClipWidth, kClipHeight);
+    std::vector<uint8_t> shortFormat(format.begin(), format.begin() + 20);
+    info.frameType = 5;
+    info.dataLength = static_cast<uint32_t>(shortFormat.size());
+    CPlaybackWorker::OnPlayData(handle, info, shortFormat.data(), worker.get());
+
+    // The format header followed by the key frame; the descriptor of a format
+    // frame gives no size and no key-frame flag.
+    std::vector<uint8_t> first(format.begin(), format.end());
+    first.insert(first.end(), clip[0].bytes.begin(), clip[0].bytes.end());
+    info.width = info.height = 0;
+    info.dataLength = static_cast<uint32_t>(first.size());
+    CPlaybackWorker::OnPlayData(handle, info, first.data(), worker.get());
+
+    info.frameType = 1;
+    info.width = kClipWidth;
+    info.height = kClipHeight;
+    bool green = false;
+    for (size_t i = 1; i < clip.size() && !green; ++i) {
+        std::vector<uint8_t> frame(clip[i].bytes.begin(), clip[i].bytes.end());
+        ASSERT_GE(frame.size(), 4u);
+        if (frame[0] == 0 && frame[1] == 0 && frame[2] == 0 && frame[3] == 1)
+            frame.erase(frame.begin());
+        info.dataLength = static_cast<uint32_t>(frame.size());
+        CPlaybackWorker::OnPlayData(handle, info, frame.data(), worker.get());
+        for (int w = 0; w < 40 && !green; ++w) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            green = Shows(1, Colour::Green, true);
+        }
+    }
+    EXPECT_TRUE(green) << "decoded " << worker->FramesDecoded() << " dropped "
+                       << worker->FramesDropped();
+    EXPECT_EQ(worker->FramesDropped(), dropped + 1);
+}
+
 TEST_F(DvrPlaybackTest, FailedStartsAnswerFailureAndBindNothing) {
     Record(0, "red");
     // Node id 0 and a node that names no device.
