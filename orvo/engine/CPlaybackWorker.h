@@ -19,7 +19,9 @@
  * logged-in device (also node id 0); kStartRefused (31) when the device
  * refused the playback, the request is malformed, or a window could not be
  * bound (the playback is then taken down again). The senders treat 9 and 31
- * as a failed start.
+ * as a failed start. A start on an IP camera first ends every running
+ * playback (device stop, audio decoder, decoding, display, windows): the
+ * camera plays one recording at a time.
  */
 #include "BusMessages.h"
 #include "CBusWorker.h"
