@@ -58,7 +58,8 @@ CSelectedWindow& CSelectedWindow::Instance() {
 }
 
 CLiveWorker::CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree)
-    : CBusWorker(bus, BUS_BOX_LIVE), m_tree(tree), m_audioBuffer(kAudioBufferSize, 0) {
+    : CBusWorker(bus, BUS_BOX_LIVE), m_tree(tree), m_audioBuffer(kAudioBufferSize, 0),
+      m_voiceTalk(tree) {
     On(BUS_MSG_LIVE_OPEN, [this](const BusEnvelope& r) { OnOpen(r); });
     On(BUS_MSG_LIVE_CLOSE, [this](const BusEnvelope& r) { OnClose(r); });
     On(BUS_MSG_LIVE_QUERY, [this](const BusEnvelope& r) { OnQuery(r); });
@@ -71,6 +72,9 @@ CLiveWorker::CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree)
     On(BUS_MSG_QUERY_AUDIO, [this](const BusEnvelope& r) { OnQueryAudio(r); });
     On(BUS_MSG_START_RECORD, [this](const BusEnvelope& r) { OnRecord(r, true); });
     On(BUS_MSG_STOP_RECORD, [this](const BusEnvelope& r) { OnRecord(r, false); });
+    On(BUS_MSG_START_TALK, [this](const BusEnvelope& r) { OnStartTalk(r); });
+    On(BUS_MSG_STOP_TALK, [this](const BusEnvelope& r) { OnStopTalk(r); });
+    On(BUS_MSG_TALK_AUDIO, [this](const BusEnvelope& r) { OnTalkAudio(r); });
 }
 
 CLiveWorker::~CLiveWorker() {
@@ -91,11 +95,24 @@ bool CLiveWorker::Start() {
     // A device that does not open leaves audio silently unplayed.
     if (m_audioOut.Open(pcm) == 1)
         m_audioOut.SetVolume(0xFFFFFFFFu);
+    // The talk session and flag start idle; reset before the thread runs, so
+    // no talk request can come between.
+    m_voiceTalk.Reset();
+    m_talkActive = false;
+    m_talkAudioOut = nullptr;
     return CBusWorker::Start();
 }
 
 void CLiveWorker::Stop() {
     CBusWorker::Stop();
+    // No handler runs now. A talk that the worker left running is stopped, so
+    // neither the microphone nor the device reaches a session that is gone.
+    if (m_talkActive.load()) {
+        StopTalk(m_talkNodeId, m_talkType);
+        m_talkActive = false;
+        m_liveMute = m_liveMuteWish.load();
+    }
+    m_voiceTalk.Stop();
     m_audioOut.Close();
 }
 
@@ -255,7 +272,9 @@ void CLiveWorker::OnAudio(const BusEnvelope& request) {
     }
     if (c.flags & AudioControl::kMute)
         m_liveMuteWish = c.mute != 0 ? 1 : 0;
-    m_liveMute = m_liveMuteWish;
+    // While talking, live audio stays muted: only the wish changes.
+    if (!m_talkActive.load())
+        m_liveMute = m_liveMuteWish.load();
 }
 
 void CLiveWorker::OnGetEffect(const BusEnvelope& request, bool defaults) {
@@ -339,6 +358,76 @@ void CLiveWorker::OnRecord(const BusEnvelope& request, bool start) {
             m_tree.StopLiveRecord(r.deviceNodeId, channel);
     }
     AnswerWord(request, 0);
+}
+
+// --- Voice talk ---------------------------------------------------------------
+
+void CLiveWorker::OnStartTalk(const BusEnvelope& request) {
+    TalkRequest req;
+    if (!TalkRequest::Decode(request.Payload(), &req)) {
+        AnswerWord(request, TALK_STATUS_FAILED);
+        return;
+    }
+    // 0 for a DVR and for a device that is not logged in, 1 for a camera.
+    const int32_t type = m_tree.GetDeviceType(req.deviceNodeId);
+    bool ok = false;
+    if (type == 1) {
+        // The camera path of the SDK captures and plays the talk itself.
+        ok = m_tree.StartVoiceCom(req.deviceNodeId, nullptr, nullptr) > 0;
+    } else {
+        ok = m_voiceTalk.Start(req.deviceNodeId);
+    }
+    if (!ok) {
+        AnswerWord(request, TALK_STATUS_FAILED); // no mute state changes
+        return;
+    }
+    // A second talk keeps the wish saved by the first.
+    if (!m_talkActive.load())
+        m_liveMuteWish = m_liveMute.load();
+    m_talkActive = true;
+    m_talkNodeId = req.deviceNodeId;
+    m_talkType = type == 1 ? 1 : 0;
+    m_liveMute = 1;
+    if (type != 1)
+        m_talkAudioOut = m_voiceTalk.GetWaveOut();
+    AnswerWord(request, TALK_STATUS_OK);
+}
+
+bool CLiveWorker::StopTalk(uint32_t deviceNodeId, int32_t deviceType) {
+    if (deviceType == 1)
+        return m_tree.StopVoiceCom(deviceNodeId) != 0;
+    // The session stops the talk it started, whatever device is named.
+    return m_voiceTalk.Stop();
+}
+
+void CLiveWorker::OnStopTalk(const BusEnvelope& request) {
+    TalkRequest req;
+    if (!TalkRequest::Decode(request.Payload(), &req)) {
+        AnswerWord(request, TALK_STATUS_FAILED);
+        return;
+    }
+    const int32_t type = m_tree.GetDeviceType(req.deviceNodeId);
+    if (!StopTalk(req.deviceNodeId, type == 1 ? 1 : 0)) {
+        AnswerWord(request, TALK_STATUS_FAILED);
+        return;
+    }
+    m_talkActive = false;
+    m_liveMute = m_liveMuteWish.load();
+    AnswerWord(request, TALK_STATUS_OK);
+}
+
+void CLiveWorker::OnTalkAudio(const BusEnvelope& request) {
+    AudioControl c;
+    if (!AudioControl::Decode(request.Payload(), &c))
+        return;
+    if (c.flags & AudioControl::kVolume) {
+        const uint32_t v = std::min<uint32_t>(c.volume, 100) * 65535u / 100u;
+        m_voiceTalk.SetMute(0);
+        if (m_talkAudioOut)
+            m_talkAudioOut->SetVolume(v << 16 | v);
+    }
+    if (c.flags & AudioControl::kMute)
+        m_voiceTalk.SetMute(c.mute != 0 ? 1 : 0);
 }
 
 // --- Frame callback (device library delivery threads) ----------------------

@@ -2,8 +2,8 @@
 /**
  * The live-view worker: serves mailbox 7 of the message bus on its own thread
  * (open and close live streams on video windows, which stream a channel shows,
- * whose live audio is heard, the split mode, picture values, live recording)
- * and, in OnStreamData, hands the frames that the device library delivers to
+ * whose live audio is heard, the split mode, picture values, live recording,
+ * voice talk) and, in OnStreamData, hands the frames that the device library delivers to
  * the decoding (Brenlow) and display (Castrel) libraries.
  *
  * A live stream is named by the channel id in requests, by the live handle in
@@ -19,6 +19,7 @@
  */
 #include "BusMessages.h"
 #include "CBusWorker.h"
+#include "CVoiceTalk.h"
 #include "media/CMyWaveOut.h"
 #include "os/OsHelpers.h"
 #include "sorvane/Sorvane.h"
@@ -72,7 +73,8 @@ public:
 
     /** Opens the live audio out, then starts the thread (see CBusWorker). */
     bool Start();
-    /** Ends the thread, then closes the live audio out. */
+    /** Ends the thread, stops a talk that it left running (live mute back to
+     *  the operator's wish), then closes the live audio out. */
     void Stop();
 
     /** The frame callback given to the live play with the worker as user. */
@@ -85,6 +87,11 @@ public:
     size_t StreamCount() const;
     /** For tests: the live handle of the open stream of a channel; 0 when none. */
     int32_t LiveHandleOf(uint32_t deviceNodeId, uint32_t channelNumber) const;
+    /** For tests: the talk state (see the talk handlers). */
+    bool TalkActive() const { return m_talkActive.load(); }
+    uint32_t LiveMute() const { return m_liveMute.load(); }
+    uint32_t LiveMuteWish() const { return m_liveMuteWish.load(); }
+    CVoiceTalk& VoiceTalk() { return m_voiceTalk; }
 
 private:
     void OnOpen(const BusEnvelope& request);
@@ -96,6 +103,11 @@ private:
     void OnSplitMode(const BusEnvelope& request);
     void OnQueryAudio(const BusEnvelope& request);
     void OnRecord(const BusEnvelope& request, bool start);
+    void OnStartTalk(const BusEnvelope& request);
+    void OnStopTalk(const BusEnvelope& request);
+    void OnTalkAudio(const BusEnvelope& request);
+    /** Ends the talk of the given kind (0 DVR session, 1 camera); true when stopped. */
+    bool StopTalk(uint32_t deviceNodeId, int32_t deviceType);
 
     void AnswerWord(const BusEnvelope& request, uint32_t value);
     void HandleFrame(int32_t liveHandle, const _sorvane_frame_info& info, const uint8_t* data);
@@ -112,7 +124,17 @@ private:
     bool m_audioSelected = false;
     std::vector<uint8_t> m_audioBuffer;
     std::atomic<uint32_t> m_liveMute{0};
-    uint32_t m_liveMuteWish = 0;
+    /** The operator's live mute wish; while a talk runs, live mute stays 1 and
+     *  audio settings change only the wish. Written by the worker thread. */
+    std::atomic<uint32_t> m_liveMuteWish{0};
+    // Talk state, written by the worker thread (and by Stop after the thread
+    // has ended): whether the worker started a talk that it has not stopped,
+    // with its device and kind; the DVR talk's player, for its volume.
+    std::atomic<bool> m_talkActive{false};
+    uint32_t m_talkNodeId = 0;
+    int32_t m_talkType = 0;
+    CMyWaveOut* m_talkAudioOut = nullptr;
+    CVoiceTalk m_voiceTalk;
     std::atomic<uint64_t> m_framesDecoded{0};
     std::atomic<uint64_t> m_framesDropped{0};
 };

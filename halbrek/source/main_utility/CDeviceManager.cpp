@@ -390,26 +390,17 @@ int CDeviceManager::GetDVRConfig(int32_t handle, uint32_t configId, uint8_t* out
     if (!out || outSize <= 0)
         return 0;
     std::lock_guard<std::mutex> guard(entry->lock);
-    std::vector<uint8_t> ids(kConfigBufferSize), items(kConfigBufferSize);
     _sorvane_deviceinfo info{};
     entry->session->GetDeviceInfo(&info);
     entry->parser->SetDeviceInfo(&info);
-    const int32_t idLength = entry->parser->GetItemIds(configId, ids.data(), kConfigBufferSize);
-    int32_t itemLength = 0;
-    if (idLength > 0) {
-        itemLength = kConfigBufferSize;
-        const int ok = factory ? entry->session->GetDefaultConfigItems(ids.data(), idLength,
-                                                                       items.data(), &itemLength)
-                               : entry->session->GetConfigItems(ids.data(), idLength, items.data(),
-                                                                &itemLength);
-        if (!ok)
-            return 0;
-    }
-    const int32_t blockLength = entry->parser->ParseItems(items.data(), itemLength, out, outSize);
-    m_lastConfigLength = blockLength;
-    if (length)
-        *length = blockLength;
-    return blockLength >= 1 ? 1 : 0;
+    CNetDevice& session = *entry->session;
+    return ReadConfigBlock(*entry, configId, out, outSize, length,
+                           [&](uint8_t* ids, int32_t idLength, uint8_t* items, int32_t* itemLength) {
+                               return factory ? session.GetDefaultConfigItems(ids, idLength, items,
+                                                                              itemLength) != 0
+                                              : session.GetConfigItems(ids, idLength, items,
+                                                                       itemLength) != 0;
+                           });
 }
 
 int CDeviceManager::SetDVRConfig(int32_t handle, const uint8_t* block, int32_t length) {
@@ -419,12 +410,37 @@ int CDeviceManager::SetDVRConfig(int32_t handle, const uint8_t* block, int32_t l
         return 0;
     }
     std::lock_guard<std::mutex> guard(entry->lock);
+    const std::vector<uint8_t> items = BuildConfigItems(*entry, block, length);
+    if (items.empty())
+        return 0;
+    return entry->session->SetConfigItems(items.data(), static_cast<int32_t>(items.size())) ? 1
+                                                                                            : 0;
+}
+
+int CDeviceManager::ReadConfigBlock(DeviceEntry& entry, uint32_t configId, uint8_t* out,
+                                    int32_t outSize, int32_t* length, const ConfigFetch& fetch) {
+    std::vector<uint8_t> ids(kConfigBufferSize), items(kConfigBufferSize);
+    const int32_t idLength = entry.parser->GetItemIds(configId, ids.data(), kConfigBufferSize);
+    int32_t itemLength = 0;
+    if (idLength > 0) {
+        itemLength = kConfigBufferSize;
+        if (!fetch(ids.data(), idLength, items.data(), &itemLength))
+            return 0;
+    }
+    const int32_t blockLength = entry.parser->ParseItems(items.data(), itemLength, out, outSize);
+    m_lastConfigLength = blockLength;
+    if (length)
+        *length = blockLength;
+    return blockLength >= 1 ? 1 : 0;
+}
+
+std::vector<uint8_t> CDeviceManager::BuildConfigItems(DeviceEntry& entry, const uint8_t* block,
+                                                      int32_t length) {
     std::vector<uint8_t> items(kConfigBufferSize);
     const int32_t itemLength =
-        entry->parser->BuildItems(block, length, items.data(), kConfigBufferSize);
-    if (itemLength < 1)
-        return 0;
-    return entry->session->SetConfigItems(items.data(), itemLength) ? 1 : 0;
+        entry.parser->BuildItems(block, length, items.data(), kConfigBufferSize);
+    items.resize(itemLength < 1 ? 0 : static_cast<size_t>(itemLength));
+    return items;
 }
 
 void CDeviceManager::ReconnectThreadEntry(void* self) {
@@ -576,19 +592,12 @@ int CDeviceManager::GetDecoderConfig(int32_t handle, uint32_t configId, uint8_t*
     if (!out || outSize <= 0)
         return 0;
     std::lock_guard<std::mutex> guard(entry->lock);
-    std::vector<uint8_t> ids(kConfigBufferSize), items(kConfigBufferSize);
-    const int32_t idLength = entry->parser->GetItemIds(configId, ids.data(), kConfigBufferSize);
-    int32_t itemLength = 0;
-    if (idLength > 0) {
-        itemLength = kConfigBufferSize;
-        if (!entry->session->GetDecoderConfig(ids.data(), idLength, items.data(), &itemLength))
-            return 0;
-    }
-    const int32_t blockLength = entry->parser->ParseItems(items.data(), itemLength, out, outSize);
-    m_lastConfigLength = blockLength;
-    if (length)
-        *length = blockLength;
-    return blockLength >= 1 ? 1 : 0;
+    CNetDevice& session = *entry->session;
+    return ReadConfigBlock(*entry, configId, out, outSize, length,
+                           [&](uint8_t* ids, int32_t idLength, uint8_t* items, int32_t* itemLength) {
+                               return session.GetDecoderConfig(ids, idLength, items,
+                                                               itemLength) != 0;
+                           });
 }
 
 int CDeviceManager::SetDecoderConfig(int32_t handle, const uint8_t* block, int32_t length) {
@@ -598,10 +607,8 @@ int CDeviceManager::SetDecoderConfig(int32_t handle, const uint8_t* block, int32
         return -1;
     }
     std::lock_guard<std::mutex> guard(entry->lock);
-    std::vector<uint8_t> items(kConfigBufferSize);
-    const int32_t itemLength =
-        entry->parser->BuildItems(block, length, items.data(), kConfigBufferSize);
-    if (itemLength < 1)
+    const std::vector<uint8_t> items = BuildConfigItems(*entry, block, length);
+    if (items.empty())
         return -1;
-    return entry->session->SetDecoderConfig(items.data(), itemLength);
+    return entry->session->SetDecoderConfig(items.data(), static_cast<int32_t>(items.size()));
 }

@@ -190,6 +190,19 @@ private:
      *  with the error set and the reason in *failure (when given). */
     int OpenForLogin(const char* address, uint16_t port, const char* user, const char* password,
                      uint8_t greeting[kGreetingSize], LoginOpenFailure* failure);
+    /** Reads one configuration id of a DVR or decoder: asks the parser for the
+     *  item ids, fetches the items with `fetch` (ids, id length, items, in: the
+     *  items' capacity, out: their length; false when the device failed) and
+     *  parses them into the caller's block. 1 with *length set, or 0. Called
+     *  with the entry's lock held. */
+    using ConfigFetch = std::function<bool(uint8_t* ids, int32_t idLength, uint8_t* items,
+                                           int32_t* itemLength)>;
+    int ReadConfigBlock(DeviceEntry& entry, uint32_t configId, uint8_t* out, int32_t outSize,
+                        int32_t* length, const ConfigFetch& fetch);
+    /** The device items of a caller's configuration block; empty when the
+     *  parser refuses it. Called with the entry's lock held. */
+    static std::vector<uint8_t> BuildConfigItems(DeviceEntry& entry, const uint8_t* block,
+                                                 int32_t length);
     void Register(int32_t handle, int socket);
     std::shared_ptr<DeviceEntry> Find(int32_t handle) const;
     std::shared_ptr<CNetDevice> Session(int32_t handle) const;

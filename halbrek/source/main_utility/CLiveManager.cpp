@@ -122,20 +122,24 @@ int CLiveManager::MakeKeyFrameSub(int32_t deviceHandle, uint32_t channel) {
     return m_devices ? m_devices->MakeKeyFrame(deviceHandle, channel, 0) : 0;
 }
 
+bool CLiveManager::StreamTarget(int32_t liveHandle, int32_t* device, uint32_t* channel) const {
+    std::lock_guard<std::recursive_mutex> guard(m_subLock);
+    std::shared_ptr<LiveSubscription> sub = FindLocked(liveHandle);
+    if (!sub) {
+        SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
+        return false;
+    }
+    *device = sub->deviceHandle;
+    *channel = sub->channel;
+    return true;
+}
+
 int CLiveManager::PTZControl(int32_t liveHandle, uint32_t command, uint32_t number,
                              uint32_t speed) {
     int32_t device;
     uint32_t channel;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_subLock);
-        std::shared_ptr<LiveSubscription> sub = FindLocked(liveHandle);
-        if (!sub) {
-            SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
-            return 0;
-        }
-        device = sub->deviceHandle;
-        channel = sub->channel;
-    }
+    if (!StreamTarget(liveHandle, &device, &channel))
+        return 0;
     // The PTZ command waits for its reply: not under the subscription lock,
     // so live delivery goes on meanwhile.
     return m_devices->PTZCommand(device, channel, command, number, speed);
@@ -145,16 +149,8 @@ int CLiveManager::PTZSetCruise(int32_t liveHandle, uint8_t cruise,
                                const _zr_cruise_point_info* points, uint16_t count) {
     int32_t device;
     uint32_t channel;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_subLock);
-        std::shared_ptr<LiveSubscription> sub = FindLocked(liveHandle);
-        if (!sub) {
-            SetSdkError(SORVANE_ERR_UNKNOWN_HANDLE);
-            return 0;
-        }
-        device = sub->deviceHandle;
-        channel = sub->channel;
-    }
+    if (!StreamTarget(liveHandle, &device, &channel))
+        return 0;
     return m_devices->PTZSetCruise(device, channel, cruise, points, count);
 }
 

@@ -136,6 +136,10 @@ private:
     /** Makes the next video of the stream wait for a key frame. */
     void RearmGate(const LiveSubscription& sub);
     std::shared_ptr<LiveSubscription> FindLocked(int32_t liveHandle) const;
+    /** The device and channel of a live handle, copied under the subscription
+     *  lock so that the device command that follows runs without it; false
+     *  (error set) for an unknown handle. */
+    bool StreamTarget(int32_t liveHandle, int32_t* device, uint32_t* channel) const;
 
     CDeviceManager* m_devices = nullptr;
     CStreamBufferManager* m_streams = nullptr;

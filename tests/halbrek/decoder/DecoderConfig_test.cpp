@@ -176,8 +176,9 @@ TEST_F(DecoderConfigTest, NetworkSettingsRoundTripWithoutTheHighHalves) {
     uint32_t returned = 0;
     session.GetDecoderConfig(handle, kNetwork, out.data(), uint32_t(out.size()), &returned);
     EXPECT_LE(returned, out.size());
-    if (session.GetDecoderConfig(handle, kSettings, out.data(), uint32_t(out.size()), &returned))
+    if (session.GetDecoderConfig(handle, kSettings, out.data(), uint32_t(out.size()), &returned)) {
         EXPECT_LE(Text(out.data() + 4, 64).size(), 13u);
+    }
 }
 
 TEST_F(DecoderConfigTest, RefusalsAndNoStatusWithinTenSeconds) {

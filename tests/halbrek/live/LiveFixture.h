@@ -155,7 +155,9 @@ protected:
         return m_devices.Login("127.0.0.1", dvr.server.Port(), "admin", "secret", nullptr);
     }
     int32_t Play(int32_t device, uint32_t channel, uint32_t kind) {
-        const _sorvane_clientinfo client{channel, kind};
+        _sorvane_clientinfo client{};
+        client.channel = channel;
+        client.streamKind = kind;
         return m_live.LivePlay(device, client, &Recorder::Live, &m_recorder);
     }
 

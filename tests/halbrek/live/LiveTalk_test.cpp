@@ -58,8 +58,9 @@ TEST_F(LiveFixture, StreamsAreSubscribedAgainAfterTheReconnectBringsTheDeviceBac
         if (d.info.frameType != 1)
             continue;
         const int k = d.live == main ? 0 : 1;
-        if (first[k])
+        if (first[k]) {
             EXPECT_EQ(d.info.keyFrame, 1u);
+        }
         first[k] = false;
     }
 }
@@ -78,8 +79,9 @@ TEST_F(LiveFixture, AKeyFrameRequestRestartsTheStreamAtAKeyFrame) {
     CHisi_AudioCodec adpcm;
     ASSERT_TRUE(adpcm.Init(3));
     for (const auto& d : m_recorder.Items()) {
-        if (d.info.frameType == 6)
+        if (d.info.frameType == 6) {
             EXPECT_EQ(d.data[0], 17);
+        }
         if (d.info.frameType != 2)
             continue;
         uint8_t pcm[2048];

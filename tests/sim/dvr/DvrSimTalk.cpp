@@ -14,6 +14,11 @@ void DvrSimTalk::SetEcho(bool echo) {
     m_echo = echo;
 }
 
+void DvrSimTalk::SetFormat(Bytes format) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_format = std::move(format);
+}
+
 bool DvrSimTalk::OnRequest(DvrSimServer& server, int peer, const SimRequest& request) {
     if (request.code < 0x1B01 || request.code > 0x1B03)
         return false;
@@ -28,8 +33,16 @@ bool DvrSimTalk::OnRequest(DvrSimServer& server, int peer, const SimRequest& req
         const bool accept = m_accept;
         if (accept && std::find(m_talking.begin(), m_talking.end(), peer) == m_talking.end())
             m_talking.push_back(peer);
+        const Bytes format = accept ? m_format : Bytes{};
         lock.unlock();
         m_device.SendMessage(server, peer, accept ? 0xB0001 : 0xB0002, {});
+        if (!format.empty()) {
+            SimFrameHeader h;
+            h.deviceType = 8; // talk audio format
+            h.deviceFlags = 0;
+            h.width = h.height = 0;
+            m_device.SendMediaMessage(server, peer, h, format);
+        }
         return true;
     }
     if (request.code == 0x1B03) {
