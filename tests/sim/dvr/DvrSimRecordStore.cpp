@@ -230,7 +230,9 @@ std::vector<DvrSimRecordStore::Planned> DvrSimRecordStore::Plan(uint64_t mask, u
         for (const H264Frame& f : r.frames)
             frames.push_back(std::make_shared<Bytes>(f.bytes));
         std::shared_ptr<Bytes> audio;
-        if (r.audioTag) {
+        if (r.audioTag && !r.audioFrame.empty()) {
+            audio = std::make_shared<Bytes>(r.audioFrame);
+        } else if (r.audioTag) {
             // 40 ms of a 500 Hz tone.
             const size_t samples = 320;
             audio = std::make_shared<Bytes>();

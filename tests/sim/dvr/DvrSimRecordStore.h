@@ -44,6 +44,7 @@ struct SimRecording {
     uint32_t height = 576;
     std::vector<H264Frame> frames; // looped at 25 frames per second
     uint32_t audioTag = 0;         // 0 none, 1 PCM (16 bits), 6 A-law; 8000 Hz mono
+    Bytes audioFrame;              // data of every audio frame; empty: a 40 ms tone of the tag
 };
 
 struct SimLogEntry {

@@ -417,6 +417,12 @@ void CIpcSimulator::HandleDownload(Conn& conn, const Request& rq) {
 }
 
 void CIpcSimulator::HandlePlayback(Conn& conn, const Request& rq) {
+    m_playbacksStarted.fetch_add(1);
+    m_playbacksOpen.fetch_add(1);
+    struct Open {
+        std::atomic<int>& count;
+        ~Open() { count.fetch_sub(1); }
+    } open{m_playbacksOpen};
     const bool byTime = rq.payload.size() == 116;
     std::vector<std::vector<uint8_t>> packs;
     int batch;

@@ -161,6 +161,10 @@ public:
     void SetTimeValue(uint32_t value);
     /** Playback data requests (0xD002 with 8 zero bytes) received. */
     uint64_t PlaybackDataRequests() const;
+    /** Playback connections served so far, and those still open (a playback
+     *  ends when the client closes it or its recording has been sent). */
+    int PlaybacksStarted() const { return m_playbacksStarted.load(); }
+    int PlaybacksOpen() const { return m_playbacksOpen.load(); }
     /** The talk answer's status (0 accepted, 1 busy). */
     void SetTalkStatus(uint8_t status);
     /** After this many echoed packs the camera ends the talk: with a pack of size 0, or by
@@ -266,6 +270,7 @@ private:
     int m_playbackBatch = 4;
     uint32_t m_timeValue = 8000;
     std::atomic<uint64_t> m_playbackRequests{0};
+    std::atomic<int> m_playbacksStarted{0}, m_playbacksOpen{0};
     uint8_t m_talkStatus = 0;
     int m_talkEndAfter = -1;
     bool m_talkClose = false;
