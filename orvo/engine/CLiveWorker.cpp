@@ -1,6 +1,7 @@
 #include "CDeviceTreeManager.h"
 
 #include "CLiveWorker.h"
+#include "WorkerVideo.h"
 
 #include "os/ByteIo.h"
 
@@ -9,45 +10,21 @@
 #include <fennick/Fennick.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-constexpr int32_t kLayoutRecords = 132;
-constexpr uint32_t kFrameVideo = 1;
-constexpr uint32_t kFrameAudio = 2;
-constexpr uint32_t kFrameVideoFormat = 5;
-constexpr uint32_t kFrameAudioFormat = 6;
+using namespace worker_video;
+
 constexpr uint32_t kFlagMainStream = 0x40;
 constexpr uint32_t kFlagSubStream = 0x80;
 
-/** An H.264 Annex-B start code (00 00 00 01 or 00 00 01) at the data's start. */
-bool HasStartCode(const uint8_t* data, uint32_t length) {
-    if (!data)
-        return false;
-    if (length >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1)
-        return true;
-    return length >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1;
-}
-
-BITMAPINFOHEADER DecodeBitmapHeader(const uint8_t* p) {
-    BITMAPINFOHEADER h{};
-    static_assert(sizeof(BITMAPINFOHEADER) == CLiveWorker::kVideoFormatSize);
-    std::memcpy(&h, p, CLiveWorker::kVideoFormatSize); // little-endian layout on this target
-    return h;
-}
-
 void RefreshDisplayPorts(bool select) {
-    std::vector<_display_port> ports(kLayoutRecords);
-    const int32_t count = LAYOUT_GetLayoutInfo(ports.data(), kLayoutRecords);
-    if (count <= 0)
+    int32_t first = -1;
+    if (!worker_video::RefreshDisplayPorts(&first) || !select)
         return;
-    DISPLAY_SetDisplayPort(ports.data(), count);
-    if (select) {
-        // The first window of the new layout becomes the selected one.
-        CSelectedWindow::Instance().SetIndex(ports[0].index);
-        DISPLAY_HighLightWindow(ports[0].index);
-    }
+    // The first window of the new layout becomes the selected one.
+    CSelectedWindow::Instance().SetIndex(first);
+    DISPLAY_HighLightWindow(first);
 }
 
 } // namespace
@@ -97,16 +74,8 @@ CLiveWorker::~CLiveWorker() {
 bool CLiveWorker::Start() {
     if (IsRunning())
         return true;
-    platform::media::WAVEFORMATEX pcm;
-    pcm.wFormatTag = 1;
-    pcm.nChannels = 1;
-    pcm.nSamplesPerSec = 8000;
-    pcm.nAvgBytesPerSec = 16000;
-    pcm.nBlockAlign = 2;
-    pcm.wBitsPerSample = 16;
-    pcm.cbSize = 0;
     // A device that does not open leaves audio silently unplayed.
-    if (m_audioOut.Open(pcm) == 1)
+    if (m_audioOut.Open(PcmFormat8k()) == 1)
         m_audioOut.SetVolume(0xFFFFFFFFu);
     // The talk session and flag start idle; reset before the thread runs, so
     // no talk request can come between.
@@ -168,10 +137,12 @@ void CLiveWorker::OnOpen(const BusEnvelope& request) {
     }
     const uint32_t nodeId = channel.deviceId;
     const uint32_t number = channel.channelNumber;
+    const uint32_t deviceHandle = m_tree.GetDeviceHandle(nodeId);
+    const bool camera =
+        deviceHandle != 0 && SORVANE::SORVANE_Get_Device_Type(static_cast<int32_t>(deviceHandle)) != 0;
     {
         CScopedLock lock(m_lock);
-        m_streams.push_back(
-            {live, nodeId, number, req.streamType, -1, m_tree.GetDeviceHandle(nodeId)});
+        m_streams.push_back({live, nodeId, number, req.streamType, -1, deviceHandle, camera});
     }
     const int32_t bound = LAYOUT_BindPortVideoStream(static_cast<uint16_t>(req.windowIndex),
                                                      static_cast<int32_t>(nodeId),
@@ -221,7 +192,7 @@ void CLiveWorker::OnClose(const BusEnvelope& request) {
         CScopedLock lock(m_lock);
         if (m_audioSelected && m_audioSelection.liveHandle == record.liveHandle) {
             m_audioSelected = false;
-            m_audioSelection = {0, 0, 0, 0, 0, 0};
+            m_audioSelection = LiveStreamRecord{};
         }
         auto it = std::find_if(m_streams.begin(), m_streams.end(), [&](const LiveStreamRecord& r) {
             return r.liveHandle == record.liveHandle;
@@ -269,7 +240,7 @@ void CLiveWorker::OnAudio(const BusEnvelope& request) {
     if (c.flags & AudioControl::kSelect) {
         CScopedLock lock(m_lock);
         m_audioSelected = false;
-        m_audioSelection = {0, 0, 0, 0, 0, 0};
+        m_audioSelection = LiveStreamRecord{};
         for (const LiveStreamRecord& r : m_streams) {
             if (r.deviceNodeId == c.deviceNodeId && r.channelNumber == c.channelNumber) {
                 m_audioSelection = r;
@@ -451,77 +422,57 @@ void CLiveWorker::OnStreamData(int32_t liveHandle, _sorvane_frame_info info, uin
         static_cast<CLiveWorker*>(user)->HandleFrame(liveHandle, info, data);
 }
 
-bool CLiveWorker::DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
+void CLiveWorker::DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
                               const uint8_t* data, uint32_t length) {
-    if (!HasStartCode(data, length)) {
-        ++m_framesDropped;
-        return false;
-    }
-    encode_frame_info frame{};
-    frame.keyFrame = info.keyFrame;
-    frame.width = info.width;
-    frame.height = info.height;
-    frame.time = static_cast<uint32_t>(info.timeUs / 1000000u);
-    frame.reserved = info.frameNumber;
-    frame.length = length;
-    frame.data = data;
     // Called without the worker lock: a stream whose decoder slots are all
     // busy waits a little on its own delivery thread and then drops the frame.
-    for (int attempt = 0;; ++attempt) {
-        const int32_t r = DECODE_DecodeOneFrame(static_cast<int32_t>(nodeId),
-                                                static_cast<int32_t>(channel), kLiveSource, frame);
-        if (r == DECODE_FRAME_QUEUED) {
-            ++m_framesDecoded;
-            return true;
-        }
-        if (r != DECODE_NO_FREE_SLOT || attempt >= kDecodeRetries) {
-            ++m_framesDropped;
-            return false;
-        }
-        SleepMs(1);
-    }
+    if (DecodeVideoFrame(nodeId, channel, kLiveSource, info, data, length) == DecodeResult::kQueued)
+        ++m_framesDecoded;
+    else
+        ++m_framesDropped;
 }
 
 void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& info,
                               const uint8_t* data) {
     const uint32_t length = data ? info.dataLength : 0;
-    // The keys of the video streams this handle feeds, taken under the lock;
-    // the decoding itself runs after it is released.
+    // The keys of the video streams this handle feeds and the picture to
+    // decode, taken under the lock; the decoding itself runs after it is
+    // released.
     struct Key {
         uint32_t nodeId, channel;
     };
     Key keys[4];
     size_t keyCount = 0;
+    _sorvane_frame_info pictureInfo = info;
     const uint8_t* video = nullptr;
     uint32_t videoLength = 0;
+    auto decodeFor = [&](const LiveStreamRecord& r) {
+        if (keyCount < std::size(keys))
+            keys[keyCount++] = {r.deviceNodeId, r.channelNumber};
+    };
     {
         CScopedLock lock(m_lock);
         for (LiveStreamRecord& r : m_streams) {
             if (r.liveHandle != liveHandle)
                 continue;
-            const auto node = static_cast<int32_t>(r.deviceNodeId);
-            const auto ch = static_cast<int32_t>(r.channelNumber);
             switch (info.frameType) {
             case kFrameVideoFormat: {
-                if (length < kVideoFormatSize)
+                FormatFrame format;
+                if (!ReadFormatFrame(info, data, r.camera, &format))
                     break;
-                BITMAPINFOHEADER header = DecodeBitmapHeader(data);
-                DECODE_SetVideoFormat(node, ch, kLiveSource, header);
-                DECODE_GetDecVideoFormat(node, ch, kLiveSource, &header);
-                DISPLAY_VIDEO_FORMAT out;
-                std::memcpy(&out, &header, sizeof out);
-                DISPLAY_SetVideoInfo(r.deviceNodeId, static_cast<uint16_t>(r.channelNumber),
-                                     kLiveSource, out);
+                ApplyVideoFormat(r.deviceNodeId, r.channelNumber, kLiveSource, format.header);
                 // A camera's first picture follows the header in the same frame.
-                if (length > kVideoFormatSize) {
-                    video = data + kVideoFormatSize;
-                    videoLength = length - kVideoFormatSize;
-                    if (keyCount < std::size(keys))
-                        keys[keyCount++] = {r.deviceNodeId, r.channelNumber};
+                if (format.picture) {
+                    video = format.picture;
+                    videoLength = format.pictureLength;
+                    pictureInfo = format.pictureInfo;
+                    decodeFor(r);
                 }
                 break;
             }
             case kFrameAudioFormat: {
+                if (!data || (!r.camera && length < kAudioFormatSize))
+                    break;
                 const int32_t old = r.audioDecoder;
                 r.audioDecoder = m_tree.InitAudioDecoder(r.deviceHandle, const_cast<uint8_t*>(data),
                                                          static_cast<int32_t>(length));
@@ -543,29 +494,19 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
                     r.streamType = 1;
                 video = data;
                 videoLength = length;
-                if (keyCount < std::size(keys))
-                    keys[keyCount++] = {r.deviceNodeId, r.channelNumber};
+                decodeFor(r);
                 break;
-            case kFrameAudio: {
-                if (!m_audioSelected || m_audioSelection.liveHandle != liveHandle ||
-                    m_audioSelection.audioDecoder <= 0)
+            case kFrameAudio:
+                if (!m_audioSelected || m_audioSelection.liveHandle != liveHandle)
                     break;
-                // The decoders take the output's capacity in outLength.
-                int32_t outLength = static_cast<int32_t>(kAudioBufferSize);
-                const int32_t ok = m_tree.DecodeAudioFrame(
-                    m_audioSelection.deviceHandle, m_audioSelection.audioDecoder,
-                    const_cast<uint8_t*>(data), static_cast<int32_t>(length), m_audioBuffer.data(),
-                    &outLength);
-                if (ok != 0 && m_liveMute.load() == 0 && outLength > 0 &&
-                    static_cast<uint32_t>(outLength) <= kAudioBufferSize)
-                    m_audioOut.Write(m_audioBuffer.data(), static_cast<uint32_t>(outLength));
+                PlayAudioFrame(m_tree, m_audioSelection.deviceHandle, m_audioSelection.audioDecoder,
+                               data, length, m_audioBuffer, m_liveMute.load() != 0, m_audioOut);
                 break;
-            }
             default:
                 break;
             }
         }
     }
     for (size_t i = 0; i < keyCount; ++i)
-        DecodeVideo(keys[i].nodeId, keys[i].channel, info, video, videoLength);
+        DecodeVideo(keys[i].nodeId, keys[i].channel, pictureInfo, video, videoLength);
 }

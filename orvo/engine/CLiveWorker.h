@@ -55,9 +55,6 @@ public:
     /** Source number of live streams towards the video libraries. */
     static constexpr int32_t kLiveSource = 1;
     static constexpr uint32_t kAudioBufferSize = 16000;
-    static constexpr uint32_t kVideoFormatSize = 40;
-    /** Retries of a frame that found no free decoder slot, 1 ms apart. */
-    static constexpr int kDecodeRetries = 20;
 
     struct LiveStreamRecord {
         int32_t liveHandle = 0;
@@ -66,6 +63,7 @@ public:
         uint32_t streamType = 0; ///< 0 main, 1 sub
         int32_t audioDecoder = -1;
         uint32_t deviceHandle = 0; ///< for the audio decoder calls
+        bool camera = false;       ///< an IP camera (SDK device type not 0)
     };
 
     CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree);
@@ -111,8 +109,8 @@ private:
 
     void AnswerWord(const BusEnvelope& request, uint32_t value);
     void HandleFrame(int32_t liveHandle, const _sorvane_frame_info& info, const uint8_t* data);
-    /** Hands one H.264 frame to the decoder; false when it was dropped. */
-    bool DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
+    /** Hands one H.264 frame to the decoder and counts it decoded or dropped. */
+    void DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
                      const uint8_t* data, uint32_t length);
 
     CDeviceTreeManager& m_tree;
@@ -120,7 +118,7 @@ private:
     std::vector<LiveStreamRecord> m_streams;
     std::map<uint32_t, uint32_t> m_audioChannels; ///< node id -> channel bit mask
     CMyWaveOut m_audioOut;
-    LiveStreamRecord m_audioSelection{0, 0, 0, 0, 0, 0};
+    LiveStreamRecord m_audioSelection{};
     bool m_audioSelected = false;
     std::vector<uint8_t> m_audioBuffer;
     std::atomic<uint32_t> m_liveMute{0};

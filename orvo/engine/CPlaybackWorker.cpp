@@ -1,73 +1,17 @@
 #include "CDeviceTreeManager.h"
 
 #include "CPlaybackWorker.h"
+#include "WorkerVideo.h"
 
 #include <brenlow/Brenlow.h>
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-constexpr int32_t kLayoutRecords = 132;
-constexpr uint32_t kFrameVideo = 1;
-constexpr uint32_t kFrameAudio = 2;
-constexpr uint32_t kFrameVideoFormat = 5;
-constexpr uint32_t kFrameAudioFormat = 6;
-/** The wave format block of an audio format frame. */
-constexpr uint32_t kAudioFormatSize = 18;
-
-/** An H.264 Annex-B start code (00 00 00 01 or 00 00 01) at the data's start. */
-bool HasStartCode(const uint8_t* data, uint32_t length) {
-    if (!data)
-        return false;
-    if (length >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1)
-        return true;
-    return length >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1;
-}
-
-/** Whether Annex-B data holds a sequence parameter set or an IDR slice (NAL
- *  unit types 7 and 5), that is, a picture that decoding can start from. */
-bool HoldsKeyPicture(const uint8_t* data, uint32_t length) {
-    for (uint32_t i = 0; i + 3 < length; ++i) {
-        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
-            continue;
-        const uint8_t type = data[i + 3] & 0x1F;
-        if (type == 5 || type == 7)
-            return true;
-        i += 2;
-    }
-    return false;
-}
-
-/** The format of an H.264 stream of this picture size, as a DVR announces it. */
-BITMAPINFOHEADER H264Format(uint32_t width, uint32_t height) {
-    BITMAPINFOHEADER h{};
-    h.biSize = 40;
-    h.biWidth = static_cast<int32_t>(width);
-    h.biHeight = static_cast<int32_t>(height);
-    h.biPlanes = 1;
-    h.biBitCount = 24;
-    std::memcpy(&h.biCompression, "H264", 4);
-    h.biSizeImage = width * height * 3;
-    return h;
-}
-
-BITMAPINFOHEADER DecodeBitmapHeader(const uint8_t* p) {
-    BITMAPINFOHEADER h{};
-    static_assert(sizeof(BITMAPINFOHEADER) == CPlaybackWorker::kVideoFormatSize);
-    std::memcpy(&h, p, CPlaybackWorker::kVideoFormatSize); // little-endian layout on this target
-    return h;
-}
-
-void RefreshDisplayPorts() {
-    std::vector<_display_port> ports(kLayoutRecords);
-    const int32_t count = LAYOUT_GetLayoutInfo(ports.data(), kLayoutRecords);
-    if (count > 0)
-        DISPLAY_SetDisplayPort(ports.data(), count);
-}
+using namespace worker_video;
 
 int32_t Node(uint32_t nodeId) {
     return static_cast<int32_t>(nodeId);
@@ -96,16 +40,8 @@ CPlaybackWorker::~CPlaybackWorker() {
 bool CPlaybackWorker::Start() {
     if (IsRunning())
         return true;
-    platform::media::WAVEFORMATEX pcm;
-    pcm.wFormatTag = 1;
-    pcm.nChannels = 1;
-    pcm.nSamplesPerSec = 8000;
-    pcm.nAvgBytesPerSec = 16000;
-    pcm.nBlockAlign = 2;
-    pcm.wBitsPerSample = 16;
-    pcm.cbSize = 0;
     // A device that does not open leaves audio silently unplayed.
-    if (m_audioOut.Open(pcm) == 1)
+    if (m_audioOut.Open(PcmFormat8k()) == 1)
         m_audioOut.SetVolume(0xFFFFFFFFu);
     {
         CScopedLock lock(m_lock);
@@ -364,53 +300,21 @@ void CPlaybackWorker::OnPlayData(int32_t playbackHandle, _sorvane_frame_info inf
         static_cast<CPlaybackWorker*>(user)->HandleFrame(playbackHandle, info, data);
 }
 
-bool CPlaybackWorker::DecodeVideo(uint32_t nodeId, uint32_t channel,
+void CPlaybackWorker::DecodeVideo(uint32_t nodeId, uint32_t channel,
                                   const _sorvane_frame_info& info, const uint8_t* data,
                                   uint32_t length) {
-    if (!HasStartCode(data, length)) {
-        ++m_framesDropped;
-        return false;
-    }
-    encode_frame_info frame{};
-    frame.keyFrame = info.keyFrame;
-    frame.width = info.width;
-    frame.height = info.height;
-    frame.time = static_cast<uint32_t>(info.timeUs / 1000000u);
-    frame.reserved = info.frameNumber;
-    frame.length = length;
-    frame.data = data;
     // Called without the worker lock: a playback whose decoder slots are all
     // busy waits a little on its own playback thread and then drops the frame.
-    for (int attempt = 0;; ++attempt) {
-        const int32_t r = DECODE_DecodeOneFrame(Node(nodeId), static_cast<int32_t>(channel),
-                                                kPlaybackSource, frame);
-        if (r == DECODE_FRAME_QUEUED) {
-            ++m_framesDecoded;
-            return true;
-        }
-        if (r != DECODE_NO_FREE_SLOT || attempt >= kDecodeRetries) {
-            ++m_framesDropped;
-            return false;
-        }
-        SleepMs(1);
-    }
+    if (DecodeVideoFrame(nodeId, channel, kPlaybackSource, info, data, length) ==
+        DecodeResult::kQueued)
+        ++m_framesDecoded;
+    else
+        ++m_framesDropped;
 }
 
 size_t CPlaybackWorker::ChannelIndex(const PlaybackRecord& record, uint32_t channel) {
     const auto it = std::find(record.channels.begin(), record.channels.end(), channel);
     return static_cast<size_t>(it - record.channels.begin());
-}
-
-bool CPlaybackWorker::ApplyVideoFormat(uint32_t nodeId, uint32_t channel, BITMAPINFOHEADER header) {
-    const auto ch = static_cast<int32_t>(channel);
-    if (DECODE_SetVideoFormat(Node(nodeId), ch, kPlaybackSource, header) != 1)
-        return false; // decoding not started yet
-    DECODE_GetDecVideoFormat(Node(nodeId), ch, kPlaybackSource, &header);
-    DISPLAY_VIDEO_FORMAT out;
-    static_assert(sizeof out == sizeof header);
-    std::memcpy(&out, &header, sizeof out);
-    DISPLAY_SetVideoInfo(nodeId, static_cast<uint16_t>(channel), kPlaybackSource, out);
-    return true;
 }
 
 void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_info& info,
@@ -436,35 +340,17 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
         nodeId = r.deviceNodeId;
         switch (info.frameType) {
         case kFrameVideoFormat: {
-            // A DVR's format frame is its 40-byte header (anything behind it
-            // counted in the length); the camera adapter builds a block of the
-            // header followed by the frame's picture and gives the picture's
-            // length. Either way the picture behind the header is decoded.
-            uint32_t behind = 0;
-            if (!data)
+            FormatFrame format;
+            if (!ReadFormatFrame(info, data, r.camera, &format))
                 break;
-            if (r.camera) {
-                behind = info.dataLength;
-            } else {
-                if (length < kVideoFormatSize)
-                    break;
-                behind = length - kVideoFormatSize;
-            }
-            const BITMAPINFOHEADER header = DecodeBitmapHeader(data);
-            const bool set = ApplyVideoFormat(nodeId, c, header);
+            const bool set = ApplyVideoFormat(nodeId, c, kPlaybackSource, format.header);
             if (const size_t i = ChannelIndex(r, c); i < r.formatted.size())
                 r.formatted[i] = set ? 1 : 0;
-            if (behind > 0) {
-                video = data + kVideoFormatSize;
-                videoLength = behind;
+            if (format.picture) {
+                video = format.picture;
+                videoLength = format.pictureLength;
+                frameInfo = format.pictureInfo;
                 decode = true;
-                // The format frame's descriptor carries no picture size and no
-                // key-frame flag: the size is the header's, and the picture
-                // that opens a stream is the key frame the decoder waits for.
-                frameInfo.width = header.biWidth > 0 ? static_cast<uint32_t>(header.biWidth) : 0;
-                frameInfo.height = header.biHeight > 0 ? static_cast<uint32_t>(header.biHeight) : 0;
-                if (!frameInfo.keyFrame && HoldsKeyPicture(video, videoLength))
-                    frameInfo.keyFrame = 1;
             }
             break;
         }
@@ -492,28 +378,18 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
             if (const size_t i = ChannelIndex(r, c); info.keyFrame && i < r.formatted.size() &&
                                                      !r.formatted[i] && info.width > 0 &&
                                                      info.height > 0)
-                r.formatted[i] = ApplyVideoFormat(nodeId, c, H264Format(info.width, info.height));
+                r.formatted[i] = ApplyVideoFormat(nodeId, c, kPlaybackSource, H264Format(info.width, info.height));
             video = data;
             videoLength = length;
             decode = true;
             break;
-        case kFrameAudio: {
+        case kFrameAudio:
             if (!m_audioSelection.active || m_audioSelection.playbackHandle != playbackHandle ||
-                static_cast<int64_t>(c) != m_selectedChannel || m_audioSelection.audioDecoder <= 0)
+                static_cast<int64_t>(c) != m_selectedChannel)
                 break;
-            // At most two bytes of PCM per coded byte (A-law) must fit the
-            // buffer; the decoder is also told the buffer's size.
-            if (length == 0 || length > kAudioBufferSize / 2)
-                break;
-            int32_t outLength = static_cast<int32_t>(kAudioBufferSize);
-            const int32_t ok = m_tree.DecodeAudioFrame(
-                m_audioSelection.deviceHandle, m_audioSelection.audioDecoder, data,
-                static_cast<int32_t>(length), m_audioBuffer.data(), &outLength);
-            if (ok != 0 && m_playbackMute.load() == 0 && outLength > 0 &&
-                static_cast<uint32_t>(outLength) <= kAudioBufferSize)
-                m_audioOut.Write(m_audioBuffer.data(), static_cast<uint32_t>(outLength));
+            PlayAudioFrame(m_tree, m_audioSelection.deviceHandle, m_audioSelection.audioDecoder,
+                           data, length, m_audioBuffer, m_playbackMute.load() != 0, m_audioOut);
             break;
-        }
         default:
             break;
         }

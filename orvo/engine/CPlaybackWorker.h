@@ -42,9 +42,6 @@ public:
     /** Source number of playback streams towards the video libraries. */
     static constexpr int32_t kPlaybackSource = 2;
     static constexpr uint32_t kAudioBufferSize = 16000;
-    static constexpr uint32_t kVideoFormatSize = 40;
-    /** Retries of a frame that found no free decoder slot, 1 ms apart. */
-    static constexpr int kDecodeRetries = 20;
     /** Start answers for a failed start (the SDK's link-lost and record-refused codes). */
     static constexpr uint32_t kStartOk = 0;
     static constexpr uint32_t kStartNotConnected = 9;
@@ -110,12 +107,9 @@ private:
 
     /** The index of a channel in the record; the channel count when absent. */
     static size_t ChannelIndex(const PlaybackRecord& record, uint32_t channel);
-    /** Sets a stream's input format and the display's picture format; false
-     *  when the decoding library has no such stream (yet). Under m_lock. */
-    static bool ApplyVideoFormat(uint32_t nodeId, uint32_t channel, BITMAPINFOHEADER header);
     void HandleFrame(int32_t playbackHandle, const _sorvane_frame_info& info, uint8_t* data);
-    /** Hands one H.264 frame to the decoder; false when it was dropped. */
-    bool DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
+    /** Hands one H.264 frame to the decoder and counts it decoded or dropped. */
+    void DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
                      const uint8_t* data, uint32_t length);
 
     CDeviceTreeManager& m_tree;

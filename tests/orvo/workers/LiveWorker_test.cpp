@@ -11,6 +11,7 @@
 #include "media/NullAudio.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLiveWorker.h"
+#include "orvo/engine/WorkerVideo.h"
 #include "os/Clock.h"
 
 #include <brenlow/Brenlow.h>
@@ -268,7 +269,7 @@ TEST_F(LiveWorkerTest, CallbackDecodesThePictureBehindTheFormatHeaderAndShortSta
 
     // The format frame: the H.264 header followed by the key frame.
     const auto format = dvrsim::DvrSimLiveMedia::VideoFormat(kWidth, kHeight);
-    ASSERT_EQ(format.size(), CLiveWorker::kVideoFormatSize);
+    ASSERT_EQ(format.size(), worker_video::kVideoFormatSize);
     std::vector<uint8_t> first(format.begin(), format.end());
     first.insert(first.end(), clip[0].bytes.begin(), clip[0].bytes.end());
     info.frameType = 5;
