@@ -14,21 +14,35 @@ extern "C" {
 
 namespace workers_bench {
 
-PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double minCpuSeconds) {
+PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double minCpuSeconds,
+                          int streams) {
     PureDecodeCost cost;
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    if (!codec || clip.empty())
+    if (!codec || clip.empty() || streams < 1)
         return cost;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    std::vector<size_t> keys;
+    for (size_t i = 0; i < clip.size(); ++i)
+        if (clip[i].key)
+            keys.push_back(i);
+    if (keys.empty())
+        return cost;
+    struct Context {
+        AVCodecContext* codec = nullptr;
+        size_t next = 0;
+    };
+    std::vector<Context> contexts(static_cast<size_t>(streams));
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    if (!context || !packet || !frame)
-        return cost;
-    context->thread_count = 1;
-    context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    if (avcodec_open2(context, codec, nullptr) < 0) {
-        avcodec_free_context(&context);
-        return cost;
+    bool ok = packet && frame;
+    for (size_t s = 0; s < contexts.size() && ok; ++s) {
+        contexts[s].codec = avcodec_alloc_context3(codec);
+        contexts[s].next = keys[s % keys.size()];
+        ok = contexts[s].codec != nullptr;
+        if (ok) {
+            contexts[s].codec->thread_count = 1;
+            contexts[s].codec->flags |= AV_CODEC_FLAG_LOW_DELAY;
+            ok = avcodec_open2(contexts[s].codec, codec, nullptr) >= 0;
+        }
     }
     // The padded input is made once, outside the measured time.
     std::vector<std::vector<uint8_t>> units;
@@ -37,27 +51,35 @@ PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double min
         u.resize(f.bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
         units.push_back(std::move(u));
     }
-    const int64_t start = ThreadCpuNanos();
-    const auto minNs = static_cast<int64_t>(minCpuSeconds * 1e9);
     uint64_t pictures = 0;
-    while (ThreadCpuNanos() - start < minNs) {
-        for (size_t i = 0; i < units.size(); ++i) {
-            packet->data = units[i].data();
-            packet->size = static_cast<int>(clip[i].bytes.size());
-            if (avcodec_send_packet(context, packet) < 0)
-                continue;
-            while (avcodec_receive_frame(context, frame) == 0) {
-                ++pictures;
-                av_frame_unref(frame);
-            }
+    int64_t used = 0;
+    if (ok) {
+        const int64_t start = ThreadCpuNanos();
+        const auto minNs = static_cast<int64_t>(minCpuSeconds * 1e9);
+        while (ThreadCpuNanos() - start < minNs) {
+            for (int round = 0; round < 25; ++round)
+                for (Context& c : contexts) {
+                    packet->data = units[c.next].data();
+                    packet->size = static_cast<int>(clip[c.next].bytes.size());
+                    c.next = (c.next + 1) % clip.size();
+                    if (avcodec_send_packet(c.codec, packet) < 0)
+                        continue;
+                    while (avcodec_receive_frame(c.codec, frame) == 0) {
+                        ++pictures;
+                        av_frame_unref(frame);
+                    }
+                }
         }
+        used = ThreadCpuNanos() - start;
     }
-    const int64_t used = ThreadCpuNanos() - start;
-    packet->data = nullptr;
-    packet->size = 0;
+    if (packet) {
+        packet->data = nullptr;
+        packet->size = 0;
+    }
     av_packet_free(&packet);
     av_frame_free(&frame);
-    avcodec_free_context(&context);
+    for (Context& c : contexts)
+        avcodec_free_context(&c.codec);
     cost.frames = pictures;
     cost.cpuUsPerFrame = pictures ? double(used) / 1000.0 / double(pictures) : 0;
     return cost;

@@ -16,8 +16,12 @@ struct PureDecodeCost {
 };
 
 /** Decodes the clip over and over on the calling thread for at least
- *  minCpuSeconds of its CPU time. frames 0 when libavcodec failed. */
-PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double minCpuSeconds);
+ *  minCpuSeconds of its CPU time. With streams > 1, that many contexts
+ *  decode it in turn, one picture each (each from another key frame), so
+ *  that their working set is the engine's of as many windows. frames 0 when
+ *  libavcodec failed. */
+PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double minCpuSeconds,
+                          int streams = 1);
 
 /** The same with the ffmpeg program: `ffmpeg -threads 1 -f h264 -i F -f null -`
  *  over the clip repeated `loops` times into F; its user + system CPU per

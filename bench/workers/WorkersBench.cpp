@@ -260,6 +260,89 @@ void RunLatency(const Clips& clips, int background, int seconds) {
                 latency.empty() ? 0 : *std::min_element(latency.begin(), latency.end()));
 }
 
+// --- callback to surface ------------------------------------------------------
+
+// The engine's own part of the latency: the benchmark hands the stamped
+// frames to the live worker's frame callback itself (a channel opened on a
+// simulator that sends nothing), as the device library's delivery thread
+// would, and times them to the window.
+void RunCallbackLatency(const Clips& clips, int seconds) {
+    std::printf("\n== latency: live worker callback -> picture presented (stamped D1, %d s)\n",
+                seconds);
+    testing_support::TempDir dir;
+    LocalDvr silent(4, {clips.stamp[0]}, kD1Width, kD1Height);
+    if (!silent.server.Start()) {
+        std::printf("simulator did not start\n");
+        return;
+    }
+    std::string error;
+    LiveRig rig(dir.path(), RigLayout{kScreenWidth, kScreenHeight, LAYOUT_SPLIT_16, 16});
+    if (!rig.Start(&error)) {
+        std::printf("rig: %s\n", error.c_str());
+        return;
+    }
+    const uint32_t node = rig.AddDvr(silent.server.Port(), 4);
+    if (node == 0 || !rig.LogIn(10000) || !rig.StartWorker()) {
+        std::printf("login or worker start failed\n");
+        return;
+    }
+    const ChannelRecord channel = rig.Channels(node, 1).at(0);
+    rig.Glue().AddStream(node, channel.channelNumber);
+    if (rig.Open(channel.channelId, 0, 0) != LIVE_OPEN_OK) {
+        std::printf("open failed\n");
+        return;
+    }
+    const int32_t live = rig.Worker().LiveHandleOf(node, channel.channelNumber);
+    _display_port port{};
+    if (live <= 0 || !rig.PortOf(0, &port)) {
+        std::printf("no live handle or port\n");
+        return;
+    }
+    rig.Window().WatchStamp(port.x + 3, port.y + 3, port.width - 6, port.height - 6);
+    const int ticks = std::min(255, 25 + seconds * 25);
+    constexpr int kWarmTicks = 25;
+    std::vector<int64_t> sent(256, 0);
+    auto next = std::chrono::steady_clock::now();
+    for (int t = 0; t < ticks; ++t) {
+        _sorvane_frame_info info{};
+        info.width = kD1Width;
+        info.height = kD1Height;
+        info.keyFrame = 1;
+        info.flags = 0x40; // main stream
+        info.frameNumber = uint32_t(t);
+        std::vector<uint8_t> frame;
+        if (t == 0) {
+            // The format frame: the bitmap header, then the first picture.
+            const auto format = dvrsim::DvrSimLiveMedia::VideoFormat(kD1Width, kD1Height);
+            frame.assign(format.begin(), format.end());
+            info.frameType = 5;
+        } else {
+            info.frameType = 1;
+        }
+        frame.insert(frame.end(), clips.stamp[size_t(t)].bytes.begin(),
+                     clips.stamp[size_t(t)].bytes.end());
+        info.dataLength = uint32_t(frame.size());
+        sent[size_t(t)] = SteadyMicros();
+        CLiveWorker::OnStreamData(live, info, frame.data(), &rig.Worker());
+        next += std::chrono::microseconds(dvrsim::DvrSimLiveMedia::kFramePeriodUs);
+        std::this_thread::sleep_until(next);
+    }
+    Sleep(500);
+    rig.Window().StopWatching();
+    std::vector<double> latency;
+    std::set<int> seen;
+    for (const auto& [code, when] : rig.Window().StampChanges()) {
+        if (code < kWarmTicks || code >= ticks || when < sent[size_t(code)] ||
+            !seen.insert(code).second)
+            continue;
+        latency.push_back(double(when - sent[size_t(code)]) / 1000.0);
+    }
+    std::printf("frames %d, presented %zu\n", ticks - kWarmTicks, latency.size());
+    std::printf("latency: median %.2f ms, p95 %.2f, p99 %.2f, worst %.2f, best %.2f\n",
+                Median(latency), Percentile(latency, 95), Percentile(latency, 99), Max(latency),
+                latency.empty() ? 0 : *std::min_element(latency.begin(), latency.end()));
+}
+
 // --- cpu ------------------------------------------------------------------------
 
 struct CpuConfig {
@@ -271,7 +354,7 @@ struct CpuConfig {
 };
 
 void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config, int seconds,
-            double pureUsPerFrame) {
+            double pureUsPerFrame, double interleavedUsPerFrame) {
     std::printf("\n== cpu: %d %s windows, %d s measured (after 3 s of warm-up)\n", config.windows,
                 config.name, seconds);
     testing_support::TempDir dir;
@@ -348,6 +431,11 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
     std::printf("pure decode CPU of the same pictures %.0f ms (%.1f us per picture)\n", pureMs,
                 pureUsPerFrame);
     std::printf("RATIO total / pure decode = %.2f (goal < 1.5)\n", pureMs > 0 ? cpuMs / pureMs : 0);
+    const double interleavedMs = interleavedUsPerFrame * double(pictures) / 1000.0;
+    std::printf("  against %d contexts decoding in turn on one thread (%.1f us per picture): "
+                "%.2f\n",
+                config.windows, interleavedUsPerFrame,
+                interleavedMs > 0 ? cpuMs / interleavedMs : 0);
     std::printf("  Brenlow decoding threads (%zu): %.0f ms, of which Castrel calls in the glue "
                 "%.0f ms\n",
                 decoding.size(), decodingMs, displayMs);
@@ -403,6 +491,7 @@ int main(int argc, char** argv) {
     if (wanted("latency")) {
         RunLatency(clips, 0, 8);
         RunLatency(clips, 15, 8);
+        RunCallbackLatency(clips, 8);
     }
     if (cpuD1 || cpuCif) {
         const PureDecodeCost d1 = PureDecode(clips.d1, 3.0);
@@ -416,10 +505,17 @@ int main(int argc, char** argv) {
         std::printf("   ffmpeg -threads 1 -f null (cross-check): D1 %.1f us, CIF %.1f us per "
                     "picture\n",
                     d1Ffmpeg, cifFfmpeg);
+        const PureDecodeCost d1Many = PureDecode(clips.d1, 3.0, 16);
+        const PureDecodeCost cifMany = PureDecode(clips.cif, 3.0, 64);
+        std::printf("   16 D1 contexts in turn: %.1f us per picture; 64 CIF contexts in turn: %.1f "
+                    "us\n",
+                    d1Many.cpuUsPerFrame, cifMany.cpuUsPerFrame);
         if (cpuD1)
-            RunCpu(clips, sims, {"D1", 16, LAYOUT_SPLIT_16, 0, 4}, seconds, d1.cpuUsPerFrame);
+            RunCpu(clips, sims, {"D1", 16, LAYOUT_SPLIT_16, 0, 4}, seconds, d1.cpuUsPerFrame,
+                   d1Many.cpuUsPerFrame);
         if (cpuCif)
-            RunCpu(clips, sims, {"CIF", 64, LAYOUT_SPLIT_64, 1, 16}, seconds, cif.cpuUsPerFrame);
+            RunCpu(clips, sims, {"CIF", 64, LAYOUT_SPLIT_64, 1, 16}, seconds, cif.cpuUsPerFrame,
+                   cifMany.cpuUsPerFrame);
         sims.Stop();
         std::printf("\nsimulator process: %llu video frames sent, %.1f s CPU (not counted)\n",
                     static_cast<unsigned long long>(sims.FramesSent()),
