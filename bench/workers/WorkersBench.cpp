@@ -38,6 +38,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -380,6 +381,10 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
         if (rig.Open(ch.channelId, config.streamType, uint32_t(i)) == LIVE_OPEN_OK)
             ++opened;
     }
+    _display_port port{};
+    if (rig.PortOf(0, &port))
+        std::printf("window 0: port %ux%u at (%u, %u) of the %dx%d video window\n", port.width,
+                    port.height, port.x, port.y, kScreenWidth, kScreenHeight);
     Sleep(3000);
     const std::string loadBefore = LoadAverage();
     const int64_t wall0 = SteadyMicros(), cpu0 = ProcessCpuMicros();
@@ -389,8 +394,12 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
     const int64_t display0 = rig.Glue().DisplayCpuNanos();
     const uint64_t presents0 = rig.Window().Presents();
     const auto threads0 = ThreadCpuTable();
+    rusage usage0{};
+    getrusage(RUSAGE_SELF, &usage0);
     Sleep(int64_t(seconds) * 1000);
     const auto threads1 = ThreadCpuTable();
+    rusage usage1{};
+    getrusage(RUSAGE_SELF, &usage1);
     const int64_t wall1 = SteadyMicros(), cpu1 = ProcessCpuMicros();
     const uint64_t pictures = rig.Glue().Pictures() - pictures0;
     const uint64_t decoded = rig.Worker().FramesDecoded() - decoded0;
@@ -439,6 +448,9 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
     std::printf("  Brenlow decoding threads (%zu): %.0f ms, of which Castrel calls in the glue "
                 "%.0f ms\n",
                 decoding.size(), decodingMs, displayMs);
+    std::printf("  page faults %ld, context switches %ld voluntary, %ld involuntary\n",
+                usage1.ru_minflt - usage0.ru_minflt, usage1.ru_nvcsw - usage0.ru_nvcsw,
+                usage1.ru_nivcsw - usage0.ru_nivcsw);
     std::printf("  other threads (%zu): %.0f ms; busiest:", others.size(), otherMs);
     for (size_t i = 0; i < others.size() && i < 6; ++i)
         std::printf(" %.0f", others[i].first);
@@ -448,6 +460,7 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int seconds = 10;
     std::set<std::string> only;
     for (int i = 1; i < argc; ++i) {
