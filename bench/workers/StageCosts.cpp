@@ -19,6 +19,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -246,7 +247,9 @@ void Report(const char* name, const std::vector<dvrsim::H264Frame>& clip, int po
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int64_t ms = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1000;
+    // At least 200 ms per figure (bench/run.sh may hand over another program's seconds).
+    const int64_t ms =
+        argc > 1 && std::atoi(argv[1]) > 0 ? std::max(200, std::atoi(argv[1])) : 1000;
     testing_support::TempDir dir;
     const auto d1 = MakeClip(dir.path(), 704, 576, "2M");
     const auto cif = MakeClip(dir.path(), 352, 288, "512k");
