@@ -58,6 +58,7 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
     const uint64_t dropped0 = rig.Worker().FramesDropped();
     const int64_t display0 = rig.Glue().DisplayCpuNanos();
     const uint64_t presents0 = rig.Window().Presents();
+    const uint64_t moves0 = rig.Glue().ThreadChanges();
     const auto threads0 = ThreadCpuTable();
     rusage usage0{};
     getrusage(RUSAGE_SELF, &usage0);
@@ -71,6 +72,7 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
     const uint64_t dropped = rig.Worker().FramesDropped() - dropped0;
     const double displayMs = double(rig.Glue().DisplayCpuNanos() - display0) / 1e6;
     const uint64_t presents = rig.Window().Presents() - presents0;
+    const uint64_t moves = rig.Glue().ThreadChanges() - moves0;
 
     const double wallS = double(wall1 - wall0) / 1e6;
     const double cpuMs = double(cpu1 - cpu0) / 1000.0;
@@ -113,6 +115,10 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
     std::printf("  Brenlow decoding threads (%zu): %.0f ms, of which Castrel calls in the glue "
                 "%.0f ms\n",
                 decoding.size(), decodingMs, displayMs);
+    std::printf("  pictures decoded on another thread than their stream's previous one: %llu "
+                "(%.0f %%)\n",
+                static_cast<unsigned long long>(moves),
+                pictures ? 100.0 * double(moves) / double(pictures) : 0);
     std::printf("  page faults %ld, context switches %ld voluntary, %ld involuntary\n",
                 usage1.ru_minflt - usage0.ru_minflt, usage1.ru_nvcsw - usage0.ru_nvcsw,
                 usage1.ru_nivcsw - usage0.ru_nivcsw);

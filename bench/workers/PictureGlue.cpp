@@ -37,11 +37,11 @@ std::set<pid_t> PictureGlue::DecodingThreads() const {
 void PictureGlue::OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
                             decode_frameInfo picture, void* user) {
     auto* self = static_cast<PictureGlue*>(user);
-    thread_local bool known = false;
-    if (!known) {
-        known = true;
+    thread_local pid_t tid = 0;
+    if (tid == 0) {
+        tid = CurrentTid();
         std::lock_guard<std::mutex> guard(self->m_tidLock);
-        self->m_tids.insert(CurrentTid());
+        self->m_tids.insert(tid);
     }
     if (!picture.data)
         return;
@@ -55,6 +55,9 @@ void PictureGlue::OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
         }
     if (!stream)
         return;
+    const pid_t previous = stream->lastThread.exchange(tid);
+    if (previous != 0 && previous != tid)
+        ++self->m_threadChanges;
     const int64_t cpuStart = ThreadCpuNanos();
     // A port learns its picture size from the first picture and whenever it changes.
     const uint64_t size = (uint64_t{picture.width} << 32) | picture.height;

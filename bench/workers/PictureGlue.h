@@ -32,6 +32,9 @@ public:
     /** CPU of the decoding threads inside DISPLAY_SetVideoInfo and DISPLAY_VideoOut. */
     int64_t DisplayCpuNanos() const { return m_displayCpuNs.load(); }
     std::set<pid_t> DecodingThreads() const;
+    /** Pictures whose decoding thread was another than that of the stream's
+     *  previous picture (the stream moved between Brenlow's workers). */
+    uint64_t ThreadChanges() const { return m_threadChanges.load(); }
 
 private:
     struct Stream {
@@ -39,11 +42,13 @@ private:
         uint16_t channel = 0;
         std::atomic<uint64_t> format{0};
         std::atomic<int64_t> firstShown{0};
+        std::atomic<pid_t> lastThread{0};
     };
     std::array<Stream, kMaxStreams> m_streams;
     std::atomic<size_t> m_count{0};
     std::atomic<uint64_t> m_pictures{0};
     std::atomic<int64_t> m_displayCpuNs{0};
+    std::atomic<uint64_t> m_threadChanges{0};
     mutable std::mutex m_tidLock;
     std::set<pid_t> m_tids;
 };
