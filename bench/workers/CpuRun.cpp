@@ -1,0 +1,131 @@
+// The CPU run of bench_workers: many live windows from the simulator
+// process, the engine's CPU against libavcodec's decode of the same pictures,
+// and which threads used it.
+#include "BenchRuns.h"
+#include "LiveRig.h"
+#include "ThreadCpu.h"
+
+#include "TempDir.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace workers_bench {
+
+// --- cpu ------------------------------------------------------------------------
+
+void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config, int seconds,
+            double pureUsPerFrame, double interleavedUsPerFrame) {
+    std::printf("\n== cpu: %d %s windows, %d s measured (after 3 s of warm-up)\n", config.windows,
+                config.name, seconds);
+    testing_support::TempDir dir;
+    std::string error;
+    LiveRig rig(dir.path(),
+                RigLayout{kScreenWidth, kScreenHeight, config.splitMode, uint16_t(config.windows)});
+    if (!rig.Start(&error)) {
+        std::printf("rig: %s\n", error.c_str());
+        return;
+    }
+    std::vector<uint32_t> nodes;
+    for (uint16_t port : sims.Ports())
+        nodes.push_back(rig.AddDvr(port, kSimChannels));
+    if (!rig.LogIn(15000) || !rig.StartWorker()) {
+        std::printf("login or worker start failed\n");
+        return;
+    }
+    int opened = 0;
+    for (int i = 0; i < config.windows; ++i) {
+        const uint32_t node = nodes[size_t(i / config.perDvr) % nodes.size()];
+        const ChannelRecord ch = rig.Channels(node, kSimChannels).at(size_t(i % config.perDvr));
+        rig.Glue().AddStream(node, ch.channelNumber);
+        if (rig.Open(ch.channelId, config.streamType, uint32_t(i)) == LIVE_OPEN_OK)
+            ++opened;
+    }
+    _display_port port{};
+    if (rig.PortOf(0, &port))
+        std::printf("window 0: port %ux%u at (%u, %u) of the %dx%d video window\n", port.width,
+                    port.height, port.x, port.y, kScreenWidth, kScreenHeight);
+    Sleep(3000);
+    const std::string loadBefore = LoadAverage();
+    const int64_t wall0 = SteadyMicros(), cpu0 = ProcessCpuMicros();
+    const uint64_t pictures0 = rig.Glue().Pictures();
+    const uint64_t decoded0 = rig.Worker().FramesDecoded();
+    const uint64_t dropped0 = rig.Worker().FramesDropped();
+    const int64_t display0 = rig.Glue().DisplayCpuNanos();
+    const uint64_t presents0 = rig.Window().Presents();
+    const uint64_t moves0 = rig.Glue().ThreadChanges();
+    const auto threads0 = ThreadCpuTable();
+    rusage usage0{};
+    getrusage(RUSAGE_SELF, &usage0);
+    Sleep(int64_t(seconds) * 1000);
+    const auto threads1 = ThreadCpuTable();
+    rusage usage1{};
+    getrusage(RUSAGE_SELF, &usage1);
+    const int64_t wall1 = SteadyMicros(), cpu1 = ProcessCpuMicros();
+    const uint64_t pictures = rig.Glue().Pictures() - pictures0;
+    const uint64_t decoded = rig.Worker().FramesDecoded() - decoded0;
+    const uint64_t dropped = rig.Worker().FramesDropped() - dropped0;
+    const double displayMs = double(rig.Glue().DisplayCpuNanos() - display0) / 1e6;
+    const uint64_t presents = rig.Window().Presents() - presents0;
+    const uint64_t moves = rig.Glue().ThreadChanges() - moves0;
+
+    const double wallS = double(wall1 - wall0) / 1e6;
+    const double cpuMs = double(cpu1 - cpu0) / 1000.0;
+    const double pureMs = pureUsPerFrame * double(pictures) / 1000.0;
+    const double expected = double(opened) * 25.0 * wallS;
+    // Where the CPU went: Brenlow's decoding threads (decode, YUY2, and the
+    // glue's Castrel calls measured inside them) against every other thread.
+    const std::set<pid_t> decoding = rig.Glue().DecodingThreads();
+    double decodingMs = 0, otherMs = 0;
+    std::vector<std::pair<double, pid_t>> others;
+    for (const auto& [tid, us1] : threads1) {
+        const auto it = threads0.find(tid);
+        const double ms = double(us1 - (it == threads0.end() ? 0 : it->second)) / 1000.0;
+        if (decoding.count(tid))
+            decodingMs += ms;
+        else {
+            otherMs += ms;
+            others.emplace_back(ms, tid);
+        }
+    }
+    std::sort(others.rbegin(), others.rend());
+    std::printf("opened %d/%d, wall %.2f s (steady clock %.6f to %.6f s), load average %s -> %s\n",
+                opened, config.windows, wallS, double(wall0) / 1e6, double(wall1) / 1e6,
+                loadBefore.c_str(), LoadAverage().c_str());
+    std::printf("frames: expected %.0f, handed to Brenlow %llu, dropped by the worker %llu, "
+                "pictures shown %llu, presents %llu\n",
+                expected, static_cast<unsigned long long>(decoded),
+                static_cast<unsigned long long>(dropped), static_cast<unsigned long long>(pictures),
+                static_cast<unsigned long long>(presents));
+    std::printf("engine CPU %.0f ms = %.1f %% of one core (%.1f us per picture)\n", cpuMs,
+                100.0 * cpuMs / 1000.0 / wallS, pictures ? cpuMs * 1000.0 / double(pictures) : 0);
+    std::printf("pure decode CPU of the same pictures %.0f ms (%.1f us per picture)\n", pureMs,
+                pureUsPerFrame);
+    std::printf("RATIO total / pure decode = %.2f (goal < 1.5)\n", pureMs > 0 ? cpuMs / pureMs : 0);
+    const double interleavedMs = interleavedUsPerFrame * double(pictures) / 1000.0;
+    std::printf("  against %d contexts decoding in turn on one thread (%.1f us per picture): "
+                "%.2f\n",
+                config.windows, interleavedUsPerFrame,
+                interleavedMs > 0 ? cpuMs / interleavedMs : 0);
+    std::printf("  Brenlow decoding threads (%zu): %.0f ms, of which Castrel calls in the glue "
+                "%.0f ms\n",
+                decoding.size(), decodingMs, displayMs);
+    std::printf("  pictures decoded on another thread than their stream's previous one: %llu "
+                "(%.0f %%)\n",
+                static_cast<unsigned long long>(moves),
+                pictures ? 100.0 * double(moves) / double(pictures) : 0);
+    std::printf("  page faults %ld, context switches %ld voluntary, %ld involuntary\n",
+                usage1.ru_minflt - usage0.ru_minflt, usage1.ru_nvcsw - usage0.ru_nvcsw,
+                usage1.ru_nivcsw - usage0.ru_nivcsw);
+    std::printf("  other threads (%zu): %.0f ms; busiest:", others.size(), otherMs);
+    for (size_t i = 0; i < others.size() && i < 6; ++i)
+        std::printf(" %.0f", others[i].first);
+    std::printf(" ms\n");
+}
+
+} // namespace workers_bench

@@ -1,0 +1,117 @@
+#include "PureDecode.h"
+
+#include "ThreadCpu.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+
+namespace workers_bench {
+
+PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double minCpuSeconds,
+                          int streams) {
+    PureDecodeCost cost;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    if (!codec || clip.empty() || streams < 1)
+        return cost;
+    std::vector<size_t> keys;
+    for (size_t i = 0; i < clip.size(); ++i)
+        if (clip[i].key)
+            keys.push_back(i);
+    if (keys.empty())
+        return cost;
+    struct Context {
+        AVCodecContext* codec = nullptr;
+        size_t next = 0;
+    };
+    std::vector<Context> contexts(static_cast<size_t>(streams));
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool ok = packet && frame;
+    for (size_t s = 0; s < contexts.size() && ok; ++s) {
+        contexts[s].codec = avcodec_alloc_context3(codec);
+        contexts[s].next = keys[s % keys.size()];
+        ok = contexts[s].codec != nullptr;
+        if (ok) {
+            contexts[s].codec->thread_count = 1;
+            contexts[s].codec->flags |= AV_CODEC_FLAG_LOW_DELAY;
+            ok = avcodec_open2(contexts[s].codec, codec, nullptr) >= 0;
+        }
+    }
+    // The padded input is made once, outside the measured time.
+    std::vector<std::vector<uint8_t>> units;
+    for (const auto& f : clip) {
+        std::vector<uint8_t> u(f.bytes.begin(), f.bytes.end());
+        u.resize(f.bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        units.push_back(std::move(u));
+    }
+    uint64_t pictures = 0;
+    int64_t used = 0;
+    if (ok) {
+        const int64_t start = ThreadCpuNanos();
+        const auto minNs = static_cast<int64_t>(minCpuSeconds * 1e9);
+        while (ThreadCpuNanos() - start < minNs) {
+            for (int round = 0; round < 25; ++round)
+                for (Context& c : contexts) {
+                    packet->data = units[c.next].data();
+                    packet->size = static_cast<int>(clip[c.next].bytes.size());
+                    c.next = (c.next + 1) % clip.size();
+                    if (avcodec_send_packet(c.codec, packet) < 0)
+                        continue;
+                    while (avcodec_receive_frame(c.codec, frame) == 0) {
+                        ++pictures;
+                        av_frame_unref(frame);
+                    }
+                }
+        }
+        used = ThreadCpuNanos() - start;
+    }
+    if (packet) {
+        packet->data = nullptr;
+        packet->size = 0;
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    for (Context& c : contexts)
+        avcodec_free_context(&c.codec);
+    cost.frames = pictures;
+    cost.cpuUsPerFrame = pictures ? double(used) / 1000.0 / double(pictures) : 0;
+    return cost;
+}
+
+double FfmpegNullDecodeUsPerFrame(const std::filesystem::path& file, size_t clipFrames, int loops) {
+    // The clip repeated into one file (each pass starts with its parameter
+    // sets and a key frame); -stream_loop cannot seek in a raw H.264 file.
+    const auto looped = file.parent_path() / ("looped-" + file.filename().string());
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream out(looped, std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < loops && !bytes.empty(); ++i)
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (bytes.empty() || !out)
+            return 0;
+    }
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    const std::string command =
+        "ffmpeg -nostdin -loglevel error -threads 1 -f h264 -i '" + looped.string() + "' -f null -";
+    const bool ok = std::system(command.c_str()) == 0;
+    getrusage(RUSAGE_CHILDREN, &after);
+    std::filesystem::remove(looped);
+    if (!ok)
+        return 0;
+    auto us = [](const rusage& u) {
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + double(u.ru_utime.tv_usec) +
+               double(u.ru_stime.tv_usec);
+    };
+    return (us(after) - us(before)) / double(clipFrames * size_t(loops));
+}
+
+} // namespace workers_bench

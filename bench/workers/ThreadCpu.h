@@ -1,0 +1,19 @@
+#pragma once
+// CPU time of the process and of its threads, from getrusage and
+// /proc/self/task/<tid>/stat (clock ticks).
+#include <cstdint>
+#include <map>
+#include <sys/types.h>
+
+namespace workers_bench {
+
+int64_t SteadyMicros();
+/** User + system CPU of the whole process, microseconds. */
+int64_t ProcessCpuMicros();
+/** User + system CPU of the calling thread, nanoseconds. */
+int64_t ThreadCpuNanos();
+/** User + system CPU of every live thread of the process, microseconds. */
+std::map<pid_t, int64_t> ThreadCpuTable();
+pid_t CurrentTid();
+
+} // namespace workers_bench
