@@ -4,9 +4,11 @@
 // pictures into Castrel's port, and the test reads the port's centre back
 // from an in-memory window. Then query, close, and the bus with a stopped
 // worker.
+#include "CIpcSimulator.h"
 #include "DvrSimLiveDevice.h"
 #include "DvrSimServer.h"
 #include "H264Frames.h"
+#include "VideoTestWindow.h"
 #include "common/TempDir.h"
 #include "media/NullAudio.h"
 #include "orvo/engine/CDeviceTreeManager.h"
@@ -28,124 +30,34 @@
 
 namespace {
 
+using namespace workers_video;
+
 constexpr int32_t kWidth = 352;
 constexpr int32_t kHeight = 288;
-constexpr uint16_t kPorts = 16;
 
-/** Moves the clock in steps (1 ms real between) until pred holds. */
-template <class Pred> bool AdvanceUntil(Pred pred, int64_t stepMs = 50, int steps = 4000) {
-    for (int i = 0; i < steps; ++i) {
-        if (pred())
-            return true;
-        platform::os::TestClock::Advance(stepMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
-}
-
-/** A solid-colour clip made with ffmpeg, once per test program. */
+/** A solid red clip of the window's size, once per test program. */
 const std::vector<dvrsim::H264Frame>& RedClip() {
     static const std::vector<dvrsim::H264Frame> clip = [] {
-        testing_support::TempDir dir;
-        const auto file = dir.path() / "red.h264";
-        const std::string command =
-            "ffmpeg -nostdin -loglevel error -f lavfi -i color=c=red:size=352x288:rate=25 -t 1 "
-            "-c:v libx264 -bf 0 -g 25 -x264-params repeat-headers=1 -f h264 -y '" +
-            file.string() + "'";
-        if (std::system(command.c_str()) != 0)
-            return std::vector<dvrsim::H264Frame>{};
-        return dvrsim::LoadAnnexB(file.string());
+        const std::string file = ClipFile("red", 1, 25, "352x288");
+        return file.empty() ? std::vector<dvrsim::H264Frame>{} : dvrsim::LoadAnnexB(file);
     }();
     return clip;
 }
 
-/** The in-memory video window: keeps a copy of Castrel's framebuffer. */
-struct Surface {
-    static void Present(void* context, const uint32_t* pixels, int32_t stride, int32_t width,
-                        int32_t height, DISPLAY_RECT) {
-        auto* self = static_cast<Surface*>(context);
-        std::lock_guard<std::mutex> guard(self->lock);
-        self->width = width;
-        self->height = height;
-        self->pixels.resize(static_cast<size_t>(width) * height);
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                self->pixels[static_cast<size_t>(y) * width + x] =
-                    pixels[static_cast<size_t>(y) * stride + x];
-        ++self->presents;
-    }
-    uint32_t At(int32_t x, int32_t y) {
-        std::lock_guard<std::mutex> guard(lock);
-        if (x >= width || y >= height)
-            return 0;
-        return pixels[static_cast<size_t>(y) * width + x];
-    }
-    std::mutex lock;
-    std::vector<uint32_t> pixels;
-    int32_t width = 0, height = 0;
-    std::atomic<int> presents{0};
-};
-
 bool IsRed(uint32_t rgb) {
-    const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-    return r > 200 && g < 60 && b < 60;
+    return Is(Colour::Red, rgb);
 }
 
-/** The application's glue from Brenlow's pictures to Castrel. */
-struct Glue {
-    static void OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
-                          decode_frameInfo picture, void* user) {
-        auto* self = static_cast<Glue*>(user);
-        if (!picture.data)
-            return;
-        const uint64_t size = (uint64_t{picture.width} << 32) | picture.height;
-        if (self->format.load() != size) {
-            DISPLAY_VIDEO_FORMAT f{};
-            f.biSize = kDisplayVideoFormatSize;
-            f.biWidth = static_cast<int32_t>(picture.width);
-            f.biHeight = static_cast<int32_t>(picture.height);
-            f.biPlanes = 1;
-            f.biBitCount = 16;
-            f.biCompression = DISPLAY_FOURCC_YUY2;
-            f.biSizeImage = picture.width * picture.height * 2;
-            if (DISPLAY_SetVideoInfo(static_cast<uint32_t>(deviceId), channel,
-                                     static_cast<uint16_t>(source), f) != 1)
-                return;
-            self->format = size;
-        }
-        ++self->pictures; // counted first: the presenter may run inside VideoOut
-        DISPLAY_VideoOut(static_cast<uint32_t>(deviceId), channel, static_cast<uint16_t>(source),
-                         picture.data, static_cast<int32_t>(picture.size));
-    }
-    std::atomic<uint64_t> format{0};
-    std::atomic<int> pictures{0};
-};
-
-class LiveWorkerTest : public ::testing::Test {
+class LiveWorkerTest : public VideoFixture {
 protected:
+    LiveWorkerTest() : VideoFixture(kWidth, kHeight, LAYOUT_SPLIT_1) {}
     void SetUp() override {
-        SORVANE::SORVANE_Init();
-        SORVANE::SORVANE_SetReconnect(1000, 1);
         device.SetCredentials("admin", "secret");
         ASSERT_TRUE(server.Start());
-
-        ASSERT_TRUE(LAYOUT_Init(kPorts));
-        LAYOUT_SetDisplayArea(0, 0, kWidth, kHeight);
-        LAYOUT_SetSplitMode(LAYOUT_SPLIT_1, false, 0);
-        window = DISPLAY_RegisterWindow(&Surface::Present, &surface, kWidth, kHeight);
-        ASSERT_NE(window, 0);
-        ASSERT_EQ(DISPLAY_Init(window, kPorts + 4), 1);
-        DECODE_Initial();
-        DECODE_SetDecDataCallback(&Glue::OnDecoded, &glue);
-        DECODE_Start();
-
-        tree = std::make_unique<CDeviceTreeManager>(dir.path() / "rgn_dev.bin");
-        ASSERT_EQ(tree->LoadTree(), 1);
-        const uint32_t region = tree->AddRegion(0, "site");
-        dvr = tree->AddDevice(region, "dvr", "127.0.0.1", server.Port(), "admin", "secret", 4, 0);
-        ASSERT_NE(dvr, 0u);
-        ASSERT_EQ(tree->StartReconnectThread(), 1);
-        ASSERT_TRUE(AdvanceUntil([&] { return tree->HasSession(dvr); }));
+        VideoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        dvr = Online("dvr", server.Port(), 4, 0);
         ChannelRecord channels[256] = {};
         ASSERT_EQ(tree->GetDeviceChannels(dvr, channels), 4);
         channel = channels[0];
@@ -157,20 +69,8 @@ protected:
         if (worker)
             worker->Stop();
         worker.reset();
-        if (tree) {
-            tree->StopReconnectThread();
-            tree->UnloadTree();
-        }
-        tree.reset();
-        DECODE_Stop();
-        DECODE_SetDecDataCallback(nullptr, nullptr);
-        DECODE_Quit();
-        DISPLAY_Quit();
-        if (window)
-            DISPLAY_UnregisterWindow(window);
-        LAYOUT_Cleanup();
+        VideoFixture::TearDown();
         server.Stop();
-        SORVANE::SORVANE_Cleanup();
     }
 
     /** SendAndWait from mailbox 0 to the live worker; the answer's first word. */
@@ -200,16 +100,10 @@ protected:
         return q;
     }
 
-    testing_support::TempDir dir;
     dvrsim::DvrSimLiveDevice device;
     dvrsim::DvrSimServer server{&device};
-    Surface surface;
-    Glue glue;
-    DISPLAY_WINDOW window = 0;
-    std::unique_ptr<CDeviceTreeManager> tree;
     uint32_t dvr = 0;
     ChannelRecord channel;
-    CMessageBus bus;
     std::unique_ptr<CLiveWorker> worker;
 };
 
@@ -382,6 +276,62 @@ TEST_F(LiveWorkerTest, SelectedStreamsAudioIsPlayedUntilMuted) {
     EXPECT_GE(worker->FramesDecoded(), decoded + 30);
     EXPECT_EQ(audio.PlayedCount(), 0u);
     worker->Stop(); // closes the live audio out before the backend goes
+}
+
+// A camera's live stream: its only key frame, the first picture, travels
+// inside the camera adapter's format frame; nothing shows unless the worker
+// decodes it from there (whole: the window's corner is the picture's end).
+class CameraLiveTest : public VideoFixture {
+protected:
+    CameraLiveTest() : VideoFixture(kWidth, kHeight, LAYOUT_SPLIT_1) {}
+    void SetUp() override {
+        SORVANE::SORVANE_SetIPCBufferTime(0);
+        const std::string clip = ClipFile("red", 4, 1000);
+        ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";
+        const std::vector<ipcsim::SimFrame> frames = ipcsim::LoadH264(clip);
+        ASSERT_GT(frames.size(), 50u);
+        ASSERT_EQ(frames[0].type, 1); // the key frame
+        ASSERT_EQ(frames[1].type, 2);
+        camera.SetFrames(frames);
+        camera.SetLiveLoop(true);
+        ASSERT_TRUE(camera.Start());
+        VideoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        cam = Online("camera", camera.Port(), 1, 1);
+        ChannelRecord channels[256] = {};
+        ASSERT_EQ(tree->GetDeviceChannels(cam, channels), 1);
+        channel = channels[0];
+        worker = std::make_unique<CLiveWorker>(bus, *tree);
+        ASSERT_TRUE(worker->Start());
+    }
+    void TearDown() override {
+        if (worker)
+            worker->Stop();
+        worker.reset();
+        VideoFixture::TearDown();
+        camera.Stop();
+        SORVANE::SORVANE_SetIPCBufferTime(300);
+    }
+    ipcsim::CIpcSimulator camera;
+    uint32_t cam = 0;
+    ChannelRecord channel;
+    std::unique_ptr<CLiveWorker> worker;
+};
+
+TEST_F(CameraLiveTest, TheFirstPictureInsideTheFormatFrameIsShownWhole) {
+    std::vector<uint8_t> payload;
+    LiveOpenRequest{channel.channelId, 0, 0}.Encode(&payload);
+    BusEnvelope out;
+    ASSERT_EQ(bus.SendAndWait(BUS_BOX_GUI, BUS_BOX_LIVE, 0, BUS_MSG_LIVE_OPEN, payload, &out),
+              BUS_WAIT_OK);
+    BusWord status;
+    EXPECT_TRUE(BusWord::Decode(out.Payload(), &status));
+    CMessageBus::FreeMessage(&out);
+    ASSERT_EQ(status.value, LIVE_OPEN_OK);
+    EXPECT_TRUE(AdvanceUntil([&] { return Shows(0, Colour::Red, true); }, 10))
+        << "decoded " << worker->FramesDecoded() << " dropped " << worker->FramesDropped()
+        << " pictures " << glue.pictures.load();
 }
 
 } // namespace

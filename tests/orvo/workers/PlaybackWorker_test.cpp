@@ -10,6 +10,7 @@
 #include "DvrSimRecordStore.h"
 #include "DvrSimServer.h"
 #include "H264Frames.h"
+#include "VideoTestWindow.h"
 #include "common/TempDir.h"
 #include "media/AudioDevice.h"
 #include "media/NullAudio.h"
@@ -35,135 +36,17 @@
 
 namespace {
 
+using namespace workers_video;
+
 constexpr int32_t kAreaWidth = 352;
 constexpr int32_t kAreaHeight = 288;
 constexpr uint32_t kClipWidth = 176;
 constexpr uint32_t kClipHeight = 144;
-constexpr uint16_t kPorts = 16;
 constexpr uint32_t kT0 = 1390435200; // 2014-01-23 00:00:00 UTC
-
-/** Moves the clock in steps (1 ms real between) until pred holds. */
-template <class Pred> bool AdvanceUntil(Pred pred, int64_t stepMs = 20, int steps = 5000) {
-    for (int i = 0; i < steps; ++i) {
-        if (pred())
-            return true;
-        platform::os::TestClock::Advance(stepMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
-}
-
-/** An H.264 file of a solid colour at 25 frames per second, a key frame every
- *  gop frames, made with ffmpeg once per kind. */
-std::string ClipFile(const std::string& colour, int seconds = 1, int gop = 25) {
-    static std::mutex lock;
-    static std::map<std::string, std::string> files;
-    static testing_support::TempDir dir;
-    std::lock_guard<std::mutex> guard(lock);
-    const std::string name = colour + "_" + std::to_string(seconds) + "_" + std::to_string(gop);
-    auto it = files.find(name);
-    if (it != files.end())
-        return it->second;
-    const std::string file = (dir.path() / (name + ".h264")).string();
-    const std::string command = "ffmpeg -nostdin -loglevel error -f lavfi -i color=c=" + colour +
-                                ":size=176x144:rate=25 -t " + std::to_string(seconds) +
-                                " -c:v libx264 -bf 0 -g " + std::to_string(gop) +
-                                " -x264-params repeat-headers=1 -f h264 -y '" + file + "'";
-    const std::string made = std::system(command.c_str()) == 0 ? file : std::string();
-    files[name] = made;
-    return made;
-}
 
 std::vector<dvrsim::H264Frame> Clip(const std::string& colour) {
     const std::string file = ClipFile(colour);
     return file.empty() ? std::vector<dvrsim::H264Frame>{} : dvrsim::LoadAnnexB(file);
-}
-
-/** The in-memory video window: keeps a copy of Castrel's framebuffer. */
-struct Surface {
-    static void Present(void* context, const uint32_t* pixels, int32_t stride, int32_t width,
-                        int32_t height, DISPLAY_RECT) {
-        auto* self = static_cast<Surface*>(context);
-        std::lock_guard<std::mutex> guard(self->lock);
-        self->width = width;
-        self->height = height;
-        self->pixels.resize(static_cast<size_t>(width) * height);
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                self->pixels[static_cast<size_t>(y) * width + x] =
-                    pixels[static_cast<size_t>(y) * stride + x];
-    }
-    uint32_t At(int32_t x, int32_t y) {
-        std::lock_guard<std::mutex> guard(lock);
-        if (x >= width || y >= height)
-            return 0;
-        return pixels[static_cast<size_t>(y) * width + x];
-    }
-    std::mutex lock;
-    std::vector<uint32_t> pixels;
-    int32_t width = 0, height = 0;
-};
-
-enum class Colour { Red, Green, Blue };
-
-bool Is(Colour c, uint32_t rgb) {
-    const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-    switch (c) {
-    case Colour::Red:
-        return r > 180 && g < 80 && b < 80;
-    case Colour::Green:
-        return g > 180 && r < 80 && b < 80;
-    case Colour::Blue:
-        return b > 180 && r < 80 && g < 80;
-    }
-    return false;
-}
-
-/** The application's glue from Brenlow's pictures to Castrel. */
-struct Glue {
-    static void OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
-                          decode_frameInfo picture, void* user) {
-        auto* self = static_cast<Glue*>(user);
-        if (!picture.data)
-            return;
-        DISPLAY_VIDEO_FORMAT f{};
-        f.biSize = kDisplayVideoFormatSize;
-        f.biWidth = static_cast<int32_t>(picture.width);
-        f.biHeight = static_cast<int32_t>(picture.height);
-        f.biPlanes = 1;
-        f.biBitCount = 16;
-        f.biCompression = DISPLAY_FOURCC_YUY2;
-        f.biSizeImage = picture.width * picture.height * 2;
-        if (DISPLAY_SetVideoInfo(static_cast<uint32_t>(deviceId), channel,
-                                 static_cast<uint16_t>(source), f) != 1)
-            return;
-        ++self->pictures;
-        DISPLAY_VideoOut(static_cast<uint32_t>(deviceId), channel, static_cast<uint16_t>(source),
-                         picture.data, static_cast<int32_t>(picture.size));
-    }
-    std::atomic<int> pictures{0};
-};
-
-/** The layout's ports, as the worker hands them to Castrel. */
-std::vector<_display_port> Ports() {
-    std::vector<_display_port> ports(132);
-    const int32_t n = LAYOUT_GetLayoutInfo(ports.data(), 132);
-    ports.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return ports;
-}
-
-_display_port Port(uint16_t index) {
-    for (const _display_port& p : Ports())
-        if (p.index == index)
-            return p;
-    return {};
-}
-
-size_t BoundPorts() {
-    size_t n = 0;
-    for (const _display_port& p : Ports())
-        n += p.source != 0;
-    return n;
 }
 
 class UtcZone {
@@ -191,54 +74,20 @@ private:
 
 /** The video libraries on an in-memory window, a tree on a temporary file, a
  *  bus and the playback worker on the null audio backend. */
-class PlaybackFixture : public ::testing::Test {
+class PlaybackFixture : public VideoFixture {
 protected:
+    PlaybackFixture() : VideoFixture(kAreaWidth, kAreaHeight, LAYOUT_SPLIT_9) {}
     void SetUp() override {
-        SORVANE::SORVANE_Init();
-        SORVANE::SORVANE_SetReconnect(1000, 1);
-        ASSERT_TRUE(LAYOUT_Init(kPorts));
-        LAYOUT_SetDisplayArea(0, 0, kAreaWidth, kAreaHeight);
-        LAYOUT_SetSplitMode(LAYOUT_SPLIT_9, false, 0);
-        window = DISPLAY_RegisterWindow(&Surface::Present, &surface, kAreaWidth, kAreaHeight);
-        ASSERT_NE(window, 0);
-        ASSERT_EQ(DISPLAY_Init(window, kPorts + 4), 1);
-        DECODE_Initial();
-        DECODE_SetDecDataCallback(&Glue::OnDecoded, &glue);
-        DECODE_Start();
-
-        tree = std::make_unique<CDeviceTreeManager>(dir.path() / "rgn_dev.bin");
-        ASSERT_EQ(tree->LoadTree(), 1);
-        region = tree->AddRegion(0, "site");
-        ASSERT_NE(region, 0u);
+        VideoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         worker = std::make_unique<CPlaybackWorker>(bus, *tree);
     }
     void TearDown() override {
         if (worker)
             worker->Stop();
         worker.reset();
-        if (tree) {
-            tree->StopReconnectThread();
-            tree->UnloadTree();
-        }
-        tree.reset();
-        DECODE_Stop();
-        DECODE_SetDecDataCallback(nullptr, nullptr);
-        DECODE_Quit();
-        DISPLAY_Quit();
-        if (window)
-            DISPLAY_UnregisterWindow(window);
-        LAYOUT_Cleanup();
-        SORVANE::SORVANE_Cleanup();
-    }
-
-    /** A device of the tree, logged in by the reconnect thread. */
-    uint32_t Online(const char* name, uint16_t port, uint32_t channels, uint32_t kind) {
-        const uint32_t id =
-            tree->AddDevice(region, name, "127.0.0.1", port, "admin", "secret", channels, kind);
-        EXPECT_NE(id, 0u);
-        EXPECT_EQ(tree->StartReconnectThread(), 1);
-        EXPECT_TRUE(AdvanceUntil([&] { return tree->HasSession(id); }, 50, 4000));
-        return id;
+        VideoFixture::TearDown();
     }
 
     /** SendAndWait from mailbox 0 to the playback worker; the answer's first
@@ -282,25 +131,8 @@ protected:
         bus.Post(BUS_BOX_GUI, BUS_BOX_PLAYBACK, 0, 0, BUS_MSG_PLAYBACK_AUDIO, payload.data(),
                  static_cast<uint32_t>(payload.size()));
     }
-    /** True once the centre of window `index` shows the colour (and, with
-     *  corner, its bottom right corner too: the end of the picture's data). */
-    bool Shows(uint16_t index, Colour c, bool corner = false) {
-        const _display_port p = Port(index);
-        if (p.width < 8 || p.height < 8)
-            return false;
-        return Is(c, surface.At(p.x + p.width / 2, p.y + p.height / 2)) &&
-               (!corner || Is(c, surface.At(p.x + p.width - 4, p.y + p.height - 4)));
-    }
-
-    testing_support::TempDir dir;
     platform::media::NullAudioBackend audio;
     platform::media::ScopedAudioBackend audioScope{audio};
-    Surface surface;
-    Glue glue;
-    DISPLAY_WINDOW window = 0;
-    std::unique_ptr<CDeviceTreeManager> tree;
-    uint32_t region = 0;
-    CMessageBus bus;
     std::unique_ptr<CPlaybackWorker> worker;
 };
 
