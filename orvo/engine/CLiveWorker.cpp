@@ -75,7 +75,7 @@ bool CLiveWorker::Start() {
     if (IsRunning())
         return true;
     // A device that does not open leaves audio silently unplayed.
-    if (m_audioOut.Open(PcmFormat8k()) == 1)
+    if (m_audioOut.Open(platform::media::PcmWaveFormat(8000, 1)) == 1)
         m_audioOut.SetVolume(0xFFFFFFFFu);
     // The talk session and flag start idle; reset before the thread runs, so
     // no talk request can come between.
@@ -138,8 +138,8 @@ void CLiveWorker::OnOpen(const BusEnvelope& request) {
     const uint32_t nodeId = channel.deviceId;
     const uint32_t number = channel.channelNumber;
     const uint32_t deviceHandle = m_tree.GetDeviceHandle(nodeId);
-    const bool camera =
-        deviceHandle != 0 && SORVANE::SORVANE_Get_Device_Type(static_cast<int32_t>(deviceHandle)) != 0;
+    const bool camera = deviceHandle != 0 &&
+                        SORVANE::SORVANE_Get_Device_Type(static_cast<int32_t>(deviceHandle)) != 0;
     {
         CScopedLock lock(m_lock);
         m_streams.push_back({live, nodeId, number, req.streamType, -1, deviceHandle, camera});

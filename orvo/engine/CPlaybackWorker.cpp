@@ -41,7 +41,7 @@ bool CPlaybackWorker::Start() {
     if (IsRunning())
         return true;
     // A device that does not open leaves audio silently unplayed.
-    if (m_audioOut.Open(PcmFormat8k()) == 1)
+    if (m_audioOut.Open(platform::media::PcmWaveFormat(8000, 1)) == 1)
         m_audioOut.SetVolume(0xFFFFFFFFu);
     {
         CScopedLock lock(m_lock);
@@ -378,7 +378,8 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
             if (const size_t i = ChannelIndex(r, c); info.keyFrame && i < r.formatted.size() &&
                                                      !r.formatted[i] && info.width > 0 &&
                                                      info.height > 0)
-                r.formatted[i] = ApplyVideoFormat(nodeId, c, kPlaybackSource, H264Format(info.width, info.height));
+                r.formatted[i] = ApplyVideoFormat(nodeId, c, kPlaybackSource,
+                                                  H264Format(info.width, info.height));
             video = data;
             videoLength = length;
             decode = true;

@@ -8,23 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-/** The microphone format: 8 kHz, 16-bit, mono PCM. */
-platform::media::WAVEFORMATEX CaptureFormat() {
-    platform::media::WAVEFORMATEX f;
-    f.wFormatTag = platform::media::kWaveFormatPcm;
-    f.nChannels = 1;
-    f.nSamplesPerSec = 8000;
-    f.nAvgBytesPerSec = 16000;
-    f.nBlockAlign = 2;
-    f.wBitsPerSample = 16;
-    f.cbSize = 0;
-    return f;
-}
-
-} // namespace
-
 CVoiceTalk::Encoder::~Encoder() {
     // By device handle: this may run on any of the session's threads, and
     // none of them may take the device tree lock here (see the header).
@@ -56,7 +39,8 @@ bool CVoiceTalk::Start(uint32_t deviceNodeId) {
     }
 
     m_capture.SetBufferSize(kPcmBufferSize);
-    if (m_capture.Start(CaptureFormat(), &CVoiceTalk::CaptureCallback, this) != CWaveIn::kStarted) {
+    if (m_capture.Start(platform::media::PcmWaveFormat(8000, 1), &CVoiceTalk::CaptureCallback,
+                        this) != CWaveIn::kStarted) {
         CScopedLock lock(m_lock);
         m_open = false;
         return false;

@@ -84,7 +84,8 @@ bool ReadFormatFrame(const _sorvane_frame_info& info, const uint8_t* data, bool 
     out->pictureInfo = info;
     out->pictureInfo.frameType = kFrameVideo;
     out->pictureInfo.dataLength = behind;
-    out->pictureInfo.width = out->header.biWidth > 0 ? static_cast<uint32_t>(out->header.biWidth) : 0;
+    out->pictureInfo.width =
+        out->header.biWidth > 0 ? static_cast<uint32_t>(out->header.biWidth) : 0;
     out->pictureInfo.height =
         out->header.biHeight > 0 ? static_cast<uint32_t>(out->header.biHeight) : 0;
     if (!out->pictureInfo.keyFrame && HoldsKeyPicture(out->picture, behind))
@@ -133,23 +134,11 @@ void PlayAudioFrame(CDeviceTreeManager& tree, uint32_t deviceHandle, int32_t dec
     if (!data || length == 0 || decoder <= 0)
         return;
     auto outLength = static_cast<int32_t>(buffer.size());
-    const int32_t ok = tree.DecodeAudioFrame(deviceHandle, decoder, const_cast<uint8_t*>(data),
-                                             static_cast<int32_t>(length), buffer.data(),
-                                             &outLength);
+    const int32_t ok =
+        tree.DecodeAudioFrame(deviceHandle, decoder, const_cast<uint8_t*>(data),
+                              static_cast<int32_t>(length), buffer.data(), &outLength);
     if (ok != 0 && !mute && outLength > 0 && static_cast<size_t>(outLength) <= buffer.size())
         out.Write(buffer.data(), static_cast<uint32_t>(outLength));
-}
-
-platform::media::WAVEFORMATEX PcmFormat8k() {
-    platform::media::WAVEFORMATEX pcm;
-    pcm.wFormatTag = 1;
-    pcm.nChannels = 1;
-    pcm.nSamplesPerSec = 8000;
-    pcm.nAvgBytesPerSec = 16000;
-    pcm.nBlockAlign = 2;
-    pcm.wBitsPerSample = 16;
-    pcm.cbSize = 0;
-    return pcm;
 }
 
 } // namespace worker_video

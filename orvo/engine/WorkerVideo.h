@@ -101,7 +101,4 @@ void PlayAudioFrame(CDeviceTreeManager& tree, uint32_t deviceHandle, int32_t dec
                     const uint8_t* data, uint32_t length, std::vector<uint8_t>& buffer, bool mute,
                     CMyWaveOut& out);
 
-/** The 16-bit mono PCM at 8 kHz that the workers' players open with. */
-platform::media::WAVEFORMATEX PcmFormat8k();
-
 } // namespace worker_video

@@ -394,13 +394,12 @@ int CDeviceManager::GetDVRConfig(int32_t handle, uint32_t configId, uint8_t* out
     entry->session->GetDeviceInfo(&info);
     entry->parser->SetDeviceInfo(&info);
     CNetDevice& session = *entry->session;
-    return ReadConfigBlock(*entry, configId, out, outSize, length,
-                           [&](uint8_t* ids, int32_t idLength, uint8_t* items, int32_t* itemLength) {
-                               return factory ? session.GetDefaultConfigItems(ids, idLength, items,
-                                                                              itemLength) != 0
-                                              : session.GetConfigItems(ids, idLength, items,
-                                                                       itemLength) != 0;
-                           });
+    return ReadConfigBlock(
+        *entry, configId, out, outSize, length,
+        [&](uint8_t* ids, int32_t idLength, uint8_t* items, int32_t* itemLength) {
+            return factory ? session.GetDefaultConfigItems(ids, idLength, items, itemLength) != 0
+                           : session.GetConfigItems(ids, idLength, items, itemLength) != 0;
+        });
 }
 
 int CDeviceManager::SetDVRConfig(int32_t handle, const uint8_t* block, int32_t length) {
@@ -413,8 +412,7 @@ int CDeviceManager::SetDVRConfig(int32_t handle, const uint8_t* block, int32_t l
     const std::vector<uint8_t> items = BuildConfigItems(*entry, block, length);
     if (items.empty())
         return 0;
-    return entry->session->SetConfigItems(items.data(), static_cast<int32_t>(items.size())) ? 1
-                                                                                            : 0;
+    return entry->session->SetConfigItems(items.data(), static_cast<int32_t>(items.size())) ? 1 : 0;
 }
 
 int CDeviceManager::ReadConfigBlock(DeviceEntry& entry, uint32_t configId, uint8_t* out,
@@ -593,11 +591,11 @@ int CDeviceManager::GetDecoderConfig(int32_t handle, uint32_t configId, uint8_t*
         return 0;
     std::lock_guard<std::mutex> guard(entry->lock);
     CNetDevice& session = *entry->session;
-    return ReadConfigBlock(*entry, configId, out, outSize, length,
-                           [&](uint8_t* ids, int32_t idLength, uint8_t* items, int32_t* itemLength) {
-                               return session.GetDecoderConfig(ids, idLength, items,
-                                                               itemLength) != 0;
-                           });
+    return ReadConfigBlock(
+        *entry, configId, out, outSize, length,
+        [&](uint8_t* ids, int32_t idLength, uint8_t* items, int32_t* itemLength) {
+            return session.GetDecoderConfig(ids, idLength, items, itemLength) != 0;
+        });
 }
 
 int CDeviceManager::SetDecoderConfig(int32_t handle, const uint8_t* block, int32_t length) {

@@ -195,8 +195,8 @@ private:
      *  items' capacity, out: their length; false when the device failed) and
      *  parses them into the caller's block. 1 with *length set, or 0. Called
      *  with the entry's lock held. */
-    using ConfigFetch = std::function<bool(uint8_t* ids, int32_t idLength, uint8_t* items,
-                                           int32_t* itemLength)>;
+    using ConfigFetch =
+        std::function<bool(uint8_t* ids, int32_t idLength, uint8_t* items, int32_t* itemLength)>;
     int ReadConfigBlock(DeviceEntry& entry, uint32_t configId, uint8_t* out, int32_t outSize,
                         int32_t* length, const ConfigFetch& fetch);
     /** The device items of a caller's configuration block; empty when the
