@@ -10,6 +10,7 @@
 #include "H264Frames.h"
 #include "VideoTestWindow.h"
 #include "common/TempDir.h"
+#include "common/ToolOutput.h"
 #include "media/NullAudio.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLiveWorker.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -137,6 +139,68 @@ TEST_F(LiveWorkerTest, OpenedChannelShowsTheStreamsPictureInItsWindow) {
     EXPECT_EQ(Request(BUS_MSG_LIVE_CLOSE, payload), 0u);
     EXPECT_EQ(worker->StreamCount(), 0u);
     EXPECT_EQ(Query(channel.channelId).channelId, LiveQuery::kNotOpen);
+}
+
+// Local recording through the bus: one START_RECORD of 700 bytes (two whole
+// requests and a tail) records two open channels into AVI files that ffprobe
+// reads as H.264; STOP_RECORD ends both.
+TEST_F(LiveWorkerTest, RecordCommandsStartAndStopRecordingsOfEveryWholeRequest) {
+    const auto& clip = RedClip();
+    ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";
+    device.Media().SetSource(true, clip, kWidth, kHeight);
+    device.Media().SetSource(false, clip, kWidth, kHeight);
+    std::vector<uint8_t> split;
+    SplitModeRequest{LAYOUT_SPLIT_4, 0, 0}.Encode(&split);
+    Request(BUS_MSG_SPLIT_MODE, split);
+    ChannelRecord channels[256] = {};
+    ASSERT_EQ(tree->GetDeviceChannels(dvr, channels), 4);
+    ASSERT_EQ(Open(channels[0].channelId, 0, 0), LIVE_OPEN_OK);
+    ASSERT_EQ(Open(channels[1].channelId, 0, 1), LIVE_OPEN_OK);
+
+    const std::filesystem::path folder = dir.path() / "records";
+    std::filesystem::create_directories(folder);
+    std::vector<uint8_t> payload;
+    for (uint32_t c = 0; c < 2; ++c) {
+        LiveRecordRequest r;
+        r.folder = folder.string() + "/";
+        r.packingTime = 600;
+        r.deviceNodeId = dvr;
+        r.channelNumber = channels[c].channelNumber;
+        r.channelId = channels[c].channelId;
+        r.name = "dvr";
+        ASSERT_TRUE(r.Encode(&payload));
+    }
+    payload.resize(700, 0); // a tail shorter than a request is ignored
+    EXPECT_EQ(Request(BUS_MSG_START_RECORD, payload), 0u);
+
+    auto files = [&] {
+        std::vector<std::filesystem::path> out;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().extension() == ".avi")
+                out.push_back(e.path());
+        return out;
+    };
+    // A second and a half of frames (the clip's key frames are a second apart).
+    for (int i = 0; i < 40; ++i) {
+        device.Media().Tick(server);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const uint64_t decoded = worker->FramesDecoded();
+    for (int i = 0; i < 4000 && worker->FramesDecoded() < decoded + 60; ++i) {
+        device.Media().Tick(server);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(Request(BUS_MSG_STOP_RECORD, payload), 0u);
+
+    const auto recorded = files();
+    ASSERT_EQ(recorded.size(), 2u);
+    for (const auto& file : recorded) {
+        const auto streams = testing_support::ProbeStreams(file);
+        ASSERT_FALSE(streams.empty()) << file;
+        EXPECT_EQ(streams[0].at("codec_type"), "video") << file;
+        EXPECT_EQ(streams[0].at("codec_name"), "h264") << file;
+        EXPECT_GT(std::stoi(streams[0].at("nb_read_frames")), 0) << file;
+    }
 }
 
 // Frames handed to the callback directly (the simulator sends none without a
