@@ -7,6 +7,7 @@
 #include "DvrSimDevice.h"
 #include "Measure.h"
 #include "RawPeer.h"
+#include "common/Waiting.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,7 @@ constexpr int kCycles = 70;      // each cycle runs every fault once
 constexpr int kWarmUpCycles = 5; // the early probe is taken after these
 constexpr int64_t kReconnectMs = 1000;
 
-bool Eventually(const std::function<bool()>& pred, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 /** Asks for one item and passes blocks through, so that devices are relogged. */
 class PassParser : public CConfigParser {

@@ -10,6 +10,7 @@
 #include "DvrSimStreamer.h"
 #include "common/H264TestStreams.h"
 #include "common/TempDir.h"
+#include "common/Waiting.h"
 #include "sorvane/Sorvane.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,8 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kClipFrames = 25;
-constexpr int kWaitMs = 10000;
 
-bool Eventually(const std::function<bool()>& pred, int timeoutMs = kWaitMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 /** The H.264 clip both simulators stream: one file per test program. */
 struct Clip {

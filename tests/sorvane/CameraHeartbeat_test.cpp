@@ -5,6 +5,7 @@
 #include "CameraFixture.h"
 #include "SorvaneDevices.h"
 #include "common/TempDir.h"
+#include "common/Waiting.h"
 #include "os/Clock.h"
 
 #include <algorithm>
@@ -18,14 +19,9 @@ using platform::os::TestClock;
 namespace {
 
 /** Moves the clock in 500 ms steps until pred holds (at most 600 steps). */
+/** Moves the clock in half-second steps until pred holds (five minutes at most). */
 template <class Pred> bool AdvanceUntil(Pred pred) {
-    for (int i = 0; i < 600; ++i) {
-        if (pred())
-            return true;
-        TestClock::Advance(500);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
+    return testing_support::AdvanceUntil(pred, 500, 600, 5);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A simulated DVR with a configuration store, logged in through the device
 // manager with a version-3 configuration parser.
+#include "common/Waiting.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,15 +16,7 @@
 #include "DvrSimDevice.h"
 #include "os/Clock.h"
 
-inline bool Eventually(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 inline int32_t LastError() {
     return GetLastErrorTable().GetLastError();

@@ -3,6 +3,7 @@
 #include "CDeviceManager.h"
 #include "CLastErrorTable.h"
 #include "DecoderSimDevice.h"
+#include "common/Waiting.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,7 @@
 
 namespace decodertest {
 
-inline bool Eventually(const std::function<bool()>& pred, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 inline int32_t LastError() {
     return GetLastErrorTable().GetLastError();

@@ -1,6 +1,7 @@
 // The network-decoder exports against the decoder simulator, and firmware
 // upgrades of a DVR and of a decoder, through the public header only.
 #include "ExportsTestUtil.h"
+#include "common/Waiting.h"
 
 #include "DecoderSimDevice.h"
 #include "DvrSimDevice.h"
@@ -16,15 +17,7 @@
 
 namespace {
 
-bool Eventually(const std::function<bool()>& pred, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 std::string Firmware(const testing_support::TempDir& dir, size_t size) {
     const std::string path = (dir.path() / ("fw" + std::to_string(size) + ".bin")).string();

@@ -2,6 +2,7 @@
 // header only: login, device information and state, logout, clean-up with a
 // device still logged in.
 #include "ExportsTestUtil.h"
+#include "common/Waiting.h"
 
 #include "DvrSimConfigStore.h"
 #include "DvrSimLiveDevice.h"
@@ -20,15 +21,7 @@ namespace {
 
 using exports_test::LastCode;
 
-bool Eventually(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 /** Records the frames that reach a live callback. */
 class FrameLog {

@@ -1,6 +1,7 @@
 // Record search, playback and download against the DVR simulator's record
 // store, through the public header only.
 #include "ExportsTestUtil.h"
+#include "common/Waiting.h"
 
 #include "DvrSimDevice.h"
 #include "DvrSimRecordStore.h"
@@ -19,15 +20,7 @@
 
 namespace {
 
-bool Eventually(const std::function<bool()>& pred, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 /** A device time record of seconds since 1970 (read as UTC). */
 _zr_time_ Zr(uint32_t seconds) {

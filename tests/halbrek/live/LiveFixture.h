@@ -7,6 +7,7 @@
 #include "CLiveManager.h"
 #include "DvrSimLiveDevice.h"
 #include "TempDir.h"
+#include "common/Waiting.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,7 @@ namespace livetest {
 
 using dvrsim::Bytes;
 
-inline bool Eventually(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 inline int32_t LastError() {
     return GetLastErrorTable().GetLastError();

@@ -7,6 +7,7 @@
 #include "DvrSimRecordStore.h"
 #include "TempDir.h"
 #include "common/ToolOutput.h"
+#include "common/Waiting.h"
 #include "halbrek/media/H264TestStream.h"
 #include "halbrek/media/RiffWalk.h"
 #include "os/Clock.h"
@@ -28,15 +29,7 @@ inline int32_t LastError() {
     return GetLastErrorTable().GetLastError();
 }
 
-inline bool Eventually(const std::function<bool()>& pred, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 /** Seconds of a UTC calendar time. */
 inline uint32_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
@@ -77,7 +70,9 @@ inline const std::vector<dvrsim::H264Frame>& CachedClip(int width, int height, i
     return clip;
 }
 
-inline std::string Run(const std::string& cmd) { return testing_support::RunAndCapture(cmd); }
+inline std::string Run(const std::string& cmd) {
+    return testing_support::RunAndCapture(cmd);
+}
 
 /** ffprobe's stream sections (`-count_frames -show_streams`) as key=value maps. */
 inline std::vector<testing_support::ProbedStream> Probe(const std::filesystem::path& file) {

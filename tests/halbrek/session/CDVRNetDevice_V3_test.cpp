@@ -3,6 +3,7 @@
 #include "CQuib_ConnectProcEx.h"
 #include "CQuib_MultiNetComm.h"
 #include "DvrSimDevice.h"
+#include "common/Waiting.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,7 @@ using dvrsim::SimReply;
 
 constexpr uint32_t kKey = 41;
 
-bool Eventually(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 Bytes U32(uint32_t v) {
     Bytes b(4);

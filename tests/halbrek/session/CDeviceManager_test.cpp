@@ -1,6 +1,7 @@
 #include "CDeviceManager.h"
 #include "CLastErrorTable.h"
 #include "DvrSimDevice.h"
+#include "common/Waiting.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@ namespace {
 using dvrsim::Bytes;
 using dvrsim::DvrSimDevice;
 
-bool Eventually(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 int32_t LastError() {
     return GetLastErrorTable().GetLastError();

@@ -1,6 +1,7 @@
 #include "CQuib_ConnectProcEx.h"
 #include "CQuib_MultiNetComm.h"
 #include "DvrSimServer.h"
+#include "common/Waiting.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,7 @@ Bytes Pattern(size_t n, uint8_t seed) {
     return b;
 }
 
-/** Bounded real-time wait for a condition that another thread makes true. */
-bool Eventually(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 /** What a receiver was given, per key. */
 struct Recorder {

@@ -5,6 +5,7 @@
  * test releases them, in any order. A blocking mode keeps the worker inside
  * its handler until the test lets it go.
  */
+#include "common/Waiting.h"
 #include "orvo/engine/CBusWorker.h"
 
 #include <atomic>
@@ -18,17 +19,7 @@
 
 namespace orvo::test {
 
-/** Waits (real time, generous safety limit) until pred holds; the result is
- *  pred(). Used to let another thread reach a state, never to time it. */
-inline bool Eventually(const std::function<bool()>& pred) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 class FakeWorker : public CBusWorker {
 public:

@@ -2,6 +2,7 @@
 // A loaded tree manager on a temporary file and helpers that move the
 // replaceable clock until something holds.
 #include "common/TempDir.h"
+#include "common/Waiting.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "os/Clock.h"
 
@@ -13,16 +14,7 @@
 
 namespace sessions_test {
 
-/** Moves the clock in steps of stepMs (1 ms real between) until pred holds. */
-template <class Pred> bool AdvanceUntil(Pred pred, int64_t stepMs = 50, int steps = 4000) {
-    for (int i = 0; i < steps; ++i) {
-        if (pred())
-            return true;
-        platform::os::TestClock::Advance(stepMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
-}
+using testing_support::AdvanceUntil;
 
 class SessionTest : public ::testing::Test {
 protected:

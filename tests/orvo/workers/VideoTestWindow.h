@@ -6,6 +6,7 @@
 // display on that window, the decoder and a device tree on a temporary file.
 // The test plays the GUI side of the bus.
 #include "common/TempDir.h"
+#include "common/Waiting.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CMessageBus.h"
 #include "os/Clock.h"
@@ -27,15 +28,10 @@
 
 namespace workers_video {
 
-/** Moves the clock in steps (1 ms real between) until pred holds. */
+/** Moves the replaceable clock until pred holds, in the 20 ms steps the
+ *  workers' frame pacing tests use. */
 template <class Pred> bool AdvanceUntil(Pred pred, int64_t stepMs = 20, int steps = 5000) {
-    for (int i = 0; i < steps; ++i) {
-        if (pred())
-            return true;
-        platform::os::TestClock::Advance(stepMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
+    return testing_support::AdvanceUntil(pred, stepMs, steps);
 }
 
 /** An Annex-B H.264 file of one colour at 25 frames per second with a key

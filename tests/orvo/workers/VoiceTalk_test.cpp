@@ -7,6 +7,7 @@
 #include "CIpcSimulator.h"
 #include "DvrSimLiveDevice.h"
 #include "DvrSimServer.h"
+#include "VideoTestWindow.h"
 #include "common/TempDir.h"
 #include "media/NullAudio.h"
 #include "media/WaveFormat.h"
@@ -36,16 +37,7 @@ using platform::media::ScopedAudioBackend;
 
 constexpr size_t kBlockSamples = 1600; // 3200 bytes, 200 ms at 8 kHz
 
-/** Moves the clock in steps (1 ms real between) until pred holds. */
-template <class Pred> bool AdvanceUntil(Pred pred, int64_t stepMs = 20, int steps = 4000) {
-    for (int i = 0; i < steps; ++i) {
-        if (pred())
-            return true;
-        platform::os::TestClock::Advance(stepMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
-}
+using workers_video::AdvanceUntil;
 
 /** An 18-byte wave format block. */
 dvrsim::Bytes Format(uint16_t tag, uint32_t rate, uint16_t blockAlign) {

@@ -6,6 +6,7 @@
 #include "DvrSimServer.h"
 #include "DvrTree.h"
 #include "common/TempDir.h"
+#include "common/Waiting.h"
 #include "orvo/engine/CMessageBus.h"
 #include "os/Clock.h"
 
@@ -18,16 +19,7 @@
 
 namespace workers_test {
 
-/** Moves the clock in steps of stepMs (1 ms real between) until pred holds. */
-template <class Pred> bool AdvanceUntil(Pred pred, int64_t stepMs = 50, int steps = 4000) {
-    for (int i = 0; i < steps; ++i) {
-        if (pred())
-            return true;
-        platform::os::TestClock::Advance(stepMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
-}
+using testing_support::AdvanceUntil;
 
 class WorkerTest : public ::testing::Test {
 protected:
