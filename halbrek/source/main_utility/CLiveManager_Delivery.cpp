@@ -20,8 +20,14 @@ void CLiveManager::DeliveryThread() {
     while (m_running.load()) {
         uint8_t* chunk = nullptr;
         int32_t length = 0;
-        if (!m_streams || !m_streams->PopChunk(kStreamLive, &chunk, &length)) {
+        if (!m_streams) {
             platform::os::SleepUntil(MonoMillis() + kIdleWaitMs, &m_running);
+            continue;
+        }
+        // Nothing pending: wait for the next record, at most the idle interval.
+        const uint64_t seen = m_streams->WriteCount(kStreamLive);
+        if (!m_streams->PopChunk(kStreamLive, &chunk, &length)) {
+            m_streams->WaitForWrite(kStreamLive, seen, MonoMillis() + kIdleWaitMs, &m_running);
             continue;
         }
         // Key frames of the chunk open their streams' gates before anything

@@ -1,5 +1,6 @@
 #include "CStreamBufferManager.h"
 
+#include "os/Clock.h"
 #include "os/OsHelpers.h"
 
 #include <new>
@@ -60,7 +61,14 @@ int CStreamBufferManager::PushFrame(uint32_t streamId, const _sorvane_frame_info
     if (!entry)
         return 1;
     switch (entry->ring->Write(info, data)) {
-    case CFrameRing::WriteResult::Stored:
+    case CFrameRing::WriteResult::Stored: {
+        {
+            std::lock_guard<std::mutex> guard(entry->writeLock);
+            entry->writes.fetch_add(1);
+        }
+        entry->written.notify_all();
+        return 1;
+    }
     case CFrameRing::WriteResult::Gated:
         return 1;
     case CFrameRing::WriteResult::TooLarge:
@@ -70,6 +78,24 @@ int CStreamBufferManager::PushFrame(uint32_t streamId, const _sorvane_frame_info
         break;
     }
     return 0;
+}
+
+uint64_t CStreamBufferManager::WriteCount(uint32_t streamId) const {
+    std::shared_ptr<Entry> entry = Find(streamId);
+    return entry ? entry->writes.load() : 0;
+}
+
+void CStreamBufferManager::WaitForWrite(uint32_t streamId, uint64_t seen, int64_t deadlineMs,
+                                        const std::atomic<uint8_t>* running) {
+    std::shared_ptr<Entry> entry = Find(streamId);
+    if (!entry) {
+        platform::os::SleepUntil(deadlineMs, running);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(entry->writeLock);
+    platform::os::WaitUntil(entry->written, lock, deadlineMs, [&] {
+        return entry->writes.load() != seen || (running && !running->load());
+    });
 }
 
 int CStreamBufferManager::PushFrameBounded(uint32_t streamId, const _sorvane_frame_info& info,

@@ -9,6 +9,7 @@
 #include "CFrameRing.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -45,6 +46,16 @@ public:
      */
     int PushFrameBounded(uint32_t streamId, const _sorvane_frame_info& info, const uint8_t* data,
                          const std::atomic<uint32_t>* stop = nullptr);
+    /** Records stored in the stream so far; 0 for an unknown stream. */
+    uint64_t WriteCount(uint32_t streamId) const;
+    /**
+     * Waits until the stream's write count differs from `seen` (a record came
+     * since the caller read it), *running turns 0, or the clock reaches
+     * deadlineMs; a consumer with nothing pending waits here instead of
+     * sleeping its whole poll interval.
+     */
+    void WaitForWrite(uint32_t streamId, uint64_t seen, int64_t deadlineMs,
+                      const std::atomic<uint8_t>* running);
     /** 1 with a chunk of whole records (held until released), 0 when nothing is pending. */
     int PopChunk(uint32_t streamId, uint8_t** chunk, int32_t* length);
     /** Releases the chunk when it is the oldest held one of the stream; else nothing. */
@@ -64,6 +75,9 @@ private:
         std::deque<std::pair<const uint8_t*, int32_t>> held;
         std::atomic<uint64_t> dropped{0};
         std::atomic<bool> congested{false}; // the last bounded push was dropped
+        std::mutex writeLock;               // guards the change of writes for waiters
+        std::condition_variable written;
+        std::atomic<uint64_t> writes{0};
     };
     std::shared_ptr<Entry> Find(uint32_t streamId) const;
 

@@ -1,6 +1,10 @@
 #include "CStreamBufferManager.h"
 
+#include "os/Clock.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <random>
 #include <thread>
@@ -181,6 +185,32 @@ TEST(CStreamBufferManager, ProducerAndConsumerThroughASmallRingLoseAndCorruptNot
     producer.join();
     EXPECT_TRUE(intact) << "at frame " << next;
     EXPECT_EQ(next, kFrames);
+}
+
+// A consumer with nothing pending waits for the next stored record, not its
+// whole poll interval: a write or a cleared running flag ends the wait. A
+// record the gate refuses wakes nobody.
+TEST(CStreamBufferManager, AWaitingConsumerWakesOnTheNextStoredRecordOrItsStop) {
+    CStreamBufferManager manager;
+    ASSERT_EQ(manager.AddStream(0, 64 * 1024, true), 1);
+    const std::vector<uint8_t> data(100, 7);
+    const int64_t never = platform::os::MonoMillis() + 1000000000;
+    std::atomic<uint8_t> running{1};
+
+    uint64_t seen = manager.WriteCount(0);
+    EXPECT_EQ(manager.PushFrame(0, Frame(1, 0, kFrameTypeVideo, false, 100), data.data()), 1);
+    EXPECT_EQ(manager.WriteCount(0), seen); // gated: not stored
+    std::thread waiter([&] { manager.WaitForWrite(0, seen, never, &running); });
+    EXPECT_EQ(manager.PushFrame(0, Frame(1, 0, kFrameTypeVideo, true, 100), data.data()), 1);
+    waiter.join();
+    EXPECT_EQ(manager.WriteCount(0), seen + 1);
+
+    seen = manager.WriteCount(0);
+    std::thread stopped([&] { manager.WaitForWrite(0, seen, never, &running); });
+    running = 0;
+    stopped.join();
+    // A count that moved already returns at once.
+    manager.WaitForWrite(0, seen - 1, never, nullptr);
 }
 
 } // namespace
