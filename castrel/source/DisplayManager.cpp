@@ -356,15 +356,17 @@ void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t sour
         scaled = std::move(st->spareScaled);
     }
 
-    // Outside the lock: keep a copy and scale it to the window, converting only the
-    // pixels that are shown.
-    if (!copy)
-        copy = std::make_shared<std::vector<uint8_t>>();
-    copy->assign(picture, picture + bytes);
+    // Outside the lock: scale the picture to the window straight from the caller's
+    // buffer (valid for the whole call), then keep a copy of it for redraws at
+    // another size.
     if (!scaled)
         scaled = std::make_shared<Image>();
     scaled->Reshape(dest.Width(), dest.Height());
-    ScalePicture(copy->data(), format, zoomSource, *scaled);
+    ScalePicture(picture, format, zoomSource, *scaled);
+    if (!copy)
+        copy = std::make_shared<std::vector<uint8_t>>();
+    copy->resize(bytes);
+    CopyPictureBytes(copy->data(), picture, bytes);
 
     std::lock_guard<std::mutex> lock(m_lock);
     if (st->generation != generation || !st->started)

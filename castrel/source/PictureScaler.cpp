@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "Yuy2Convert.h"
 #include "media/Bt601.h"
 
 namespace castrel {
@@ -21,18 +27,87 @@ Rect ClipSource(Rect source, int32_t w, int32_t h) {
     return c.Empty() ? whole : c;
 }
 
-// Source column of every output column (centre sampling).
-void ColumnMap(const Rect& src, int32_t outWidth, std::vector<int32_t>& map) {
+// Centre sampling: output index i of `count` takes source index
+// first + floor((2i + 1) * span / (2 * count)). Stepped with a quotient and a
+// remainder instead of a division per index; the same integers come out.
+class CentreSampler {
+public:
+    CentreSampler(int32_t first, int32_t span, int32_t count)
+        : m_den(2 * int64_t{count}), m_stepQ(2 * int64_t{span} / m_den),
+          m_stepR(2 * int64_t{span} % m_den), m_q(first + int64_t{span} / m_den),
+          m_r(int64_t{span} % m_den) {}
+    int32_t Current() const { return static_cast<int32_t>(m_q); }
+    void Next() {
+        m_q += m_stepQ;
+        m_r += m_stepR;
+        if (m_r >= m_den) {
+            m_r -= m_den;
+            ++m_q;
+        }
+    }
+
+private:
+    int64_t m_den, m_stepQ, m_stepR, m_q, m_r;
+};
+
+// Source column of every output column, minus `base`.
+void ColumnMap(const Rect& src, int32_t outWidth, int32_t base, std::vector<int32_t>& map) {
     map.resize(static_cast<size_t>(outWidth));
-    const int64_t sw = src.Width();
-    for (int32_t x = 0; x < outWidth; ++x)
-        map[x] =
-            src.left + static_cast<int32_t>((2 * int64_t{x} + 1) * sw / (2 * int64_t{outWidth}));
+    CentreSampler s(src.left, src.Width(), outWidth);
+    for (int32_t x = 0; x < outWidth; ++x, s.Next())
+        map[x] = s.Current() - base;
 }
 
-inline int32_t SourceRow(const Rect& src, int32_t y, int32_t outHeight) {
-    return src.top +
-           static_cast<int32_t>((2 * int64_t{y} + 1) * src.Height() / (2 * int64_t{outHeight}));
+// YUY2: each shown source row is converted once, whole (the pairs that cover
+// the source columns), with the vector kernels of Yuy2Convert.h; then the output
+// row picks its columns from it. Converting some more pixels than are shown costs
+// less than gathering the samples of each shown pixel one by one. Output rows
+// that show the same source row (scaling up) copy the row above.
+void ScaleYuy2(const uint8_t* picture, int32_t w, const Rect& src, Image& out) {
+    const size_t stride = static_cast<size_t>(w) * 2;
+    const int32_t first = src.left & ~1; // pair boundaries; w is even
+    const int32_t pairs = (src.right + 1 - first) / 2;
+    const int32_t width = out.width;
+    const size_t rowBytes = static_cast<size_t>(pairs) * 4;
+    thread_local std::vector<int32_t> columns;
+    thread_local std::vector<uint32_t> converted;
+    ColumnMap(src, width, first, columns);
+    // Shown 1:1 from a pair boundary: convert straight into the output row.
+    const bool direct = first == src.left && width == src.Width() && width == 2 * pairs;
+    if (!direct)
+        converted.resize(static_cast<size_t>(pairs) * 2);
+    const int32_t* map = columns.data();
+    uint32_t* c = converted.data();
+    auto sourceRow = [&](int32_t sy) {
+        return picture + static_cast<size_t>(sy) * stride + static_cast<size_t>(first) * 2;
+    };
+
+    CentreSampler rows(src.top, src.Height(), out.height);
+    int32_t previous = -1;
+    for (int32_t y = 0; y < out.height; ++y) {
+        uint32_t* d = out.Row(y);
+        const int32_t sy = rows.Current();
+        rows.Next();
+        if (sy == previous) {
+            std::memcpy(d, d - width, static_cast<size_t>(width) * sizeof(uint32_t));
+            continue;
+        }
+        previous = sy;
+        // Rows are skipped when scaling down, which the hardware prefetcher does
+        // not foresee: ask for the next shown row while this one is converted.
+        if (y + 1 < out.height && rows.Current() != sy) {
+            const uint8_t* next = sourceRow(rows.Current());
+            for (size_t at = 0; at < rowBytes; at += 64)
+                __builtin_prefetch(next + at);
+        }
+        if (direct) {
+            ConvertYuy2Row(sourceRow(sy), pairs, d);
+            continue;
+        }
+        ConvertYuy2Row(sourceRow(sy), pairs, c);
+        for (int32_t x = 0; x < width; ++x)
+            d[x] = c[map[x]];
+    }
 }
 
 } // namespace
@@ -77,29 +152,19 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
     const int32_t w = f.biWidth;
     const int32_t h = static_cast<int32_t>(std::abs(int64_t{f.biHeight}));
     const Rect src = ClipSource(source, w, h);
-    thread_local std::vector<int32_t> columns;
-    ColumnMap(src, out.width, columns);
-
     if (kind == PictureKind::Yuy2) {
-        const size_t stride = static_cast<size_t>(w) * 2;
-        for (int32_t y = 0; y < out.height; ++y) {
-            const uint8_t* row =
-                picture + static_cast<size_t>(SourceRow(src, y, out.height)) * stride;
-            uint32_t* d = out.Row(y);
-            for (int32_t x = 0; x < out.width; ++x) {
-                const int32_t sx = columns[x];
-                const uint8_t* pair = row + static_cast<size_t>(sx & ~1) * 2; // Y0 U Y1 V
-                d[x] = Convert(pair[(sx & 1) * 2], pair[1], pair[3]);
-            }
-        }
+        ScaleYuy2(picture, w, src, out);
         return;
     }
+    thread_local std::vector<int32_t> columns;
+    ColumnMap(src, out.width, 0, columns);
     const size_t bytes = kind == PictureKind::Rgb24 ? 3 : 4;
     const size_t stride = kind == PictureKind::Rgb24 ? ((static_cast<size_t>(w) * 24 + 31) / 32) * 4
                                                      : static_cast<size_t>(w) * 4;
     const bool bottomUp = f.biHeight > 0;
-    for (int32_t y = 0; y < out.height; ++y) {
-        const int32_t sy = SourceRow(src, y, out.height);
+    CentreSampler rows(src.top, src.Height(), out.height);
+    for (int32_t y = 0; y < out.height; ++y, rows.Next()) {
+        const int32_t sy = rows.Current();
         const uint8_t* row = picture + static_cast<size_t>(bottomUp ? h - 1 - sy : sy) * stride;
         uint32_t* d = out.Row(y);
         for (int32_t x = 0; x < out.width; ++x) {
@@ -107,6 +172,32 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
             d[x] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
         }
     }
+}
+
+void CopyPictureBytes(uint8_t* dst, const uint8_t* src, size_t bytes) {
+#if defined(__SSE2__)
+    // Streaming stores: the copy goes to memory without first reading the
+    // destination into the cache and without pushing out what the decoders and
+    // the framebuffer keep there; it is read again only for a redraw.
+    const size_t head =
+        std::min(bytes, static_cast<size_t>((16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15));
+    std::memcpy(dst, src, head);
+    size_t i = head;
+    for (; i + 64 <= bytes; i += 64) {
+        const auto* s = reinterpret_cast<const __m128i*>(src + i);
+        auto* d = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1);
+        const __m128i c = _mm_loadu_si128(s + 2), e = _mm_loadu_si128(s + 3);
+        _mm_stream_si128(d, a);
+        _mm_stream_si128(d + 1, b);
+        _mm_stream_si128(d + 2, c);
+        _mm_stream_si128(d + 3, e);
+    }
+    _mm_sfence(); // the streamed bytes are visible before the caller publishes them
+    std::memcpy(dst + i, src + i, bytes - i);
+#else
+    std::memcpy(dst, src, bytes);
+#endif
 }
 
 } // namespace castrel

@@ -7,6 +7,7 @@
 
 #include "Image.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace castrel {
@@ -24,6 +25,9 @@ uint64_t PictureBytes(const DISPLAY_VIDEO_FORMAT& format);
  */
 void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& format, Rect source,
                   Image& out);
+
+/** Copies a picture that is kept for redraws (memcpy's result; bypasses the caches). */
+void CopyPictureBytes(uint8_t* dst, const uint8_t* src, size_t bytes);
 
 /** One YUY2 pixel pair member as 0x00RRGGBB, with the BT.601 studio-range formulas. */
 uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v);

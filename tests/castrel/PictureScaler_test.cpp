@@ -1,7 +1,9 @@
 #include <PictureScaler.h>
+#include <Yuy2Convert.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using castrel::Image;
@@ -50,4 +52,121 @@ TEST(PictureScaler, FormatsAndTheirSizes) {
     f.biBitCount = 16;
     EXPECT_EQ(castrel::KindOfFormat(f), castrel::PictureKind::None);
     EXPECT_EQ(castrel::PictureBytes(f), 0u);
+}
+
+namespace {
+
+DISPLAY_VIDEO_FORMAT Yuy2Format(int32_t w, int32_t h) {
+    return DISPLAY_VIDEO_FORMAT{40, w, h, 1, 16, DISPLAY_FOURCC_YUY2, uint32_t(w * h * 2),
+                                0,  0, 0, 0};
+}
+
+// Nearest-neighbour scaling written the plain way, one pixel at a time from
+// Yuy2Pixel, with centre sampling done by division.
+Image ReferenceScale(const std::vector<uint8_t>& pic, int32_t w, int32_t h, castrel::Rect src,
+                     int32_t outW, int32_t outH) {
+    const castrel::Rect whole{0, 0, w, h};
+    src = castrel::Intersect(src, whole);
+    if (src.Empty())
+        src = whole;
+    Image out;
+    out.Resize(outW, outH);
+    for (int32_t y = 0; y < outH; ++y) {
+        const int64_t sy = src.top + (2 * int64_t{y} + 1) * src.Height() / (2 * int64_t{outH});
+        for (int32_t x = 0; x < outW; ++x) {
+            const int64_t sx = src.left + (2 * int64_t{x} + 1) * src.Width() / (2 * int64_t{outW});
+            const uint8_t* pair = &pic[size_t(sy) * w * 2 + size_t(sx & ~1) * 2];
+            out.Row(y)[x] = castrel::Yuy2Pixel(pair[(sx & 1) * 2], pair[1], pair[3]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PictureScaler, Yuy2KernelsMatchTheFormulaForEveryChroma) {
+    // Every (u, v) with 32 luma values each, an eighth of all (y, u, v), shifted
+    // with u and v so that every luma meets every u and every v; through each
+    // kernel this processor has, with run lengths that leave tails for the next
+    // smaller kernel.
+    const int32_t pairs = 16 * 256 + 7; // one pair per (x, u), v fixed per pass
+    std::vector<uint8_t> in(size_t(pairs) * 4);
+    std::vector<uint32_t> out(size_t(pairs) * 2);
+    auto luma = [](int i, int v) { return uint8_t(i * 8 + i / 32 + v * 3); };
+    for (auto kernel :
+         {castrel::Yuy2Kernel::Scalar, castrel::Yuy2Kernel::Sse2, castrel::Yuy2Kernel::Avx2}) {
+        for (int v = 0; v < 256; ++v) {
+            for (int k = 0; k < pairs; ++k) {
+                uint8_t* p = &in[size_t(k) * 4];
+                p[0] = luma(2 * k, v);
+                p[1] = uint8_t(k / 16); // u (the tail repeats 0)
+                p[2] = luma(2 * k + 1, v);
+                p[3] = uint8_t(v);
+            }
+            if (!castrel::ConvertYuy2RowWith(kernel, in.data(), pairs, out.data()))
+                break; // not on this processor
+            int wrong = 0, first = -1;
+            for (int i = 0; i < 2 * pairs; ++i) {
+                const uint8_t* p = &in[size_t(i / 2) * 4];
+                if (out[size_t(i)] != castrel::Yuy2Pixel(p[(i & 1) * 2], p[1], p[3]) &&
+                    wrong++ == 0)
+                    first = i;
+            }
+            ASSERT_EQ(wrong, 0) << "kernel " << int(kernel) << " v " << v << ", first pixel "
+                                << first;
+        }
+    }
+}
+
+TEST(PictureScaler, Yuy2ScalingMatchesThePlainLoop) {
+    struct Case {
+        int32_t w, h;
+        castrel::Rect src; // empty: all
+        int32_t outW, outH;
+    };
+    const Case cases[] = {
+        {704, 576, {}, 478, 252},                  // D1 in the 16 split
+        {352, 288, {}, 238, 117},                  // CIF in the 64 split
+        {704, 576, {}, 238, 117},                  // strong reduction
+        {352, 288, {}, 961, 541},                  // enlarged
+        {704, 576, {}, 704, 576},                  // 1:1
+        {704, 576, {1, 0, 704, 576}, 703, 576},    // 1:1 from an odd column
+        {704, 576, {100, 50, 301, 250}, 478, 252}, // zoomed, odd right edge
+        {704, 576, {7, 3, 9, 5}, 5, 3},            // a few source pixels
+        {16, 2, {}, 1, 1},
+        {2, 2, {}, 7, 9},
+        {10, 4, {0, 0, 10, 4}, 9, 4},             // short rows: no full vector step
+        {704, 576, {690, 500, 704, 576}, 33, 17}, // the last columns and rows
+    };
+    uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pic(size_t(c.w) * c.h * 2);
+        for (uint8_t& b : pic) {
+            seed = seed * 1103515245u + 12345u;
+            b = uint8_t(seed >> 23);
+        }
+        Image out;
+        out.Resize(c.outW, c.outH);
+        castrel::ScalePicture(pic.data(), Yuy2Format(c.w, c.h), c.src, out);
+        const Image want = ReferenceScale(pic, c.w, c.h, c.src, c.outW, c.outH);
+        EXPECT_EQ(out.pixels, want.pixels)
+            << c.w << "x" << c.h << " -> " << c.outW << "x" << c.outH << " from (" << c.src.left
+            << "," << c.src.top << "," << c.src.right << "," << c.src.bottom << ")";
+    }
+}
+
+TEST(PictureScaler, CopyPictureBytesCopiesEveryByteAtAnyAlignment) {
+    std::vector<uint8_t> src(300), dst(320);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = uint8_t(i * 7 + 3);
+    for (size_t offset : {0, 1, 5, 15})
+        for (size_t n : {0, 1, 16, 63, 64, 65, 200, 300}) {
+            std::fill(dst.begin(), dst.end(), 0xEE);
+            castrel::CopyPictureBytes(dst.data() + offset, src.data(), n);
+            EXPECT_TRUE(std::equal(src.begin(), src.begin() + n, dst.begin() + offset)) << n;
+            EXPECT_EQ(dst[offset + n], 0xEE) << n; // nothing past the end
+            if (offset) {
+                EXPECT_EQ(dst[offset - 1], 0xEE);
+            }
+        }
 }
