@@ -88,7 +88,10 @@ int CH264Decode::Decode(const uint8_t* data, int32_t length, DecodedPicture* out
             static_cast<uint32_t>(static_cast<uint64_t>(width) * height * m_output.biBitCount / 8);
     }
     const uint32_t bytes = width * height * 2;
-    out->data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes) + 1);
+    if (!out->data || out->capacity < bytes + 1) {
+        out->data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes) + 1);
+        out->capacity = bytes + 1;
+    }
     out->data[bytes] = 0;
     PackYuy2(picture, width, height, out->data.get());
     out->width = width;

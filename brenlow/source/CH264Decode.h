@@ -18,9 +18,13 @@
 
 namespace brenlow {
 
-/** A packed YUY2 picture owned by the caller of CH264Decode::Decode. */
+/**
+ * A packed YUY2 picture owned by the caller of CH264Decode::Decode. The buffer
+ * is kept from one decode to the next and grows only when a picture needs more.
+ */
 struct DecodedPicture {
-    std::unique_ptr<uint8_t[]> data; // size + 1 bytes
+    std::unique_ptr<uint8_t[]> data; // capacity bytes, of which size + 1 are written
+    uint32_t capacity = 0;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t size = 0; // bytes written: width x height x 2
@@ -44,8 +48,9 @@ public:
     /** (Re)creates the decoder instance. 0 when an instance exists afterwards, 1 when not. */
     int Open(const BITMAPINFOHEADER* in, BITMAPINFOHEADER* out);
     /**
-     * Decodes one frame. On kPicture, out holds a fresh YUY2 buffer of the
-     * decoded size (1088/608 cut to 1080/600) and *pixelCount = width x height;
+     * Decodes one frame. On kPicture, out holds the YUY2 picture of the
+     * decoded size (1088/608 cut to 1080/600), written into out's buffer (a
+     * larger one replaces it when needed), and *pixelCount = width x height;
      * when the decoded size differs from the output format, the output format
      * takes the decoded size first. The fifth argument is not read.
      */

@@ -214,15 +214,20 @@ int32_t DecodeManager::GetDecVideoFormat(const StreamKey& key, BITMAPINFOHEADER*
     return 1;
 }
 
-bool DecodeManager::TryPlace(Worker& worker, const StreamKey& key, const encode_frame_info& frame) {
+bool DecodeManager::TryPlace(Worker& worker, const StreamKey& key, const encode_frame_info& frame,
+                             bool idleOnly) {
     {
         std::lock_guard lock(worker.lock);
         FrameSlot* free = nullptr;
         uint32_t index = 0;
-        for (; index < kSlotsPerWorker; ++index) {
-            if (!worker.slots[index].busy) {
-                free = &worker.slots[index];
-                break;
+        for (uint32_t i = 0; i < kSlotsPerWorker; ++i) {
+            if (!worker.slots[i].busy) {
+                if (!free) {
+                    free = &worker.slots[i];
+                    index = i;
+                }
+            } else if (idleOnly) {
+                return false;
             }
         }
         if (!free)
@@ -243,6 +248,15 @@ bool DecodeManager::TryPlace(Worker& worker, const StreamKey& key, const encode_
     return true;
 }
 
+// The stream record of a frame being placed, for its last worker. The table
+// lock may be held for a while (a format change opens a decoder, a capture
+// converts a picture): then the frame is placed without that hint rather than
+// wait, since the producer never blocks.
+std::shared_ptr<DecodeStream> DecodeManager::FindForPlacement(const StreamKey& key) const {
+    std::unique_lock table(m_tableLock, std::try_to_lock);
+    return table.owns_lock() ? FindLocked(key) : nullptr;
+}
+
 int32_t DecodeManager::DecodeOneFrame(const StreamKey& key, const encode_frame_info& frame) {
     if (!m_running)
         return DECODE_NOT_RUNNING;
@@ -253,24 +267,40 @@ int32_t DecodeManager::DecodeOneFrame(const StreamKey& key, const encode_frame_i
     std::shared_lock lock(m_workersLock);
     if (!m_running)
         return DECODE_NOT_RUNNING;
+    const std::shared_ptr<DecodeStream> stream = FindForPlacement(key);
+    auto placed = [&](size_t index) {
+        if (stream)
+            stream->lastWorker = static_cast<int32_t>(index);
+        return DECODE_FRAME_QUEUED;
+    };
     // A frame follows an earlier frame of its stream to the same worker while
     // that frame is queued, being decoded or its picture being delivered, so
     // that one stream's frames reach its decoder, and its pictures the
     // callback, in the order they were handed in.
-    Worker* holder = nullptr;
-    for (auto& worker : m_workers) {
-        std::lock_guard wl(worker->lock);
-        for (const FrameSlot& slot : worker->slots)
-            if (slot.busy && slot.key == key)
-                holder = worker.get();
-        if (holder)
-            break;
+    for (size_t i = 0; i < m_workers.size(); ++i) {
+        bool holds = false;
+        {
+            std::lock_guard wl(m_workers[i]->lock);
+            for (const FrameSlot& slot : m_workers[i]->slots)
+                holds = holds || (slot.busy && slot.key == key);
+        }
+        if (holds)
+            return TryPlace(*m_workers[i], key, frame, false) ? placed(i) : DECODE_NO_FREE_SLOT;
     }
-    if (holder)
-        return TryPlace(*holder, key, frame) ? DECODE_FRAME_QUEUED : DECODE_NO_FREE_SLOT;
-    for (auto& worker : m_workers)
-        if (TryPlace(*worker, key, frame))
-            return DECODE_FRAME_QUEUED;
+    // Otherwise the stream stays on the worker of its previous frame while
+    // that worker is idle (its decoder's data is still in that processor's
+    // caches). When it is busy, an idle worker takes the frame at once; only
+    // when no worker is idle does the frame wait in a queue, its last
+    // worker's first.
+    const int32_t last = stream ? stream->lastWorker.load() : DecodeStream::kNoWorker;
+    const bool hasLast = last >= 0 && static_cast<size_t>(last) < m_workers.size();
+    for (const bool idleOnly : {true, false}) {
+        if (hasLast && TryPlace(*m_workers[size_t(last)], key, frame, idleOnly))
+            return placed(size_t(last));
+        for (size_t i = 0; i < m_workers.size(); ++i)
+            if (TryPlace(*m_workers[i], key, frame, idleOnly))
+                return placed(i);
+    }
     return DECODE_NO_FREE_SLOT;
 }
 
@@ -306,7 +336,7 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
         std::lock_guard table(m_tableLock);
         stream = FindLocked(slot.key);
     }
-    DecodedPicture picture;
+    DecodedPicture& picture = worker->picture;
     bool produced = false;
     if (stream) {
         std::lock_guard sl(stream->lock);

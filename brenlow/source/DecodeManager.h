@@ -34,10 +34,14 @@ struct StreamKey {
     bool operator==(const StreamKey&) const = default;
 };
 
-/** One stream; every field but key is guarded by lock. */
+/** One stream; every field but key and lastWorker is guarded by lock. */
 struct DecodeStream {
+    static constexpr int32_t kNoWorker = -1;
     explicit DecodeStream(const StreamKey& k) : key(k) {}
     const StreamKey key;
+    // The worker the stream's latest frame was placed on (no lock: only frame
+    // placement reads and writes it, and any value is a valid hint).
+    std::atomic<int32_t> lastWorker{kNoWorker};
     std::mutex lock;
     bool removed = false;
     bool awaitingKeyFrame = true;
@@ -97,6 +101,7 @@ private:
     };
     struct Worker {
         FrameSlot slots[kSlotsPerWorker];
+        DecodedPicture picture; // the worker thread's picture buffer, used again and again
         uint32_t queue[kSlotsPerWorker] = {}; // slot numbers, first in first out
         uint32_t queued = 0;
         std::mutex lock;
@@ -119,7 +124,10 @@ private:
     void ServeCapture(const std::shared_ptr<DecodeStream>& stream, uint32_t width, uint32_t height);
     std::shared_ptr<DecodeStream> FindLocked(const StreamKey& key) const;
     static void TearDown(DecodeStream& stream);
-    bool TryPlace(Worker& worker, const StreamKey& key, const encode_frame_info& frame);
+    std::shared_ptr<DecodeStream> FindForPlacement(const StreamKey& key) const;
+    /** Copies the frame into a free slot of worker; with idleOnly only when no slot is busy. */
+    bool TryPlace(Worker& worker, const StreamKey& key, const encode_frame_info& frame,
+                  bool idleOnly);
 
     std::mutex m_lifeLock;                   // Initial, Start, Stop, Quit
     mutable std::shared_mutex m_workersLock; // the worker list itself

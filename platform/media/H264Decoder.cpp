@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 }
 
@@ -98,6 +99,19 @@ void H264Decoder::Destroy() {
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_context);
+    av_buffer_unref(&m_input);
+}
+
+// The input buffer with room for size bytes, used again while libavcodec holds
+// no reference to it; a new one when it is too small or still referenced.
+uint8_t* H264Decoder::InputBuffer(size_t size) {
+    if (!m_input || m_input->size < size || !av_buffer_is_writable(m_input)) {
+        av_buffer_unref(&m_input);
+        m_input = av_buffer_alloc(size);
+        if (!m_input)
+            return nullptr;
+    }
+    return m_input->data;
 }
 
 // Moves the frame in m_scratch into m_frame when it is a clean 8-bit 4:2:0
@@ -130,10 +144,6 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
         return H264Result::NoPicture;
     if (length > static_cast<size_t>(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
         return H264Result::Damaged;
-    // libavcodec reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the end.
-    m_input.resize(length + AV_INPUT_BUFFER_PADDING_SIZE);
-    std::memcpy(m_input.data(), data, length);
-    std::memset(m_input.data() + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
     const UnitStart start = NoteParameterSets(data, length);
     // After a reopen only a unit that can start a picture from nothing (an
     // IDR slice, or parameter sets in front of an intra picture) goes in: a
@@ -141,16 +151,26 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
     // would come out in place of the next key frame.
     if (m_reopened && !start.idr && !start.sequenceSet)
         return H264Result::NoPicture;
-    size_t prefix = 0;
-    if (m_reopened && !start.sequenceSet && !m_sequenceSet.empty()) {
-        // After a reopen the context has no parameter sets; put the last ones
-        // seen in front of a key frame that does not carry its own.
-        prefix = m_sequenceSet.size() + m_pictureSet.size();
-        m_input.insert(m_input.begin(), m_pictureSet.begin(), m_pictureSet.end());
-        m_input.insert(m_input.begin(), m_sequenceSet.begin(), m_sequenceSet.end());
+    // After a reopen the context has no parameter sets; the last ones seen go
+    // in front of a key frame that does not carry its own.
+    const bool prefixSets = m_reopened && !start.sequenceSet && !m_sequenceSet.empty();
+    const size_t prefix = prefixSets ? m_sequenceSet.size() + m_pictureSet.size() : 0;
+    if (prefix + length > static_cast<size_t>(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
+        return H264Result::Damaged;
+    // libavcodec reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the end.
+    uint8_t* input = InputBuffer(prefix + length + AV_INPUT_BUFFER_PADDING_SIZE);
+    if (!input)
+        return H264Result::Damaged;
+    if (prefixSets) {
+        std::memcpy(input, m_sequenceSet.data(), m_sequenceSet.size());
+        std::memcpy(input + m_sequenceSet.size(), m_pictureSet.data(), m_pictureSet.size());
     }
-    m_packet->data = m_input.data();
-    m_packet->size = static_cast<int>(length + prefix);
+    std::memcpy(input + prefix, data, length);
+    std::memset(input + prefix + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    // The packet lends our reference: avcodec_send_packet takes its own.
+    m_packet->buf = m_input;
+    m_packet->data = input;
+    m_packet->size = static_cast<int>(prefix + length);
 
     bool damaged = false;
     bool got = false;
@@ -176,6 +196,7 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
         else
             damaged = true;
     }
+    m_packet->buf = nullptr;
     m_packet->data = nullptr;
     m_packet->size = 0;
     if (damaged) {

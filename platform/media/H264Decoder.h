@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+struct AVBufferRef;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -66,6 +67,7 @@ public:
 
 private:
     bool TakeFrame();
+    uint8_t* InputBuffer(size_t size);
     void Reopen();
     struct UnitStart {
         bool sequenceSet = false; // carries a sequence parameter set
@@ -77,7 +79,9 @@ private:
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;   // holds the last good picture
     AVFrame* m_scratch = nullptr; // receives the next one
-    std::vector<uint8_t> m_input; // coded data plus libavcodec's zero padding
+    // Coded data plus libavcodec's zero padding, in a reference-counted buffer
+    // so that libavcodec takes a reference to it instead of copying each unit.
+    AVBufferRef* m_input = nullptr;
     H264Picture m_picture;
     std::vector<uint8_t> m_sequenceSet; // last SPS and PPS seen, with start codes
     std::vector<uint8_t> m_pictureSet;

@@ -46,7 +46,11 @@ TEST(DecodeManager, SlotPlacement) {
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
         {"one stream keeps to its worker", 4, {0, 0, 0, 0, 1}, {0, 0, 0, 2, 0}},
-        {"two streams share worker 0, then follow it", 4, {0, 1, 0, 0, 1, 2}, {0, 0, 0, 2, 2, 0}},
+        {"a new stream takes an idle worker", 4, {0, 1, 2, 3, 0, 1}, {0, 0, 0, 0, 0, 0}},
+        {"two streams share worker 0 once none is idle, then follow it",
+         2,
+         {0, 1, 2, 0, 0, 2, 3},
+         {0, 0, 0, 0, 2, 2, 0}},
         {"one worker", 1, {0, 1, 2, 3}, {0, 0, 0, 2}},
     };
     for (const Case& c : cases) {
@@ -77,6 +81,93 @@ TEST(DecodeManager, FrameLengthLimits) {
     EXPECT_EQ(manager.DecodeOneFrame(kKey, noData), DECODE_FRAME_REFUSED);
     EXPECT_EQ(manager.DecodeOneFrame(kKey, Frame(full, true, 1, 1, 0)), DECODE_FRAME_QUEUED);
     manager.Stop();
+}
+
+// Pictures with the thread that delivered them; the pictures of one device
+// wait in the callback until that device is let go.
+class GatedCollector {
+public:
+    struct Picture {
+        int32_t deviceId;
+        uint32_t time;
+        std::thread::id thread;
+    };
+    static void Callback(int32_t id, uint16_t, int32_t, decode_frameInfo picture, void* user) {
+        auto* self = static_cast<GatedCollector*>(user);
+        std::unique_lock lock(self->m_lock);
+        self->m_pictures.push_back({id, picture.time, std::this_thread::get_id()});
+        self->m_changed.notify_all();
+        self->m_changed.wait(lock, [&] { return id != self->m_held; });
+    }
+    void Hold(int32_t deviceId) {
+        std::lock_guard lock(m_lock);
+        m_held = deviceId;
+    }
+    void Release() {
+        std::lock_guard lock(m_lock);
+        m_held = -1;
+        m_changed.notify_all();
+    }
+    bool WaitForCount(size_t count) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(30),
+                                  [&] { return m_pictures.size() >= count; });
+    }
+    std::vector<Picture> Pictures() {
+        std::lock_guard lock(m_lock);
+        return m_pictures;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Picture> m_pictures;
+    int32_t m_held = -1;
+};
+
+// A stream stays on the worker of its previous frame while that worker is
+// idle; while it is busy with another stream, an idle worker decodes the
+// frame at once instead of queueing it there.
+TEST(DecodeManager, StreamKeepsToItsIdleWorker) {
+    const auto& s = GetStream(352, 288, 4, 4);
+    GatedCollector collector;
+    DecodeManager manager;
+    manager.Initial(4);
+    manager.SetDecDataCallback(&GatedCollector::Callback, &collector);
+    manager.Start();
+    const StreamKey a{1, 0, 1}, b{2, 0, 1};
+    for (const StreamKey& key : {a, b}) {
+        manager.StartStream(key);
+        manager.SetVideoFormat(key, H264Format(352, 288));
+    }
+    auto feed = [&](const StreamKey& key, size_t i) {
+        ASSERT_EQ(manager.DecodeOneFrame(
+                      key, Frame(s.units[i].data, s.units[i].key, 352, 288, uint32_t(i))),
+                  DECODE_FRAME_QUEUED);
+    };
+    feed(a, 0);
+    WaitIdle(manager);
+    collector.Hold(b.deviceId);
+    feed(b, 0); // an idle worker (the first) holds b's picture in the callback
+    EXPECT_TRUE(collector.WaitForCount(2));
+    feed(a, 1); // a's worker is busy: another one decodes it meanwhile
+    EXPECT_TRUE(collector.WaitForCount(3));
+    collector.Release(); // always, or the stop would wait for the held worker
+    WaitIdle(manager);
+    feed(a, 2); // a's last worker is idle again: a stays there
+    feed(b, 1); // b's too, although a new frame of a is there
+    WaitIdle(manager);
+    const auto pictures = collector.Pictures();
+    ASSERT_EQ(pictures.size(), 5u);
+    EXPECT_EQ(pictures[0].deviceId, a.deviceId);
+    EXPECT_EQ(pictures[1].deviceId, b.deviceId);
+    EXPECT_EQ(pictures[2].deviceId, a.deviceId);
+    EXPECT_EQ(pictures[1].thread, pictures[0].thread);
+    EXPECT_NE(pictures[2].thread, pictures[1].thread);
+    for (const auto& p : std::vector<GatedCollector::Picture>(pictures.begin() + 3, pictures.end()))
+        EXPECT_EQ(p.thread, pictures[p.deviceId == a.deviceId ? 2 : 1].thread) << p.deviceId;
+    manager.Stop();
+    manager.Quit();
 }
 
 // Frames left queued by a stop are taken after the next start and dropped,

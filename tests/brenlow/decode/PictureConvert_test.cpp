@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "os/ByteIo.h"
@@ -66,6 +67,39 @@ TEST(PictureConvert, SmallPictureUsesStrides) {
         }
     EXPECT_EQ(bgr, expected);
     EXPECT_EQ(bgr[12 + 0], 0); // row 0, pixel 0 (Y 16): black, in the second row out
+}
+
+// Every even width from 2 to 80 (whole 16-pixel groups and the pixels after
+// them), odd heights, padded strides: the bytes of the packing rule, and
+// nothing written past the picture.
+TEST(PictureConvert, PackYuy2AllWidths) {
+    std::mt19937 random(11);
+    for (uint32_t width = 2; width <= 80; width += 2) {
+        for (uint32_t height : {1u, 2u, 5u}) {
+            const uint32_t lumaStride = width + 7, chromaStride = width / 2 + 3;
+            const uint32_t chromaRows = (height + 1) / 2;
+            std::vector<uint8_t> y(size_t(lumaStride) * height), u(size_t(chromaStride) * chromaRows),
+                v(size_t(chromaStride) * chromaRows);
+            for (auto* plane : {&y, &u, &v})
+                for (auto& b : *plane)
+                    b = static_cast<uint8_t>(random());
+            const PlanarPicture picture{y.data(), u.data(), v.data(), width, height,
+                                        lumaStride, chromaStride, chromaStride};
+            const size_t bytes = size_t(width) * height * 2;
+            std::vector<uint8_t> out(bytes + 32, 0xA5);
+            PackYuy2(picture, width, height, out.data());
+            std::vector<uint8_t> expected;
+            for (uint32_t row = 0; row < height; ++row)
+                for (uint32_t i = 0; i < width / 2; ++i) {
+                    expected.push_back(y[size_t(row) * lumaStride + 2 * i]);
+                    expected.push_back(u[size_t(row / 2) * chromaStride + i]);
+                    expected.push_back(y[size_t(row) * lumaStride + 2 * i + 1]);
+                    expected.push_back(v[size_t(row / 2) * chromaStride + i]);
+                }
+            expected.resize(bytes + 32, 0xA5);
+            ASSERT_EQ(out, expected) << width << " x " << height;
+        }
+    }
 }
 
 TEST(PictureConvert, RowsPadToFourBytes) {
