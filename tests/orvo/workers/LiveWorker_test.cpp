@@ -23,9 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -50,29 +50,24 @@ bool IsRed(uint32_t rgb) {
     return Is(Colour::Red, rgb);
 }
 
-class LiveWorkerTest : public VideoFixture {
+/** The video libraries, a tree and the live worker on mailbox 7, started on
+ *  the first channel of a device once the derived fixture has it online. */
+class LiveFixture : public VideoFixture {
 protected:
-    LiveWorkerTest() : VideoFixture(kWidth, kHeight, LAYOUT_SPLIT_1) {}
-    void SetUp() override {
-        device.SetCredentials("admin", "secret");
-        ASSERT_TRUE(server.Start());
-        VideoFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        dvr = Online("dvr", server.Port(), 4, 0);
-        ChannelRecord channels[256] = {};
-        ASSERT_EQ(tree->GetDeviceChannels(dvr, channels), 4);
-        channel = channels[0];
-
-        worker = std::make_unique<CLiveWorker>(bus, *tree);
-        ASSERT_TRUE(worker->Start());
-    }
+    LiveFixture() : VideoFixture(kWidth, kHeight, LAYOUT_SPLIT_1) {}
     void TearDown() override {
         if (worker)
             worker->Stop();
         worker.reset();
         VideoFixture::TearDown();
-        server.Stop();
+    }
+    /** Takes the device's first channel and starts the worker. */
+    void StartWorker(uint32_t node, int32_t channelCount) {
+        ChannelRecord channels[256] = {};
+        ASSERT_EQ(tree->GetDeviceChannels(node, channels), channelCount);
+        channel = channels[0];
+        worker = std::make_unique<CLiveWorker>(bus, *tree);
+        ASSERT_TRUE(worker->Start());
     }
 
     /** SendAndWait from mailbox 0 to the live worker; the answer's first word. */
@@ -102,11 +97,29 @@ protected:
         return q;
     }
 
+    ChannelRecord channel;
+    std::unique_ptr<CLiveWorker> worker;
+};
+
+class LiveWorkerTest : public LiveFixture {
+protected:
+    void SetUp() override {
+        device.SetCredentials("admin", "secret");
+        ASSERT_TRUE(server.Start());
+        LiveFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        dvr = Online("dvr", server.Port(), 4, 0);
+        StartWorker(dvr, 4);
+    }
+    void TearDown() override {
+        LiveFixture::TearDown();
+        server.Stop();
+    }
+
     dvrsim::DvrSimLiveDevice device;
     dvrsim::DvrSimServer server{&device};
     uint32_t dvr = 0;
-    ChannelRecord channel;
-    std::unique_ptr<CLiveWorker> worker;
 };
 
 TEST_F(LiveWorkerTest, OpenedChannelShowsTheStreamsPictureInItsWindow) {
@@ -345,9 +358,8 @@ TEST_F(LiveWorkerTest, SelectedStreamsAudioIsPlayedUntilMuted) {
 // A camera's live stream: its only key frame, the first picture, travels
 // inside the camera adapter's format frame; nothing shows unless the worker
 // decodes it from there (whole: the window's corner is the picture's end).
-class CameraLiveTest : public VideoFixture {
+class CameraLiveTest : public LiveFixture {
 protected:
-    CameraLiveTest() : VideoFixture(kWidth, kHeight, LAYOUT_SPLIT_1) {}
     void SetUp() override {
         SORVANE::SORVANE_SetIPCBufferTime(0);
         const std::string clip = ClipFile("red", 4, 1000);
@@ -359,40 +371,21 @@ protected:
         camera.SetFrames(frames);
         camera.SetLiveLoop(true);
         ASSERT_TRUE(camera.Start());
-        VideoFixture::SetUp();
+        LiveFixture::SetUp();
         if (HasFatalFailure())
             return;
-        cam = Online("camera", camera.Port(), 1, 1);
-        ChannelRecord channels[256] = {};
-        ASSERT_EQ(tree->GetDeviceChannels(cam, channels), 1);
-        channel = channels[0];
-        worker = std::make_unique<CLiveWorker>(bus, *tree);
-        ASSERT_TRUE(worker->Start());
+        StartWorker(Online("camera", camera.Port(), 1, 1), 1);
     }
     void TearDown() override {
-        if (worker)
-            worker->Stop();
-        worker.reset();
-        VideoFixture::TearDown();
+        LiveFixture::TearDown();
         camera.Stop();
         SORVANE::SORVANE_SetIPCBufferTime(300);
     }
     ipcsim::CIpcSimulator camera;
-    uint32_t cam = 0;
-    ChannelRecord channel;
-    std::unique_ptr<CLiveWorker> worker;
 };
 
 TEST_F(CameraLiveTest, TheFirstPictureInsideTheFormatFrameIsShownWhole) {
-    std::vector<uint8_t> payload;
-    LiveOpenRequest{channel.channelId, 0, 0}.Encode(&payload);
-    BusEnvelope out;
-    ASSERT_EQ(bus.SendAndWait(BUS_BOX_GUI, BUS_BOX_LIVE, 0, BUS_MSG_LIVE_OPEN, payload, &out),
-              BUS_WAIT_OK);
-    BusWord status;
-    EXPECT_TRUE(BusWord::Decode(out.Payload(), &status));
-    CMessageBus::FreeMessage(&out);
-    ASSERT_EQ(status.value, LIVE_OPEN_OK);
+    ASSERT_EQ(Open(channel.channelId, 0, 0), LIVE_OPEN_OK);
     EXPECT_TRUE(AdvanceUntil([&] { return Shows(0, Colour::Red, true); }, 10))
         << "decoded " << worker->FramesDecoded() << " dropped " << worker->FramesDropped()
         << " pictures " << glue.pictures.load();
