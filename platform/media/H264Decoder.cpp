@@ -161,9 +161,12 @@ H264Result H264Decoder::DecodeAccessUnit(const uint8_t* data, size_t length) {
     uint8_t* input = InputBuffer(prefix + length + AV_INPUT_BUFFER_PADDING_SIZE);
     if (!input)
         return H264Result::Damaged;
+    // Either set may be empty (a stream can send its sequence set alone), and
+    // memcpy must never see the null data of an empty one.
     if (prefixSets) {
         std::memcpy(input, m_sequenceSet.data(), m_sequenceSet.size());
-        std::memcpy(input + m_sequenceSet.size(), m_pictureSet.data(), m_pictureSet.size());
+        if (!m_pictureSet.empty())
+            std::memcpy(input + m_sequenceSet.size(), m_pictureSet.data(), m_pictureSet.size());
     }
     std::memcpy(input + prefix, data, length);
     std::memset(input + prefix + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);

@@ -203,5 +203,57 @@ TEST(CH264Decode, TruncatedFrameIsDamaged) {
               CH264Decode::kDamaged);
 }
 
+/** The NAL units of an Annex-B unit, each with its start code. */
+std::vector<std::vector<uint8_t>> NalUnits(const std::vector<uint8_t>& unit) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 3 <= unit.size(); ++i)
+        if (unit[i] == 0 && unit[i + 1] == 0 && unit[i + 2] == 1)
+            starts.push_back(i > 0 && unit[i - 1] == 0 ? i - 1 : i);
+    std::vector<std::vector<uint8_t>> nals;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const size_t end = k + 1 < starts.size() ? starts[k + 1] : unit.size();
+        nals.emplace_back(unit.begin() + starts[k], unit.begin() + end);
+    }
+    return nals;
+}
+
+uint8_t NalType(const std::vector<uint8_t>& nal) {
+    const size_t header = nal[2] == 1 ? 3 : 4;
+    return nal.size() > header ? nal[header] & 0x1F : 0;
+}
+
+// Found by fuzzing: a stream that sent a sequence set but no picture set,
+// then damage (the context is reopened), then a key frame without parameter
+// sets. The sets seen are put in front of that key frame, and the empty
+// picture set was copied from a null pointer.
+TEST(CH264Decode, AKeyFrameAfterDamageWithOnlyASequenceSetSeen) {
+    const brenlow_test::TestStream& stream = GetStream(352, 288, 6, 3);
+    std::vector<uint8_t> sequenceSet, keySlices;
+    for (const auto& nal : NalUnits(stream.units[3].data)) {
+        const uint8_t type = NalType(nal);
+        if (type == 7)
+            sequenceSet = nal;
+        else if (type == 5)
+            keySlices.insert(keySlices.end(), nal.begin(), nal.end());
+    }
+    ASSERT_FALSE(sequenceSet.empty());
+    ASSERT_FALSE(keySlices.empty());
+    CH264Decode decoder;
+    BITMAPINFOHEADER in = H264Format(352, 288), out{};
+    decoder.SetFormat(&in, &out);
+    decoder.Open(&in, &out);
+    DecodedPicture picture;
+    uint32_t pixels = 0;
+    decoder.Decode(sequenceSet.data(), sequenceSet.size(), &picture, &pixels, nullptr);
+    std::vector<uint8_t> damage(3000, 0x5A);
+    for (size_t i = 0; i + 4 < damage.size(); i += 500)
+        damage[i] = 0, damage[i + 1] = 0, damage[i + 2] = 1;
+    EXPECT_NE(decoder.Decode(damage.data(), damage.size(), &picture, &pixels, nullptr),
+              CH264Decode::kPicture);
+    // Without a picture set the key frame cannot decode; it must not fault.
+    const int r = decoder.Decode(keySlices.data(), keySlices.size(), &picture, &pixels, nullptr);
+    EXPECT_NE(r, CH264Decode::kPicture);
+}
+
 } // namespace
 } // namespace brenlow
