@@ -24,20 +24,14 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
     std::printf("\n== cpu: %d %s windows, %d s measured (after 3 s of warm-up)\n", config.windows,
                 config.name, seconds);
     testing_support::TempDir dir;
-    std::string error;
     LiveRig rig(dir.path(),
                 RigLayout{kScreenWidth, kScreenHeight, config.splitMode, uint16_t(config.windows)});
-    if (!rig.Start(&error)) {
-        std::printf("rig: %s\n", error.c_str());
-        return;
-    }
-    std::vector<uint32_t> nodes;
+    std::vector<LiveRig::DvrAt> dvrs;
     for (uint16_t port : sims.Ports())
-        nodes.push_back(rig.AddDvr(port, kSimChannels));
-    if (!rig.LogIn(15000) || !rig.StartWorker()) {
-        std::printf("login or worker start failed\n");
+        dvrs.push_back({port, kSimChannels});
+    std::vector<uint32_t> nodes;
+    if (!rig.BringUp(dvrs, 15000, &nodes))
         return;
-    }
     int opened = 0;
     for (int i = 0; i < config.windows; ++i) {
         const uint32_t node = nodes[size_t(i / config.perDvr) % nodes.size()];

@@ -30,17 +30,11 @@ void RunOpen(const Clips& clips, int cycles) {
         return;
     }
     dvr.device.Media().Start(dvr.server);
-    std::string error;
     LiveRig rig(dir.path(), RigLayout{kD1Width, kD1Height, LAYOUT_SPLIT_1, 1});
-    if (!rig.Start(&error)) {
-        std::printf("rig: %s\n", error.c_str());
+    std::vector<uint32_t> nodes;
+    if (!rig.BringUp({{dvr.server.Port(), 4}}, 10000, &nodes))
         return;
-    }
-    const uint32_t node = rig.AddDvr(dvr.server.Port(), 4);
-    if (node == 0 || !rig.LogIn(10000) || !rig.StartWorker()) {
-        std::printf("login or worker start failed\n");
-        return;
-    }
+    const uint32_t node = nodes[0];
     const ChannelRecord channel = rig.Channels(node, 1).at(0);
     const int glue = rig.Glue().AddStream(node, channel.channelNumber);
     std::vector<double> first, answer, close;
@@ -99,18 +93,15 @@ void RunLatency(const Clips& clips, int background, int seconds) {
         }
         others->device.Media().Start(others->server);
     }
-    std::string error;
     LiveRig rig(dir.path(), RigLayout{kScreenWidth, kScreenHeight, LAYOUT_SPLIT_16, 16});
-    if (!rig.Start(&error)) {
-        std::printf("rig: %s\n", error.c_str());
+    std::vector<LiveRig::DvrAt> dvrs{{stamped.server.Port(), 4}};
+    if (others)
+        dvrs.push_back({others->server.Port(), 16});
+    std::vector<uint32_t> nodes;
+    if (!rig.BringUp(dvrs, 10000, &nodes))
         return;
-    }
-    const uint32_t node = rig.AddDvr(stamped.server.Port(), 4);
-    const uint32_t otherNode = others ? rig.AddDvr(others->server.Port(), 16) : 0;
-    if (node == 0 || !rig.LogIn(10000) || !rig.StartWorker()) {
-        std::printf("login or worker start failed\n");
-        return;
-    }
+    const uint32_t node = nodes[0];
+    const uint32_t otherNode = others ? nodes[1] : 0;
     const ChannelRecord channel = rig.Channels(node, 1).at(0);
     rig.Glue().AddStream(node, channel.channelNumber);
     if (rig.Open(channel.channelId, 0, 0) != LIVE_OPEN_OK) {
@@ -177,17 +168,11 @@ void RunCallbackLatency(const Clips& clips, int seconds) {
         std::printf("simulator did not start\n");
         return;
     }
-    std::string error;
     LiveRig rig(dir.path(), RigLayout{kScreenWidth, kScreenHeight, LAYOUT_SPLIT_16, 16});
-    if (!rig.Start(&error)) {
-        std::printf("rig: %s\n", error.c_str());
+    std::vector<uint32_t> nodes;
+    if (!rig.BringUp({{silent.server.Port(), 4}}, 10000, &nodes))
         return;
-    }
-    const uint32_t node = rig.AddDvr(silent.server.Port(), 4);
-    if (node == 0 || !rig.LogIn(10000) || !rig.StartWorker()) {
-        std::printf("login or worker start failed\n");
-        return;
-    }
+    const uint32_t node = nodes[0];
     const ChannelRecord channel = rig.Channels(node, 1).at(0);
     rig.Glue().AddStream(node, channel.channelNumber);
     if (rig.Open(channel.channelId, 0, 0) != LIVE_OPEN_OK) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace workers_bench {
@@ -96,6 +97,28 @@ bool LiveRig::LogIn(int timeoutMs) {
 bool LiveRig::StartWorker() {
     m_worker = std::make_unique<CLiveWorker>(m_bus, *m_tree);
     return m_worker->Start();
+}
+
+bool LiveRig::BringUp(const std::vector<DvrAt>& dvrs, int loginTimeoutMs,
+                      std::vector<uint32_t>* nodes) {
+    std::string error;
+    if (!Start(&error)) {
+        std::printf("rig: %s\n", error.c_str());
+        return false;
+    }
+    nodes->clear();
+    for (const DvrAt& dvr : dvrs) {
+        nodes->push_back(AddDvr(dvr.port, dvr.channels));
+        if (nodes->back() == 0) {
+            std::printf("the tree refused a DVR\n");
+            return false;
+        }
+    }
+    if (!LogIn(loginTimeoutMs) || !StartWorker()) {
+        std::printf("login or worker start failed\n");
+        return false;
+    }
+    return true;
 }
 
 std::vector<ChannelRecord> LiveRig::Channels(uint32_t nodeId, uint32_t count) const {

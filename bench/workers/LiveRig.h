@@ -38,6 +38,14 @@ public:
     bool LogIn(int timeoutMs);
     /** Starts the live worker. */
     bool StartWorker();
+    /** One DVR of the simulators: its port and channel count. */
+    struct DvrAt {
+        uint16_t port = 0;
+        uint32_t channels = 0;
+    };
+    /** Start, AddDvr for each DVR (their node ids into *nodes, in order),
+     *  LogIn and StartWorker; false after printing which step failed. */
+    bool BringUp(const std::vector<DvrAt>& dvrs, int loginTimeoutMs, std::vector<uint32_t>* nodes);
 
     /** The channel records of a DVR, by channel number. */
     std::vector<ChannelRecord> Channels(uint32_t nodeId, uint32_t count) const;
