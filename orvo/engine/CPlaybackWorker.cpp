@@ -155,25 +155,12 @@ void CPlaybackWorker::OnStart(const BusEnvelope& request) {
             break;
     }
     if (bound != record.channels.size()) {
-        // A channel that no window shows: the start is undone and refused.
-        int32_t decoder = -1;
-        {
-            CScopedLock lock(m_lock);
-            auto it =
-                std::find_if(m_playbacks.begin(), m_playbacks.end(),
-                             [&](const PlaybackRecord& r) { return r.playbackHandle == handle; });
-            if (it != m_playbacks.end()) {
-                decoder = it->audioDecoder; // an audio format frame may have come
-                m_playbacks.erase(it);
-            }
-        }
-        m_tree.StopPlayBack(nodeId, handle);
-        if (decoder > 0)
-            m_tree.ReleaseAudioDecoder(deviceHandle, decoder);
-        for (size_t i = 0; i < bound; ++i)
-            LAYOUT_UnbindVideoStream(Node(nodeId), static_cast<int16_t>(record.channels[i]),
-                                     kPlaybackSource);
-        RefreshDisplayPorts();
+        // A channel that no window shows: the start is undone and refused. The
+        // channels bound so far are this playback's own, and nothing of them
+        // has started yet.
+        PlaybackRecord undo = record;
+        undo.channels.resize(bound);
+        StopRecord(undo);
         AnswerWord(request, kStartRefused);
         return;
     }
