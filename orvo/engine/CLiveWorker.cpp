@@ -57,18 +57,15 @@ CLiveWorker::CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree)
 CLiveWorker::~CLiveWorker() {
     Stop();
     // Streams still open keep delivering to OnStreamData with this worker as
-    // user: end them at the device library before the worker goes.
+    // user: end them at the device library before the worker goes. The video
+    // libraries may be down already at this point; their streams are left.
     std::vector<LiveStreamRecord> open;
     {
         CScopedLock lock(m_lock);
-        open.swap(m_streams);
-        m_audioSelected = false;
+        open = m_streams;
     }
-    for (const LiveStreamRecord& r : open) {
-        m_tree.StopLivePlay(r.deviceNodeId, r.liveHandle);
-        if (r.audioDecoder > 0)
-            m_tree.ReleaseAudioDecoder(r.deviceHandle, r.audioDecoder);
-    }
+    for (const LiveStreamRecord& r : open)
+        EndStream(r, false);
 }
 
 bool CLiveWorker::Start() {
@@ -149,14 +146,7 @@ void CLiveWorker::OnOpen(const BusEnvelope& request) {
                                                      static_cast<int16_t>(number), kLiveSource);
     if (bound != LAYOUT_BIND_OK) {
         // No window shows the stream: take it down again and say why.
-        {
-            CScopedLock lock(m_lock);
-            auto it = std::find_if(m_streams.begin(), m_streams.end(),
-                                   [&](const LiveStreamRecord& r) { return r.liveHandle == live; });
-            if (it != m_streams.end())
-                m_streams.erase(it);
-        }
-        m_tree.StopLivePlay(nodeId, live);
+        EndStream({live, nodeId, number, req.streamType, -1, deviceHandle, camera}, false);
         AnswerWord(request, bound == LAYOUT_BIND_STREAM_BOUND ? LIVE_OPEN_ALREADY_LIVE
                                                               : LIVE_OPEN_UNKNOWN_CHANNEL);
         return;
@@ -187,6 +177,11 @@ void CLiveWorker::OnClose(const BusEnvelope& request) {
         AnswerWord(request, 1); // not open: the senders read no status here
         return;
     }
+    const int32_t stopped = EndStream(record, true);
+    AnswerWord(request, stopped != 0 ? 0 : 1);
+}
+
+int32_t CLiveWorker::EndStream(LiveStreamRecord record, bool started) {
     const int32_t stopped = m_tree.StopLivePlay(record.deviceNodeId, record.liveHandle);
     {
         CScopedLock lock(m_lock);
@@ -205,13 +200,13 @@ void CLiveWorker::OnClose(const BusEnvelope& request) {
     // No callback can reach the record now, so its decoder can go.
     if (record.audioDecoder > 0)
         m_tree.ReleaseAudioDecoder(record.deviceHandle, record.audioDecoder);
-    LAYOUT_UnbindVideoStream(static_cast<int32_t>(record.deviceNodeId),
-                             static_cast<int16_t>(record.channelNumber), kLiveSource);
-    DECODE_Stop(static_cast<int32_t>(record.deviceNodeId),
-                static_cast<int32_t>(record.channelNumber), kLiveSource);
-    DISPLAY_Stop(static_cast<int32_t>(record.deviceNodeId),
-                 static_cast<int32_t>(record.channelNumber), kLiveSource);
-    AnswerWord(request, stopped != 0 ? 0 : 1);
+    if (started) {
+        const auto node = static_cast<int32_t>(record.deviceNodeId);
+        LAYOUT_UnbindVideoStream(node, static_cast<int16_t>(record.channelNumber), kLiveSource);
+        DECODE_Stop(node, static_cast<int32_t>(record.channelNumber), kLiveSource);
+        DISPLAY_Stop(node, static_cast<int32_t>(record.channelNumber), kLiveSource);
+    }
+    return stopped;
 }
 
 void CLiveWorker::OnQuery(const BusEnvelope& request) {

@@ -108,6 +108,11 @@ private:
     bool StopTalk(uint32_t deviceNodeId, int32_t deviceType);
 
     void AnswerWord(const BusEnvelope& request, uint32_t value);
+    /** Ends one stream in this order: device stop, record and audio selection
+     *  removed under the lock, audio decoder released, then (for a stream
+     *  whose window was bound and whose decoding and display started) window
+     *  unbound and decoding and display stopped. The device stop's result. */
+    int32_t EndStream(LiveStreamRecord record, bool started);
     void HandleFrame(int32_t liveHandle, const _sorvane_frame_info& info, const uint8_t* data);
     /** Hands one H.264 frame to the decoder and counts it decoded or dropped. */
     void DecodeVideo(uint32_t nodeId, uint32_t channel, const _sorvane_frame_info& info,
