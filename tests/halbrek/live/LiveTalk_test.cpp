@@ -182,8 +182,10 @@ TEST_F(LiveFixture, TalkAudioIsEchoedBackToTheTalkCallback) {
     dvr.device.Talk().SetAccept(false);
     dvr.device.Talk().SetFormatOnRefusal(true);
     dvr.device.Talk().SetFormat(Bytes(18, 0x11));
-    m_recorder.Clear();
     EXPECT_EQ(m_live.StartVoiceCom(device, 0, &Recorder::Talk, &m_recorder), -1);
+    // A frame that came while the start still waited may have been handed
+    // over then; once the start has returned, nothing more reaches it.
+    m_recorder.Clear();
     // A live frame sent after it on the same connection goes through the same
     // delivery: once it arrived, the format frame was dispatched.
     if (!Clips::Get().ok)
