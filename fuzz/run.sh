@@ -5,7 +5,8 @@
 # seeds in fuzz/corpus/ stay as they are); crash inputs to
 # build-fuzz/findings/<target>/. Exit status 1 when any target found a crash.
 # Environment: ORVO_FUZZ_BUILD (build folder), ORVO_FUZZ_NO_BUILD=1 (skip the
-# build), ORVO_FUZZ_WORKERS (parallel fuzzing processes per target, default 1).
+# build), ORVO_FUZZ_WORKERS (parallel fuzzing processes per target, default 1),
+# ORVO_FUZZ_RUNS (also stop a target after this many executions).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -22,10 +23,11 @@ fi
 workers="${ORVO_FUZZ_WORKERS:-1}"
 # Only the sanitizer findings count; leaks of a target's process-wide state are
 # not parser faults, so leak checking at exit is off (crashes stay findings).
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:symbolize=1}"
+# A small quarantine keeps the sanitizer's own memory well under the limit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:symbolize=1:quarantine_size_mb=32}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 failed=0
-printf '%-14s %12s %10s %8s %s\n' target executions exec/s findings note
+printf '%-16s %12s %10s %8s %8s %s\n' target executions exec/s seconds coverage 'findings note'
 for t in "${targets[@]}"; do
   bin="$build/fuzz_$t"
   [ -x "$bin" ] || { echo "fuzz: no target $t" >&2; failed=1; continue; }
@@ -34,9 +36,14 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   log="$build/logs/$t.log"
   mkdir -p "$(dirname "$log")"
-  before=$(ls "$findings" | wc -l)
+  # Slow units (inputs that took over 10 s, as on a loaded machine) are kept
+  # for a look but are not findings.
+  before=$(ls "$findings" | grep -vc "^slow-unit-")
   opts=(-max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1
-        -timeout=10 -rss_limit_mb=2048 -max_len=65536)
+        -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=65536)
+  if [ -n "${ORVO_FUZZ_RUNS:-}" ]; then
+    opts+=(-runs="$ORVO_FUZZ_RUNS")
+  fi
   if [ "$workers" -gt 1 ]; then
     opts+=(-fork="$workers" -ignore_crashes=1)
   fi
@@ -46,7 +53,7 @@ for t in "${targets[@]}"; do
   if [ "$execs" = 0 ]; then
     execs=$(grep -o '#[0-9]*' "$log" | tail -1 | tr -d '#')
   fi
-  after=$(ls "$findings" | wc -l)
+  after=$(ls "$findings" | grep -vc "^slow-unit-")
   new=$((after - before))
   note=""
   if [ $rc -ne 0 ] || [ $new -gt 0 ]; then
@@ -54,7 +61,12 @@ for t in "${targets[@]}"; do
     note="see $log"
     [ $new -eq 0 ] && new=1
   fi
-  rate=$(( ${execs:-0} / (seconds > 0 ? seconds : 1) ))
-  printf '%-14s %12s %10s %8s %s\n' "$t" "${execs:-0}" "$rate" "$new" "$note"
+  # A run that stopped at its execution count took less than SECONDS.
+  took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1 | awk '{print $5}')
+  took=${took:-$seconds}
+  rate=$(( ${execs:-0} / (took > 0 ? took : 1) ))
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  printf '%-16s %12s %10s %8s %8s %s\n' "$t" "${execs:-0}" "$rate" "$took" "${cov:--}" "$new $note"
+
 done
 exit $failed

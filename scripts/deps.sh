@@ -4,17 +4,18 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libavcodec-dev libavutil-dev libswscale-dev
   libsqlite3-dev sqlite3
   libasound2-dev
   ffmpeg
-  xvfb xauth
+  xvfb xauth openbox
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
   iproute2
   clang-14 libclang-rt-14-dev lld-14
+  clang-format-14
 )
 
 missing=()

@@ -1,6 +1,6 @@
 // AVI writer throughput: MB/s of frame data into a file in the temporary
 // folder, and write system calls per video frame.
-#include "CAVIWriter.h"
+#include "media/avi/CAVIWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include "PictureGlue.h"
 
 #include "ThreadCpu.h"
+#include "orvo/engine/WorkerVideo.h"
 
 #include <castrel/Castrel.h>
 
@@ -19,7 +20,6 @@ int PictureGlue::AddStream(uint32_t nodeId, uint16_t channel) {
 void PictureGlue::Reset(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_count.load())
         return;
-    m_streams[size_t(index)].format = 0;
     m_streams[size_t(index)].firstShown = 0;
 }
 
@@ -59,24 +59,8 @@ void PictureGlue::OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
     if (previous != 0 && previous != tid)
         ++self->m_threadChanges;
     const int64_t cpuStart = ThreadCpuNanos();
-    // A port learns its picture size from the first picture and whenever it changes.
-    const uint64_t size = (uint64_t{picture.width} << 32) | picture.height;
-    if (stream->format.load() != size) {
-        DISPLAY_VIDEO_FORMAT f{};
-        f.biSize = kDisplayVideoFormatSize;
-        f.biWidth = static_cast<int32_t>(picture.width);
-        f.biHeight = static_cast<int32_t>(picture.height);
-        f.biPlanes = 1;
-        f.biBitCount = 16;
-        f.biCompression = DISPLAY_FOURCC_YUY2;
-        f.biSizeImage = picture.width * picture.height * 2;
-        if (DISPLAY_SetVideoInfo(static_cast<uint32_t>(deviceId), channel,
-                                 static_cast<uint16_t>(source), f) != 1)
-            return;
-        stream->format = size;
-    }
-    DISPLAY_VideoOut(static_cast<uint32_t>(deviceId), channel, static_cast<uint16_t>(source),
-                     picture.data, static_cast<int32_t>(picture.size));
+    // The port's format is the worker's, set at the stream's format frame.
+    worker_video::ShowDecodedPicture(deviceId, channel, source, picture);
     self->m_displayCpuNs += ThreadCpuNanos() - cpuStart;
     ++self->m_pictures;
     int64_t none = 0;

@@ -20,7 +20,7 @@ public:
 
     /** Adds a stream (before its pictures come); its index, or -1 when full. */
     int AddStream(uint32_t nodeId, uint16_t channel);
-    /** Forgets the stream's port format and first picture (before an open). */
+    /** Forgets the stream's first picture (before an open). */
     void Reset(int index);
     /** Steady microseconds when the stream's first picture since Reset was shown; 0 none. */
     int64_t FirstShownUs(int index) const;
@@ -29,7 +29,7 @@ public:
                           decode_frameInfo picture, void* user);
 
     uint64_t Pictures() const { return m_pictures.load(); }
-    /** CPU of the decoding threads inside DISPLAY_SetVideoInfo and DISPLAY_VideoOut. */
+    /** CPU of the decoding threads inside DISPLAY_VideoOut. */
     int64_t DisplayCpuNanos() const { return m_displayCpuNs.load(); }
     std::set<pid_t> DecodingThreads() const;
     /** Pictures whose decoding thread was another than that of the stream's
@@ -40,7 +40,6 @@ private:
     struct Stream {
         uint32_t nodeId = 0;
         uint16_t channel = 0;
-        std::atomic<uint64_t> format{0};
         std::atomic<int64_t> firstShown{0};
         std::atomic<pid_t> lastThread{0};
     };

@@ -79,24 +79,32 @@ int CH264Decode::Decode(const uint8_t* data, int32_t length, DecodedPicture* out
     const uint32_t height = DeliveredSide(picture.height);
     if (width == 0 || height == 0)
         return kNoPicture;
-    if (static_cast<int64_t>(width) != m_output.biWidth ||
-        static_cast<int64_t>(height) != m_output.biHeight) {
-        // The stream's pictures changed size: the output format follows them.
+    // A format of 1088 (608) rows keeps its size: the record is the format's
+    // and the rows not delivered are black. Pictures of any other size than
+    // the format's move the output format to their size.
+    const auto keeps = [](int32_t side, uint32_t delivered) {
+        return side > 0 && DeliveredSide(static_cast<uint32_t>(side)) == delivered;
+    };
+    if (!keeps(m_output.biWidth, width) || !keeps(m_output.biHeight, height)) {
         m_output.biWidth = static_cast<int32_t>(width);
         m_output.biHeight = static_cast<int32_t>(height);
         m_output.biSizeImage =
             static_cast<uint32_t>(static_cast<uint64_t>(width) * height * m_output.biBitCount / 8);
     }
-    const uint32_t bytes = width * height * 2;
+    const auto frameWidth = static_cast<uint32_t>(m_output.biWidth);
+    const auto frameHeight = static_cast<uint32_t>(m_output.biHeight);
+    const uint32_t bytes = frameWidth * frameHeight * 2;
     if (!out->data || out->capacity < bytes + 1) {
         out->data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes) + 1);
         out->capacity = bytes + 1;
     }
     out->data[bytes] = 0;
-    PackYuy2(picture, width, height, out->data.get());
-    out->width = width;
-    out->height = height;
+    PackYuy2Frame(picture, width, height, frameWidth, frameHeight, out->data.get());
+    out->width = frameWidth;
+    out->height = frameHeight;
     out->size = bytes;
+    out->writtenWidth = width;
+    out->writtenHeight = height;
     if (pixelCount)
         *pixelCount = width * height;
     return kPicture;

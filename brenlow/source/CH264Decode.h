@@ -28,6 +28,9 @@ struct DecodedPicture {
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t size = 0; // bytes written: width x height x 2
+    /** The part of the frame the decoded picture filled (the rest is black). */
+    uint32_t writtenWidth = 0;
+    uint32_t writtenHeight = 0;
 };
 
 class CH264Decode {
@@ -48,11 +51,13 @@ public:
     /** (Re)creates the decoder instance. 0 when an instance exists afterwards, 1 when not. */
     int Open(const BITMAPINFOHEADER* in, BITMAPINFOHEADER* out);
     /**
-     * Decodes one frame. On kPicture, out holds the YUY2 picture of the
-     * decoded size (1088/608 cut to 1080/600), written into out's buffer (a
-     * larger one replaces it when needed), and *pixelCount = width x height;
-     * when the decoded size differs from the output format, the output format
-     * takes the decoded size first. The fifth argument is not read.
+     * Decodes one frame. On kPicture, out holds a YUY2 frame of the output
+     * format's size in out's buffer (a larger one replaces it when needed):
+     * the decoded picture's rows, a 1088 or 608 side cut to 1080 or 600
+     * (writtenWidth x writtenHeight), the rows left over black; *pixelCount
+     * = the pixels written. When the decoded size is neither the format's
+     * nor its cut, the output format takes the decoded size first. The fifth
+     * argument is not read.
      */
     int Decode(const uint8_t* data, int32_t length, DecodedPicture* out, uint32_t* pixelCount,
                void* unused);

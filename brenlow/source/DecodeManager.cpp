@@ -357,6 +357,8 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
                 stream->decoder->GetOutputFormat(&stream->output);
                 stream->outputWidth = picture.width;
                 stream->outputHeight = picture.height;
+                stream->writtenWidth = picture.writtenWidth;
+                stream->writtenHeight = picture.writtenHeight;
                 produced = true;
             } else if (result == CH264Decode::kDamaged) {
                 // Later frames may refer to what was lost: resume at a key frame.
@@ -390,7 +392,7 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
         return;
     decode_frameInfo info{picture.width, picture.height, time, picture.size, picture.data.get()};
     callback(key.deviceId, static_cast<uint16_t>(key.channel), key.source, info, user);
-    ServeCapture(stream, picture.width, picture.height);
+    ServeCapture(stream, picture.writtenWidth, picture.writtenHeight);
 }
 
 int32_t DecodeManager::SetDecDataCallback(DecodeDataCallback callback, void* user) {
@@ -451,7 +453,11 @@ int32_t DecodeManager::CapturePicture(uint32_t& size, int32_t deviceId, uint32_t
     std::lock_guard sl(stream->lock);
     if (stream->removed || !stream->decoder)
         return 0;
-    const BITMAPINFOHEADER format = stream->output;
+    // The snapshot holds the rows the picture has: a 1088-row format's
+    // pictures give 1080 rows.
+    BITMAPINFOHEADER format = stream->output;
+    format.biWidth = static_cast<int32_t>(stream->writtenWidth);
+    format.biHeight = static_cast<int32_t>(stream->writtenHeight);
     if (format.biWidth <= 0 || format.biHeight <= 0)
         return 0;
     const uint32_t width = static_cast<uint32_t>(format.biWidth);

@@ -49,6 +49,9 @@ struct DecodeStream {
     BITMAPINFOHEADER output{};
     uint32_t outputWidth = 0;
     uint32_t outputHeight = 0;
+    /** The part of the last picture the decoder filled (a 1088-row format's: 1080). */
+    uint32_t writtenWidth = 0;
+    uint32_t writtenHeight = 0;
     uint32_t lastTime = 0;
     std::unique_ptr<CH264Decode> decoder;
 };

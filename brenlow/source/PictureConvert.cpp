@@ -35,9 +35,9 @@ namespace {
 void PackRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t pairs,
                    uint8_t* dst) {
     for (uint32_t i = 0; i < pairs; ++i) {
-        const uint32_t word =
-            static_cast<uint32_t>(y[2 * i]) | static_cast<uint32_t>(u[i]) << 8 |
-            static_cast<uint32_t>(y[2 * i + 1]) << 16 | static_cast<uint32_t>(v[i]) << 24;
+        const uint32_t word = static_cast<uint32_t>(y[2 * i]) | static_cast<uint32_t>(u[i]) << 8 |
+                              static_cast<uint32_t>(y[2 * i + 1]) << 16 |
+                              static_cast<uint32_t>(v[i]) << 24;
         std::memcpy(dst + 4 * i, &word, sizeof(word));
     }
 }
@@ -75,6 +75,34 @@ void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uin
         const uint8_t* v = picture.v + static_cast<size_t>(row / 2) * picture.vStride;
         PackRow(y, u, v, pairs, out + static_cast<size_t>(row) * width * 2);
     }
+}
+
+void PackYuy2Frame(const PlanarPicture& picture, uint32_t width, uint32_t height,
+                   uint32_t frameWidth, uint32_t frameHeight, uint8_t* out) {
+    const size_t stride = static_cast<size_t>(frameWidth) * 2;
+    auto fillBlack = [](uint8_t* p, size_t pairs) {
+        for (size_t i = 0; i < pairs; ++i, p += 4) {
+            p[0] = 16;
+            p[1] = 128;
+            p[2] = 16;
+            p[3] = 128;
+        }
+    };
+    if (width == frameWidth) {
+        PackYuy2(picture, width, height, out);
+    } else {
+        for (uint32_t row = 0; row < height; ++row) {
+            const uint8_t* y = picture.y + static_cast<size_t>(row) * picture.lumaStride;
+            const uint8_t* u = picture.u + static_cast<size_t>(row / 2) * picture.uStride;
+            const uint8_t* v = picture.v + static_cast<size_t>(row / 2) * picture.vStride;
+            uint8_t* to = out + row * stride;
+            PackRow(y, u, v, width / 2, to);
+            fillBlack(to + static_cast<size_t>(width) * 2, (frameWidth - width) / 2);
+        }
+    }
+    if (frameHeight > height)
+        fillBlack(out + static_cast<size_t>(height) * stride,
+                  static_cast<size_t>(frameHeight - height) * frameWidth / 2);
 }
 
 void YuvToBgr(uint8_t y, uint8_t u, uint8_t v, uint8_t* bgr) {

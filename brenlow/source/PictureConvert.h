@@ -40,6 +40,16 @@ constexpr uint32_t DeliveredSide(uint32_t side) {
  */
 void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uint8_t* out);
 
+/**
+ * Packs width x height pixels of the picture as PackYuy2 does into a frame of
+ * frameWidth x frameHeight (rows of frameWidth x 2 bytes) and writes the
+ * pixels of the frame that the picture does not cover black (Y 16, U and V
+ * 128), since zero bytes would show green. width and frameWidth must be even,
+ * width <= frameWidth and height <= frameHeight.
+ */
+void PackYuy2Frame(const PlanarPicture& picture, uint32_t width, uint32_t height,
+                   uint32_t frameWidth, uint32_t frameHeight, uint8_t* out);
+
 /** Bytes of one 24-bit BMP row: width x 3 padded to a multiple of 4. */
 constexpr uint32_t Bgr24RowBytes(uint32_t width) {
     return (width * 24 + 31) / 32 * 4;

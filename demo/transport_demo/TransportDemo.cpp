@@ -62,8 +62,9 @@ std::string Show(const Bytes& message) {
     if (message.size() >= 4 && std::string(message.begin(), message.begin() + 4) == "PACK")
         return "stream piece block of " + std::to_string(message.size()) +
                " bytes (\"PACK\" + 24-byte header + data)";
-    return "\"" + std::string(message.begin(), message.end()) + "\" (" +
-           std::to_string(message.size()) + " bytes)";
+    std::string shown = "\"";
+    shown.append(message.begin(), message.end());
+    return shown + "\" (" + std::to_string(message.size()) + " bytes)";
 }
 
 /** A DVR login through the device manager and one second of live frames. */

@@ -2,38 +2,16 @@
 
 #include <fennick/Fennick.h>
 
+#include "orvo/engine/WorkerVideo.h"
+
 #include <cstdio>
 
 namespace video_grid {
 
 namespace {
 
-constexpr uint32_t kFourccH264 = 0x34363248;        // "H264"
 constexpr int32_t kRecords = VideoGrid::kPorts + 4; // grid ports, then picture-in-picture
 constexpr double kFramesPerSecond = 25.0;
-
-BITMAPINFOHEADER H264Format(uint32_t width, uint32_t height) {
-    BITMAPINFOHEADER f{};
-    f.biSize = 40;
-    f.biWidth = static_cast<int32_t>(width);
-    f.biHeight = static_cast<int32_t>(height);
-    f.biPlanes = 1;
-    f.biBitCount = 16;
-    f.biCompression = kFourccH264;
-    return f;
-}
-
-DISPLAY_VIDEO_FORMAT Yuy2Format(uint32_t width, uint32_t height) {
-    DISPLAY_VIDEO_FORMAT f{};
-    f.biSize = kDisplayVideoFormatSize;
-    f.biWidth = static_cast<int32_t>(width);
-    f.biHeight = static_cast<int32_t>(height);
-    f.biPlanes = 1;
-    f.biBitCount = 16;
-    f.biCompression = DISPLAY_FOURCC_YUY2;
-    f.biSizeImage = width * height * 2;
-    return f;
-}
 
 uint16_t Clamp16(int32_t v) {
     return static_cast<uint16_t>(v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v));
@@ -85,9 +63,11 @@ bool VideoGrid::Open(DISPLAY_WINDOW window, int32_t width, int32_t height,
     std::vector<StreamId> streams;
     for (int32_t ch = 0; ch < kPorts; ++ch) {
         DECODE_Start(kDeviceId, ch, kLiveSource);
-        // The format frame comes first: it creates the stream's decoder.
-        if (DECODE_SetVideoFormat(kDeviceId, ch, kLiveSource,
-                                  H264Format(pictureWidth, pictureHeight)) != 1) {
+        // The format frame comes first: it creates the stream's decoder and
+        // gives the port the decoder's output format, once per stream.
+        if (!worker_video::ApplyVideoFormat(
+                static_cast<uint32_t>(kDeviceId), static_cast<uint32_t>(ch), kLiveSource,
+                worker_video::H264Format(pictureWidth, pictureHeight))) {
             error = "DECODE_SetVideoFormat refused channel " + std::to_string(ch);
             return false;
         }
@@ -121,17 +101,7 @@ void VideoGrid::OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
     auto* self = static_cast<VideoGrid*>(user);
     if (channel >= kPorts || !picture.data)
         return;
-    // A port learns its picture size from the first picture and whenever it changes.
-    const uint64_t size = (uint64_t{picture.width} << 32) | picture.height;
-    if (self->m_formats[channel].load() != size) {
-        if (DISPLAY_SetVideoInfo(static_cast<uint32_t>(deviceId), channel,
-                                 static_cast<uint16_t>(source),
-                                 Yuy2Format(picture.width, picture.height)) != 1)
-            return;
-        self->m_formats[channel] = size;
-    }
-    DISPLAY_VideoOut(static_cast<uint32_t>(deviceId), channel, static_cast<uint16_t>(source),
-                     picture.data, static_cast<int32_t>(picture.size));
+    worker_video::ShowDecodedPicture(deviceId, channel, source, picture);
     ++self->m_shown;
 }
 

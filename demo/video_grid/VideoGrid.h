@@ -62,7 +62,6 @@ private:
     std::unique_ptr<StreamFeeder> m_feeder;
     std::atomic<uint64_t> m_shown{0};
     // Picture size each port was last given (width << 32 | height), per channel.
-    std::array<std::atomic<uint64_t>, kPorts> m_formats{};
 };
 
 } // namespace video_grid

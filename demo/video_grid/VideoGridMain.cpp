@@ -11,7 +11,7 @@
 // which lays the grid out again as a user's resize would.
 #include "AccessUnitSplitter.h"
 #include "VideoGrid.h"
-#include "VideoWidget.h"
+#include "orvo/mainwnd/VideoWidget.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,25 +44,60 @@ struct Options {
 };
 
 void Usage() {
-    std::fprintf(stderr, "usage: orvo_video_grid [--file F.h264] [--seconds N] "
-                         "[--screenshot out.png] [--highlight -1..15] [--size WxH]\n");
+    std::fprintf(
+        stdout,
+        "usage: orvo_video_grid [options]\n"
+        "Plays an H.264 Annex-B file into a 4 x 4 grid of windows (Brenlow decodes,\n"
+        "Fennick lays out, Castrel draws) in a 1024 x 768 window.\n"
+        "\n"
+        "options:\n"
+        "  --file F.h264         the stream to play (default: a 4 s CIF test stream\n"
+        "                        made with ffmpeg)\n"
+        "  --seconds N           end after N seconds (default: when the window closes)\n"
+        "  --screenshot out.png  save the window as a PNG at the end (default: none)\n"
+        "  --highlight P         highlight window P, -1 to 15 (default 5; -1 none)\n"
+        "  --size WxH            resize the window to WxH once it plays (default: stay\n"
+        "                        1024x768)\n"
+        "  --help                show this text\n"
+        "\n"
+        "example:\n"
+        "  orvo_video_grid --seconds 10 --screenshot grid.png\n"
+        "(without a display: xvfb-run -a orvo_video_grid ... or QT_QPA_PLATFORM=offscreen)\n");
 }
 
-std::optional<Options> ParseOptions(const QStringList& args) {
+// Reads the options before any Qt object exists, so that --help and a bad
+// option need no display. help: --help was given (nothing else is read).
+std::optional<Options> ParseOptions(int argc, char** argv, bool* help) {
     Options o;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
+    *help = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == "--help" || a == "-h") {
+            *help = true;
+            return o;
+        }
+        const bool takesValue = a == "--file" || a == "--seconds" || a == "--screenshot" ||
+                                a == "--size" || a == "--highlight";
+        if (!takesValue) {
+            std::fprintf(stderr, "orvo_video_grid: unknown option %s (see --help)\n", argv[i]);
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "orvo_video_grid: option %s needs a value (see --help)\n",
+                         argv[i]);
+            return std::nullopt;
+        }
+        const QString value = QString::fromLocal8Bit(argv[++i]);
         bool ok = true;
-        if (a == "--file" && hasValue) {
-            o.file = args[++i];
-        } else if (a == "--seconds" && hasValue) {
-            o.seconds = args[++i].toDouble(&ok);
+        if (a == "--file") {
+            o.file = value;
+        } else if (a == "--seconds") {
+            o.seconds = value.toDouble(&ok);
             ok = ok && o.seconds > 0 && o.seconds < 1e6;
-        } else if (a == "--screenshot" && hasValue) {
-            o.screenshot = args[++i];
-        } else if (a == "--size" && hasValue) {
-            const QStringList wh = args[++i].split('x');
+        } else if (a == "--screenshot") {
+            o.screenshot = value;
+        } else if (a == "--size") {
+            const QStringList wh = value.split('x');
             bool okW = false, okH = false;
             if (wh.size() == 2) {
                 o.width = wh[0].toInt(&okW);
@@ -70,14 +105,13 @@ std::optional<Options> ParseOptions(const QStringList& args) {
             }
             ok = okW && okH && o.width >= 64 && o.height >= 64 && o.width <= DISPLAY_MAX_SIDE &&
                  o.height <= DISPLAY_MAX_SIDE;
-        } else if (a == "--highlight" && hasValue) {
-            o.highlight = args[++i].toInt(&ok);
-            ok = ok && o.highlight >= -1 && o.highlight < video_grid::VideoGrid::kPorts;
         } else {
-            ok = false;
+            o.highlight = value.toInt(&ok);
+            ok = ok && o.highlight >= -1 && o.highlight < video_grid::VideoGrid::kPorts;
         }
         if (!ok) {
-            Usage();
+            std::fprintf(stderr, "orvo_video_grid: bad value '%s' for option %s (see --help)\n",
+                         argv[i], argv[i - 1]);
             return std::nullopt;
         }
     }
@@ -187,10 +221,15 @@ std::optional<std::vector<video_grid::AccessUnit>> ReadAccessUnits(const QString
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const std::optional<Options> options = ParseOptions(app.arguments());
+    bool help = false;
+    const std::optional<Options> options = ParseOptions(argc, argv, &help);
+    if (help) {
+        Usage();
+        return 0;
+    }
     if (!options)
         return 2;
+    QApplication app(argc, argv);
 
     QTemporaryDir temp;
     // Absolute, so that no file name is ever taken for an option of ffprobe.
@@ -216,7 +255,7 @@ int main(int argc, char** argv) {
                 qPrintable(path), units->size(), width, height);
     std::fflush(stdout);
 
-    video_grid::VideoWidget widget;
+    orvo::mainwnd::VideoWidget widget;
     widget.setWindowTitle("Orvo video grid");
     widget.resize(kWindowWidth, kWindowHeight);
     const DISPLAY_WINDOW window = widget.RegisterWithDisplay(kWindowWidth, kWindowHeight);

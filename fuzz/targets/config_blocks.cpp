@@ -1,13 +1,13 @@
 // The configuration block tables: the input is loaded as a device item block,
 // as a public block set and as a public block; whatever loads is written back
 // with the block writers and must load again to the same entries.
-#include "ConfigBlockHeader.h"
-#include "ConfigBlockSetWriter.h"
-#include "ConfigBlockTable.h"
-#include "ConfigItemBlockWriter.h"
-#include "ConfigItemTable.h"
 #include "FuzzInput.h"
-#include "ItemRequestList.h"
+#include "config/ConfigBlockHeader.h"
+#include "config/ConfigBlockSetWriter.h"
+#include "config/ConfigBlockTable.h"
+#include "config/ConfigItemBlockWriter.h"
+#include "config/ConfigItemTable.h"
+#include "config/ItemRequestList.h"
 
 #include <vector>
 

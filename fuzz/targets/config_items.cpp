@@ -6,10 +6,10 @@
 // inside its output and produce a well-formed public block; the block it
 // produced, and the rest of the input as records, go back through BuildItems.
 #include "CConfigParser_V3.h"
-#include "ConfigBlockHeader.h"
-#include "ConfigItemBlockWriter.h"
 #include "ConfigItemMapV3.h"
 #include "FuzzInput.h"
+#include "config/ConfigBlockHeader.h"
+#include "config/ConfigItemBlockWriter.h"
 #include "halbrek/DvrConfig.h"
 #include "os/ByteIo.h"
 

@@ -1,8 +1,13 @@
 // The DVR session's receive side: a byte stream is cut by the transport's
 // framing reader and every message goes to CDVRNetDevice_V3::OnReceive, as the
 // select thread hands it over: replies, status notifications, whole media
-// messages and stream pieces to reassemble. Frames land in a stream ring that
-// is drained after each message; the state getters are read at the end.
+// messages and stream pieces to reassemble. The live stream is open (its
+// subscription is kept even though the request cannot go out), so pieces of
+// stream 0 are reassembled and those of any other stream id are dropped.
+// Frames land in a stream ring that is drained after each message; the state
+// getters are read at the end. Reassembly never holds more than one largest
+// frame: the memory limit of the run catches buffers sized to what a device
+// only announces.
 #include "CDVRNetDevice_V3.h"
 #include "CQuibFrameReader.h"
 #include "CStreamBufferManager.h"
@@ -29,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in{data, size};
     const size_t chunk = 1 + in.U8() % 200;
     CDVRNetDevice_V3 session(*streams);
+    session.StartStream(0, 1);
     CQuibFrameReader reader;
     bool dead = false;
     for (size_t at = 0; at < in.size && !dead; at += chunk) {
@@ -39,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 session.OnReceive(m.data(), static_cast<int32_t>(m.size()));
                 Drain(*streams, 0);
                 Drain(*streams, 10);
+                FUZZ_CHECK(session.ReassemblyBytes() <= CDVRNetDevice_V3::kMaxFrameSize);
                 return true;
             }
-            if (e == CQuibFrameReader::Event::Oversize) {
+            if (e == CQuibFrameReader::Event::Oversize || e == CQuibFrameReader::Event::OutOfStep) {
                 session.OnReceive(nullptr, -1); // the transport reports a dead link
                 dead = true;
                 return false;

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(m.size() <=
                        CQuibFrameReader::kMaxBody + CQuibFrameReader::kPieceBlockHeader);
         }
-        if (e == CQuibFrameReader::Event::Oversize) {
+        if (e == CQuibFrameReader::Event::BadMagic)
+            FUZZ_CHECK(reader.DroppedBytes() < CQuibFrameReader::kMaxDroppedBytes);
+        if (e == CQuibFrameReader::Event::Oversize || e == CQuibFrameReader::Event::OutOfStep) {
             reader.Reset(); // the caller ends the link; a new one starts clean
             FUZZ_CHECK(reader.BetweenFrames());
         }

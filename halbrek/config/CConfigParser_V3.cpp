@@ -6,7 +6,7 @@
 
 #include "ConfigConversionRegistry.h"
 #include "ConfigItemMapV3.h"
-#include "ItemRequestList.h"
+#include "config/ItemRequestList.h"
 
 CConfigParser_V3::CConfigParser_V3() = default;
 

@@ -3,11 +3,11 @@
 #include <climits>
 #include <cstring>
 
-#include "ConfigBlockTable.h"
 #include "ConfigConversion.h"
-#include "ConfigItemTable.h"
 #include "ConfigRecordList.h"
-#include "ItemRequestList.h"
+#include "config/ConfigBlockTable.h"
+#include "config/ConfigItemTable.h"
+#include "config/ItemRequestList.h"
 #include "halbrek/DvrConfig.h"
 #include "os/ByteIo.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CLastErrorTable.h"
-#include "ConfigBlockHeader.h"
-#include "ConfigBlockSet.h"
+#include "config/ConfigBlockHeader.h"
+#include "config/ConfigBlockSet.h"
 #include "halbrek/SorvaneError.h"
 #include "os/ByteIo.h"
 

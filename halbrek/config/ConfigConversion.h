@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <span>
 
-#include "ConfigBlockTable.h"
-#include "ConfigItemBlockWriter.h"
-#include "ConfigItemTable.h"
 #include "ConfigRecordList.h"
+#include "config/ConfigBlockTable.h"
+#include "config/ConfigItemBlockWriter.h"
+#include "config/ConfigItemTable.h"
 
 /** Device-information fields that the conversions use. */
 struct ConfigDeviceCounts {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ConfigItemBlock.h"
+#include "config/ConfigItemBlock.h"
 
 /** The device items of one DvrConfigId. */
 struct ConfigItemList {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ConfigBlockHeader.h"
+#include "config/ConfigBlockHeader.h"
 
 uint8_t* ConfigRecordList::Add(uint32_t id, size_t size) {
     Record r;

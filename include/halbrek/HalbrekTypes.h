@@ -19,6 +19,7 @@ enum : uint32_t {
     kFrameTypeTalkAudio = 3,
     kFrameTypeVideoFormat = 5, // data: 40-byte bitmap information header, compression "H264"
     kFrameTypeAudioFormat = 6, // data: 18-byte wave format block
+    kFrameTypeTalkFormat = 7,  // data: 18-byte wave format block of the talk audio
     kFrameTypeRecordEnd = 9,   // end of a live recording of its channel
     kFrameTypeStreamEnd = 10,  // end of a recording stream
 };

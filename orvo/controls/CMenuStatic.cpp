@@ -1,19 +1,19 @@
 #include "CMenuStatic.h"
 
-BEGIN_MESSAGE_MAP(CMenuStatic, platform::ui::CStatic)
+BEGIN_MESSAGE_MAP(CMenuStatic, CStatic)
 ON_WM_MOUSEMOVE()
 ON_WM_CTLCOLOR_REFLECT()
 ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-CMenuStatic::CMenuStatic() : m_hoverColor(platform::ui::GetSysColor(COLOR_HIGHLIGHT)) {
+CMenuStatic::CMenuStatic() : m_hoverColor(GetSysColor(COLOR_HIGHLIGHT)) {
     m_brush.CreateSolidBrush(RGB(0x64, 0x64, 0x64));
 }
 
 void CMenuStatic::PreSubclassWindow() {
     ModifyStyle(0, SS_NOTIFY);
-    platform::ui::LOGFONT lf;
-    if (platform::ui::CFont* f = GetFont(); !f || !f->GetLogFont(&lf)) {
+    LOGFONT lf;
+    if (CFont* f = GetFont(); !f || !f->GetLogFont(&lf)) {
         lf.lfHeight = -11;
         lf.lfFaceName = "MS Shell Dlg";
     }
@@ -44,7 +44,7 @@ void CMenuStatic::OnMouseMove(UINT, CPoint point) {
     }
 }
 
-platform::ui::CBrush* CMenuStatic::CtlColor(platform::ui::CDC* dc, UINT) {
+CBrush* CMenuStatic::CtlColor(CDC* dc, UINT) {
     dc->SetTextColor(m_hover ? m_hoverColor : m_normalColor);
     dc->SetBkMode(TRANSPARENT);
     return &m_brush;

@@ -6,7 +6,7 @@
  */
 #include "platform/ui/CStatic.h"
 
-class CMenuStatic : public platform::ui::CStatic {
+class CMenuStatic : public CStatic {
 public:
     CMenuStatic();
     void PreSubclassWindow() override;
@@ -17,14 +17,14 @@ public:
 
 protected:
     void OnMouseMove(UINT flags, CPoint point);
-    platform::ui::CBrush* CtlColor(platform::ui::CDC* dc, UINT kind);
+    CBrush* CtlColor(CDC* dc, UINT kind);
     BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message);
 
     bool m_hover = false;
     COLORREF m_hoverColor;
     COLORREF m_normalColor = RGB(255, 255, 255);
     int m_cursor = IDC_HAND;
-    platform::ui::CFont m_underlineFont;
-    platform::ui::CFont m_plainFont;
-    platform::ui::CBrush m_brush;
+    CFont m_underlineFont;
+    CFont m_plainFont;
+    CBrush m_brush;
 };

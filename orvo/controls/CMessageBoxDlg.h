@@ -6,14 +6,18 @@
 #include "CMyDialog.h"
 #include "platform/ui/CButtonST.h"
 
+/** The read-only edit that shows the text. */
+constexpr int IDC_MESSAGEBOX_TEXT = 1803;
+
 class CMessageBoxDlg : public CMyDialog {
 public:
+    enum { IDD = 440 };
     CMessageBoxDlg(CString caption, CString text, CWnd* parent);
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
 
     CString m_caption;
     CString m_text;
-    platform::ui::CButtonST m_okButton;
-    platform::ui::CButtonST m_cancelButton;
+    CButtonST m_okButton;
+    CButtonST m_cancelButton;
 };

@@ -1,6 +1,6 @@
 #include "CMyButton.h"
 
-BEGIN_MESSAGE_MAP(CMyButton, platform::ui::CButtonST)
+BEGIN_MESSAGE_MAP(CMyButton, CButtonST)
 ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 

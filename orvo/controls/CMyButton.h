@@ -6,7 +6,7 @@
  */
 #include "platform/ui/CButtonST.h"
 
-class CMyButton : public platform::ui::CButtonST {
+class CMyButton : public CButtonST {
 public:
     CMyButton() = default;
     void SetHoverNotify(BOOL on) { m_hoverNotify = on; }

@@ -1,13 +1,7 @@
 #include "CMyDialog.h"
 
-#include "ControlResources.h"
 #include "orvo/engine/CLangTable.h"
-
-using platform::ui::CBitmap;
-using platform::ui::CBrush;
-using platform::ui::CDC;
-using platform::ui::CFont;
-using platform::ui::CWindowDC;
+#include "orvo/resources/OrvoResources.h"
 
 BEGIN_MESSAGE_MAP(CMyDialog, CDialog)
 ON_WM_CREATE()
@@ -21,9 +15,7 @@ ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_CAPTURECHANGED, &CMyDialog::OnCaptureChanged)
 END_MESSAGE_MAP()
 
-CMyDialog::CMyDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {
-    InstallControlResources();
-}
+CMyDialog::CMyDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
 CMyDialog::~CMyDialog() {
     if (m_hWnd)
@@ -43,7 +35,7 @@ BOOL CMyDialog::OnInitDialog() {
 int CMyDialog::OnCreate(void* cs) {
     if (CDialog::OnCreate(cs) == -1)
         return -1;
-    m_closeBtn.Create(m_hWnd, 451, WM_CLOSE, 0);
+    m_closeBtn.Create(m_hWnd, kBmpCloseButton, WM_CLOSE, 0);
     return 0;
 }
 
@@ -76,7 +68,7 @@ void CMyDialog::DrawFrameInto(CDC* wdc) {
     bandDC.CreateCompatibleDC(wdc);
     bandDC.SelectObject(&band);
     CBitmap caption;
-    if (caption.LoadBitmap(132)) {
+    if (caption.LoadBitmap(kBmpCaptionBand)) {
         CDC src;
         src.CreateCompatibleDC(wdc);
         src.SelectObject(&caption);
@@ -110,8 +102,8 @@ void CMyDialog::DrawFrameInto(CDC* wdc) {
     // 4. The band onto the window.
     wdc->BitBlt(0, 0, W, kCaptionBand, &bandDC, 0, 0, SRCCOPY);
     // 5-7. Edges from pattern brushes.
-    const int cx = platform::ui::GetSystemMetrics(SM_CXDLGFRAME);
-    const int cy = platform::ui::GetSystemMetrics(SM_CYDLGFRAME);
+    const int cx = GetSystemMetrics(SM_CXDLGFRAME);
+    const int cy = GetSystemMetrics(SM_CYDLGFRAME);
     auto pattern = [&](UINT id, int x, int y, int w, int h) {
         CBitmap bmp;
         if (!bmp.LoadBitmap(id) || w <= 0 || h <= 0)
@@ -122,9 +114,9 @@ void CMyDialog::DrawFrameInto(CDC* wdc) {
         wdc->PatBlt(x, y, w, h, PATCOPY);
         wdc->SelectObject(old);
     };
-    pattern(657, 0, kCaptionBand, cx, H - kCaptionBand);
-    pattern(658, W - cx, kCaptionBand, cx, H - kCaptionBand);
-    pattern(656, cx, H - cy, W - 2 * cx, cy);
+    pattern(kBmpFrameLeft, 0, kCaptionBand, cx, H - kCaptionBand);
+    pattern(kBmpFrameRight, W - cx, kCaptionBand, cx, H - kCaptionBand);
+    pattern(kBmpFrameBottom, cx, H - cy, W - 2 * cx, cy);
 }
 
 void CMyDialog::OnNcPaint() {

@@ -32,19 +32,19 @@ public:
 
 protected:
     int OnCreate(void* cs);
-    platform::ui::CBrush* OnCtlColor(platform::ui::CDC* dc, CWnd* wnd, UINT kind);
+    CBrush* OnCtlColor(CDC* dc, CWnd* wnd, UINT kind);
     void OnNcPaint();
     void OnNcMouseMove(UINT hit, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
-    BOOL OnEraseBkgnd(platform::ui::CDC* dc);
+    BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnCaptureChanged(WPARAM, LPARAM);
     LRESULT OnNcMouseLeave(WPARAM, LPARAM);
-    void DrawFrameInto(platform::ui::CDC* windowDC);
+    void DrawFrameInto(CDC* windowDC);
 
     CTitleCloseBtn m_closeBtn;
     bool m_closePressed = false;
-    platform::ui::CBrush m_bkBrush;
+    CBrush m_bkBrush;
     BOOL m_captionCapture = TRUE;
 };

@@ -3,17 +3,17 @@
 CTitleCloseBtn::CTitleCloseBtn() = default;
 
 BOOL CTitleCloseBtn::Create(HWND owner, UINT bitmapId, UINT message, WPARAM wParam) {
-    platform::ui::CBitmap bmp;
+    CBitmap bmp;
     if (!bmp.LoadBitmap(bitmapId))
         return FALSE;
     m_size = CSize(bmp.GetSize().cx / 2, bmp.GetSize().cy);
-    m_images.Create(m_size.cx, m_size.cy, platform::ui::ILC_COLOR32, 0, 1);
+    m_images.Create(m_size.cx, m_size.cy, ILC_COLOR32, 0, 1);
     m_images.Add(&bmp, RGB(0xC0, 0xC0, 0xC0));
     m_owner = owner, m_message = message, m_wParam = wParam;
     return TRUE;
 }
 
-void CTitleCloseBtn::DrawOnCaption(platform::ui::CDC* band, int rightMargin) {
+void CTitleCloseBtn::DrawOnCaption(CDC* band, int rightMargin) {
     CWnd* owner = CWnd::FromHandle(m_owner);
     if (!band || !owner || m_images.GetImageCount() < 1)
         return;
@@ -22,9 +22,9 @@ void CTitleCloseBtn::DrawOnCaption(platform::ui::CDC* band, int rightMargin) {
     const int x = w.Width() - m_size.cx - rightMargin;
     m_rect = CRect(x, 4, x + m_size.cx, 4 + m_size.cy);
     // Image 0 through a memory DC, copied with the key colour left out.
-    platform::ui::CBitmap img;
+    CBitmap img;
     img.Attach(m_images.Image(0).convertToFormat(QImage::Format_RGB32));
-    platform::ui::CDC mem;
+    CDC mem;
     mem.CreateCompatibleDC(band);
     mem.SelectObject(&img);
     band->TransparentBlt(m_rect.left, m_rect.top, m_size.cx, m_size.cy, &mem, 0, 0, m_size.cx,
@@ -34,15 +34,15 @@ void CTitleCloseBtn::DrawOnCaption(platform::ui::CDC* band, int rightMargin) {
     m_drawnState = 0;
 }
 
-void CTitleCloseBtn::DrawState(platform::ui::CDC* windowDC, int state) {
+void CTitleCloseBtn::DrawState(CDC* windowDC, int state) {
     CWnd* owner = CWnd::FromHandle(m_owner);
     if (!windowDC || !owner || !m_placed || state < 0 || state >= m_images.GetImageCount())
         return;
     CRect w;
     owner->GetWindowRect(&w);
-    platform::ui::CBitmap img;
+    CBitmap img;
     img.Attach(m_images.Image(state).convertToFormat(QImage::Format_RGB32));
-    platform::ui::CDC mem;
+    CDC mem;
     mem.CreateCompatibleDC(windowDC);
     mem.SelectObject(&img);
     windowDC->TransparentBlt(m_rect.left - w.left, m_rect.top - w.top, m_size.cx, m_size.cy, &mem,
@@ -54,7 +54,7 @@ BOOL CTitleCloseBtn::HitTest(int x, int y) const {
     return m_placed && m_rect.PtInRect({x, y});
 }
 
-void CTitleCloseBtn::OnMouseMove(platform::ui::CDC* dc, int x, int y) {
+void CTitleCloseBtn::OnMouseMove(CDC* dc, int x, int y) {
     if (HitTest(x, y)) {
         CWnd::SetCursor(IDC_ARROW);
         DrawState(dc, 1);
@@ -63,22 +63,22 @@ void CTitleCloseBtn::OnMouseMove(platform::ui::CDC* dc, int x, int y) {
     }
 }
 
-void CTitleCloseBtn::OnLButtonDown(platform::ui::CDC* dc, int x, int y) {
+void CTitleCloseBtn::OnLButtonDown(CDC* dc, int x, int y) {
     if (HitTest(x, y)) {
         DrawState(dc, 1);
         m_pressed = TRUE;
     }
 }
 
-void CTitleCloseBtn::OnLButtonUp(platform::ui::CDC* dc, int x, int y) {
+void CTitleCloseBtn::OnLButtonUp(CDC* dc, int x, int y) {
     if (HitTest(x, y) && m_pressed) {
         DrawState(dc, 0);
-        platform::ui::PostMessage(m_owner, m_message, m_wParam, MAKELPARAM(x, y));
+        PostMessage(m_owner, m_message, m_wParam, MAKELPARAM(x, y));
     }
     m_pressed = FALSE;
 }
 
-void CTitleCloseBtn::CancelPress(platform::ui::CDC* dc) {
+void CTitleCloseBtn::CancelPress(CDC* dc) {
     m_pressed = FALSE;
     DrawState(dc, 0);
 }

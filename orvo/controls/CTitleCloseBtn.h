@@ -18,16 +18,16 @@ public:
     BOOL Create(HWND owner, UINT bitmapId, UINT message, WPARAM wParam);
     /** Places the button rightMargin pixels from the band's right edge and draws image 0 into the
      * band. */
-    void DrawOnCaption(platform::ui::CDC* bandDC, int rightMargin);
+    void DrawOnCaption(CDC* bandDC, int rightMargin);
     /** Draws image state (0 normal, 1 hot) at the button's place in the window DC. */
-    void DrawState(platform::ui::CDC* windowDC, int state);
+    void DrawState(CDC* windowDC, int state);
     /** Whether the screen point lies in the button (false until it was drawn once). */
     BOOL HitTest(int x, int y) const;
-    void OnMouseMove(platform::ui::CDC* windowDC, int x, int y);
-    void OnLButtonDown(platform::ui::CDC* windowDC, int x, int y);
-    void OnLButtonUp(platform::ui::CDC* windowDC, int x, int y);
+    void OnMouseMove(CDC* windowDC, int x, int y);
+    void OnLButtonDown(CDC* windowDC, int x, int y);
+    void OnLButtonUp(CDC* windowDC, int x, int y);
     /** Forgets a press (the owner lost the mouse) and shows the normal image. */
-    void CancelPress(platform::ui::CDC* windowDC);
+    void CancelPress(CDC* windowDC);
 
     CRect GetRect() const { return m_rect; }
     BOOL IsPressed() const { return m_pressed; }
@@ -38,7 +38,7 @@ private:
     COLORREF m_transparent = 0xFFFF00; // red 0, green 255, blue 255
     CRect m_rect;
     CSize m_size;
-    platform::ui::CImageList m_images;
+    CImageList m_images;
     BOOL m_pressed = FALSE;
     UINT m_message = 0;
     WPARAM m_wParam = 0;

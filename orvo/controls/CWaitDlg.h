@@ -7,8 +7,12 @@
  */
 #include "platform/ui/CDialog.h"
 
+/** The static that shows the text. */
+constexpr int IDC_WAIT_TEXT = 1515;
+
 class CWaitDlg : public CDialog {
 public:
+    enum { IDD = 478 };
     static constexpr COLORREF kBackground = RGB(0x51, 0x51, 0x51);
     explicit CWaitDlg(CWnd* parent);
     BOOL OnInitDialog() override;
@@ -19,6 +23,6 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
-    platform::ui::CBrush* OnCtlColor(platform::ui::CDC* dc, CWnd* wnd, UINT kind);
-    platform::ui::CBrush m_bkBrush;
+    CBrush* OnCtlColor(CDC* dc, CWnd* wnd, UINT kind);
+    CBrush m_bkBrush;
 };

@@ -1,36 +1,35 @@
 #include "CWarringDlg.h"
 
-#include "ControlResources.h"
+#include "Skins.h"
 #include "orvo/engine/CLangTable.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/DialogBuilders.h"
 
-using platform::ui::CButtonST;
-
-void SkinMessageButton(CButtonST& b, const CString& text) {
-    b.SetBitmaps(316, RGB(0, 0, 0), 315, RGB(0, 0, 0));
-    b.SetAlign(CButtonST::ST_ALIGN_OVERLAP);
-    b.SetColor(CButtonST::BTNST_COLOR_FG_IN, RGB(255, 255, 255));
-    b.SetColor(CButtonST::BTNST_COLOR_FG_OUT, RGB(255, 255, 255));
-    b.DrawTransparent();
-    b.DrawBorder(FALSE);
-    b.SetWindowText(text);
-}
+namespace {
+using namespace platform::ui::templates;
+const DialogTemplate kDlg = Dialog(
+    CWarringDlg::IDD, 180, 81, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    {Static(IDC_WARRING_TEXT, 10, 20, 160, 35, SS_CENTER),
+     Button(IDOK, 39, 59, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, TextId(288)),
+     Button(IDCANCEL, 100, 59, 40, 14, WS_TABSTOP, TextId(289))});
+const DialogRegistrar kReg(kDlg);
+} // namespace
 
 CWarringDlg::CWarringDlg(CString caption, CString text, UINT style, CWnd* parent)
-    : CMyDialog(IDD_WARRING, parent), m_style(style), m_text(std::move(text)),
+    : CMyDialog(IDD, parent), m_style(style), m_text(std::move(text)),
       m_caption(std::move(caption)) {}
 
 void CWarringDlg::DoDataExchange(CDataExchange* dx) {
     CMyDialog::DoDataExchange(dx);
-    platform::ui::DDX_Control(dx, IDOK, m_okButton);
-    platform::ui::DDX_Control(dx, IDCANCEL, m_cancelButton);
+    DDX_Control(dx, IDOK, m_okButton);
+    DDX_Control(dx, IDCANCEL, m_cancelButton);
 }
 
 BOOL CWarringDlg::OnInitDialog() {
     CMyDialog::OnInitDialog();
     CLangTable* lang = CLangTable::Instance();
-    SkinMessageButton(m_okButton, lang->GetText(288));
-    SkinMessageButton(m_cancelButton, lang->GetText(289));
+    SkinSmallButton(m_okButton, lang->GetText(288));
+    SkinSmallButton(m_cancelButton, lang->GetText(289));
     SetDlgItemText(IDC_WARRING_TEXT, m_text);
     SetWindowText(m_caption);
     if (m_style == 0) {
@@ -42,7 +41,7 @@ BOOL CWarringDlg::OnInitDialog() {
         m_okButton.MoveWindow(left, br.top, br.Width(), br.Height());
         m_cancelButton.ShowWindow(SW_HIDE);
     }
-    if (platform::ui::CMenu* menu = GetSystemMenu(FALSE))
+    if (CMenu* menu = GetSystemMenu(FALSE))
         menu->EnableMenuItem(static_cast<UINT>(menu->GetMenuItemCount() - 1),
                              MF_BYPOSITION | MF_GRAYED);
     return TRUE;

@@ -7,20 +7,21 @@
 #include "CMyDialog.h"
 #include "platform/ui/CButtonST.h"
 
+/** The static that shows the text. */
+constexpr int IDC_WARRING_TEXT = 1495;
+
 class CWarringDlg : public CMyDialog {
 public:
+    enum { IDD = 441 };
     CWarringDlg(CString caption, CString text, UINT style, CWnd* parent);
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override { EndDialog(IDOK); }
     void OnCancel() override { EndDialog(IDCANCEL); }
 
-    platform::ui::CButtonST m_okButton;
-    platform::ui::CButtonST m_cancelButton;
+    CButtonST m_okButton;
+    CButtonST m_cancelButton;
     UINT m_style;
     CString m_text;
     CString m_caption;
 };
-
-/** Skins a message-box button: bitmaps 316/315 keyed on black, white text over them, no border. */
-void SkinMessageButton(platform::ui::CButtonST& button, const CString& text);

@@ -4,8 +4,10 @@
  * 12-byte message header and every payload, each with its byte layout.
  *
  * A message buffer is the header {u32 id, u32 payload length, u32 0x40001}
- * followed by the payload. Payloads are encoded and decoded field by field,
- * little-endian; nothing depends on the layout of these C++ structures.
+ * followed by the payload. Each payload lists its fields once, in order with
+ * their widths (Fields, see os/RecordFields.h); that one list encodes and
+ * decodes it, little-endian, so nothing depends on the layout of these C++
+ * structures.
  *
  * Encode appends the payload to *out and returns false (out unchanged) only
  * when a field cannot be represented (a text longer than its field, more list
@@ -14,6 +16,8 @@
  * read or when a count names more entries than the payload holds.
  * All functions are pure and may be called from any thread.
  */
+#include "os/RecordFields.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -91,8 +95,11 @@ static_assert(BusMsgHeader::kSize == 3 * 4);
 struct BusWord {
     static constexpr size_t kSize = 4;
     uint32_t value = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, BusWord* out);
+    template <class IO> void Fields(IO& io) { io.u32(value); }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, BusWord* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const BusWord&) const = default;
 };
 
@@ -103,8 +110,15 @@ struct LiveOpenRequest {
     uint32_t channelId = 0;
     uint32_t streamType = 0;  ///< 0 main, 1 sub
     uint32_t windowIndex = 0; ///< low 16 bits used
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, LiveOpenRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(channelId);
+        io.u32(streamType);
+        io.u32(windowIndex);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, LiveOpenRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const LiveOpenRequest&) const = default;
 };
 static_assert(LiveOpenRequest::kSize == 3 * 4);
@@ -124,8 +138,14 @@ struct LiveQuery {
     static constexpr uint32_t kNotOpen = 255;
     uint32_t channelId = 0;
     uint32_t streamType = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, LiveQuery* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(channelId);
+        io.u32(streamType);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, LiveQuery* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const LiveQuery&) const = default;
 };
 static_assert(LiveQuery::kSize == 2 * 4);
@@ -141,8 +161,17 @@ struct AudioControl {
     uint32_t channelNumber = 0;
     uint32_t volume = 0; ///< percent 0-100
     uint32_t mute = 0;   ///< non-zero mutes
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, AudioControl* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(flags);
+        io.u32(deviceNodeId);
+        io.u32(channelNumber);
+        io.u32(volume);
+        io.u32(mute);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, AudioControl* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const AudioControl&) const = default;
 };
 static_assert(AudioControl::kSize == 5 * 4);
@@ -155,14 +184,27 @@ struct RecordSearchRequest {
     struct Pair {
         uint32_t deviceNodeId = 0;
         uint32_t channelNumber = 0;
+        template <class IO> void Fields(IO& io) {
+            io.u32(deviceNodeId);
+            io.u32(channelNumber);
+        }
         bool operator==(const Pair&) const = default;
     };
     uint32_t start = 0; ///< engine seconds
     uint32_t end = 0;
     uint32_t eventType = 0; ///< read by BUS_MSG_FIND_EVENT only
     std::vector<Pair> channels;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, RecordSearchRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(start);
+        io.u32(end);
+        io.u32(eventType);
+        io.count(channels);
+        io.entries(channels);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, RecordSearchRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const RecordSearchRequest&) const = default;
 };
 static_assert(RecordSearchRequest::kFixedSize == 4 * 4 && RecordSearchRequest::kPairSize == 2 * 4);
@@ -178,8 +220,19 @@ struct RecFileEntry {
     uint32_t end = 0;
     uint32_t fileWord7 = 0; ///< the file record's eighth 32-bit word
     uint32_t fileWord8 = 0; ///< the file record's ninth 32-bit word
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, RecFileEntry* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(deviceNodeId);
+        io.u32(channelNumber);
+        io.u32(fileWord1);
+        io.u32(start);
+        io.u32(end);
+        io.u32(fileWord7);
+        io.u32(fileWord8);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, RecFileEntry* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const RecFileEntry&) const = default;
 };
 static_assert(RecFileEntry::kSize == 7 * 4);
@@ -192,8 +245,17 @@ struct RecEventEntry {
     uint32_t start = 0;
     uint32_t end = 0;
     uint32_t eventWord = 0; ///< the event record's last 32-bit word
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, RecEventEntry* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(deviceNodeId);
+        io.u32(channelNumber);
+        io.u32(start);
+        io.u32(end);
+        io.u32(eventWord);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, RecEventEntry* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const RecEventEntry&) const = default;
 };
 static_assert(RecEventEntry::kSize == 5 * 4);
@@ -205,8 +267,16 @@ struct RecTimeEntry {
     uint32_t channelNumber = 0;
     uint32_t start = 0;
     uint32_t end = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, RecTimeEntry* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(deviceNodeId);
+        io.u32(channelNumber);
+        io.u32(start);
+        io.u32(end);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, RecTimeEntry* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const RecTimeEntry&) const = default;
 };
 static_assert(RecTimeEntry::kSize == 4 * 4);
@@ -222,8 +292,23 @@ struct PlaybackStartRequest {
     uint32_t end = 0;
     uint32_t deviceNodeId = 0;
     std::vector<uint32_t> channels;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, PlaybackStartRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(firstWindow);
+        io.u32(start);
+        io.u32(end);
+        io.zeros(4);
+        io.count(channels);
+        io.u32(deviceNodeId);
+        // Each entry is {channel, 0}; only the channel word is read.
+        io.entries(channels, [](auto& entry, uint32_t& channel) {
+            entry.u32(channel);
+            entry.unread(4);
+        });
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, PlaybackStartRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const PlaybackStartRequest&) const = default;
 };
 static_assert(PlaybackStartRequest::kFixedSize == 6 * 4);
@@ -234,8 +319,15 @@ struct PlaybackStopRequest {
     static constexpr size_t kSize = 28;
     static constexpr size_t kReadSize = 24; ///< bytes up to the end of word 5
     uint32_t deviceNodeId = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, PlaybackStopRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.zeros(20);
+        io.u32(deviceNodeId);
+        io.unread(4);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, PlaybackStopRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const PlaybackStopRequest&) const = default;
 };
 static_assert(PlaybackStopRequest::kSize == 7 * 4);
@@ -246,8 +338,15 @@ struct PlaybackControlRequest {
     uint32_t deviceNodeId = 0;
     uint32_t controlCode = 0;
     uint32_t value = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, PlaybackControlRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(deviceNodeId);
+        io.u32(controlCode);
+        io.u32(value);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, PlaybackControlRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const PlaybackControlRequest&) const = default;
 };
 static_assert(PlaybackControlRequest::kSize == 3 * 4);
@@ -263,8 +362,18 @@ struct DownloadRequest {
     uint32_t deviceNodeId = 0;
     uint32_t channelNumber = 0;
     /** False when the folder does not fit its 256-byte field. */
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, DownloadRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.text(folder, kFolderSize, platform::os::TextFit::Exact);
+        io.u32(itemNumber);
+        io.u32(start);
+        io.u32(end);
+        io.u32(deviceNodeId);
+        io.u32(channelNumber);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, DownloadRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const DownloadRequest&) const = default;
 };
 static_assert(DownloadRequest::kSize == DownloadRequest::kFolderSize + 5 * 4);
@@ -275,8 +384,15 @@ struct DownloadProgress {
     uint32_t itemNumber = 0;
     int32_t percent = 0; ///< 0-100, -1 failed
     uint32_t overallPercent = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, DownloadProgress* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(itemNumber);
+        io.i32(percent);
+        io.u32(overallPercent);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, DownloadProgress* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const DownloadProgress&) const = default;
 };
 static_assert(DownloadProgress::kSize == 3 * 4);
@@ -289,8 +405,17 @@ struct PtzCommand {
     uint32_t commandCode = 0;
     uint32_t value = 0;
     uint32_t speed = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, PtzCommand* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(deviceNodeId);
+        io.u32(channelNumber);
+        io.u32(commandCode);
+        io.u32(value);
+        io.u32(speed);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, PtzCommand* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const PtzCommand&) const = default;
 };
 static_assert(PtzCommand::kSize == 5 * 4);
@@ -309,6 +434,11 @@ struct CruisePoint {
     uint32_t word0 = 0;
     uint32_t word1 = 0;
     uint32_t word2 = 0;
+    template <class IO> void Fields(IO& io) {
+        io.u32(word0);
+        io.u32(word1);
+        io.u32(word2);
+    }
     bool operator==(const CruisePoint&) const = default;
 };
 static_assert(CruisePoint::kSize == 3 * 4);
@@ -321,8 +451,18 @@ struct CruiseRequest {
     uint32_t channelNumber = 0;
     uint8_t cruiseNumber = 0;
     std::vector<CruisePoint> points;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, CruiseRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(deviceNodeId);
+        io.u32(channelNumber);
+        io.u8(cruiseNumber);
+        io.zeros(3);
+        io.count(points);
+        io.entries(points);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, CruiseRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const CruiseRequest&) const = default;
 };
 static_assert(CruiseRequest::kFixedSize == 4 * 4);
@@ -337,8 +477,20 @@ struct VideoEffectValues {
     uint8_t saturation = 0; ///< byte 10
     uint8_t contrast = 0;   ///< byte 11
     uint8_t fifthValue = 0; ///< byte 12, used by IP cameras only
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, VideoEffectValues* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(channelNumber);
+        io.zeros(4);
+        io.u8(brightness);
+        io.u8(hue);
+        io.u8(saturation);
+        io.u8(contrast);
+        io.u8(fifthValue);
+        io.zeros(3);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, VideoEffectValues* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const VideoEffectValues&) const = default;
 };
 static_assert(VideoEffectValues::kSize == 4 + 4 + 5 + 3);
@@ -350,8 +502,15 @@ struct SplitModeRequest {
     uint32_t splitMode = 0;
     uint32_t pageFlag = 0; ///< non-zero: step pages
     uint32_t firstWindow = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, SplitModeRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(splitMode);
+        io.u32(pageFlag);
+        io.u32(firstWindow);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, SplitModeRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const SplitModeRequest&) const = default;
 };
 static_assert(SplitModeRequest::kSize == 3 * 4);
@@ -361,6 +520,8 @@ struct LiveRecordRequest {
     static constexpr size_t kSize = 348;
     static constexpr size_t kFolderSize = 256;
     static constexpr size_t kNameSize = 64;
+    /** The statuses that follow the answer word, one per request in order. */
+    static constexpr uint32_t kDone = 0, kRefused = 1;
     std::string folder;
     uint32_t packingTime = 0; ///< seconds per file
     uint32_t value2 = 0;
@@ -371,8 +532,21 @@ struct LiveRecordRequest {
     std::string name;       ///< file name prefix: the device's name
     /** False when the folder does not fit its field; a long name is cut at a
      *  character boundary (it is only a file name prefix). */
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, LiveRecordRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.text(folder, kFolderSize, platform::os::TextFit::Exact);
+        io.u32(packingTime);
+        io.u32(value2);
+        io.u32(value3);
+        io.u32(deviceNodeId);
+        io.u32(channelNumber);
+        io.u32(channelId);
+        io.zeros(4);
+        io.text(name, kNameSize, platform::os::TextFit::Cut);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, LiveRecordRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const LiveRecordRequest&) const = default;
 };
 static_assert(LiveRecordRequest::kSize ==
@@ -384,8 +558,14 @@ struct TalkRequest {
     static constexpr size_t kSize = 348;
     static constexpr size_t kReadSize = 4;
     uint32_t deviceNodeId = 0;
-    bool Encode(std::vector<uint8_t>* out) const;
-    static bool Decode(std::span<const uint8_t> in, TalkRequest* out);
+    template <class IO> void Fields(IO& io) {
+        io.u32(deviceNodeId);
+        io.unread(kSize - kReadSize);
+    }
+    bool Encode(std::vector<uint8_t>* out) const { return platform::os::EncodeFields(*this, out); }
+    static bool Decode(std::span<const uint8_t> in, TalkRequest* out) {
+        return platform::os::DecodeFields(in, out);
+    }
     bool operator==(const TalkRequest&) const = default;
 };
 

@@ -5,9 +5,11 @@
 #include "GlobalHelpers.h"
 #include "LocalDefaultSettings.h"
 #include "PasswordHash.h"
+#include "UserRight.h"
 
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <unistd.h>
 
@@ -17,10 +19,11 @@ using platform::db::Value;
 
 namespace {
 
+// Names compare without regard to letter case, so "bob" and "Bob" are one name.
 constexpr char kUserSchema[] = "CREATE TABLE C_USER_CONFIG_INFO ("
-                               " User_Name TEXT NOT NULL PRIMARY KEY,"
+                               " User_Name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,"
                                " User_Password TEXT NOT NULL DEFAULT '',"
-                               " User_Level INTEGER NOT NULL DEFAULT 2,"
+                               " User_Level INTEGER NOT NULL DEFAULT 4,"
                                " User_Right INTEGER NOT NULL DEFAULT 17667,"
                                " User_Login INTEGER NOT NULL DEFAULT 0);";
 
@@ -35,11 +38,17 @@ constexpr char kLogSchema[] =
     "CREATE INDEX C_LOG_INFO_TIME ON C_LOG_INFO (Log_Time);"
     "CREATE INDEX C_LOG_INFO_TYPE_TIME ON C_LOG_INFO (Log_Major_Type, Log_Time);";
 
-// The privileged account of a new user database: level 0, every right.
-constexpr int64_t kAdminLevel = 0;
-constexpr int64_t kAdminRights = 0xFFFFFFFF;
+// The privileged account of a new user database: an administrator with
+// every right.
+constexpr int64_t kAdminLevel = USER_LEVEL_ADMINISTRATOR;
+constexpr int64_t kAdminRights = ALL_USER_RIGHTS;
+
+// Earlier builds wrote the administrator level as 0; the level is now 1.
+constexpr char kLevelMigration[] =
+    "UPDATE C_USER_CONFIG_INFO SET User_Level = 1 WHERE User_Level = 0";
 
 std::mutex g_createLock;
+std::set<std::filesystem::path> g_migratedUserDatabases; // under g_createLock
 
 // Builds a new database under a temporary name and renames it into place, so
 // a half-made database never carries the real name.
@@ -67,8 +76,8 @@ bool CreateDatabase(const std::filesystem::path& path, bool users, std::string* 
                          "INSERT INTO C_USER_CONFIG_INFO (User_Name, User_Password, User_Level,"
                          " User_Right, User_Login) VALUES (?, ?, ?, ?, 0)",
                          {std::string("admin"),
-                          orvo::engine::HashPassword(settings.initialOperatorPassword), kAdminLevel,
-                          kAdminRights},
+                          orvo::engine::MakeStoredPassword(settings.initialOperatorPassword),
+                          kAdminLevel, kAdminRights},
                          error);
             }
         }
@@ -139,12 +148,19 @@ bool CADODB::EnsureLocalDatabases() {
 }
 
 bool CADODB::OpenUserDatabase() {
+    const std::filesystem::path path = UserDatabasePath();
     std::string error;
-    if (!EnsureDatabase(UserDatabasePath(), true, &error)) {
+    if (!EnsureDatabase(path, true, &error)) {
         ReportError("Database", error);
         return false;
     }
-    return Open(UserDatabasePath());
+    if (!Open(path))
+        return false;
+    // Once per file and run: the levels of an earlier build's database.
+    std::lock_guard<std::mutex> lock(g_createLock);
+    if (g_migratedUserDatabases.insert(path).second)
+        Execute(kLevelMigration); // a failure is reported; the accounts stay readable
+    return true;
 }
 
 bool CADODB::OpenLogDatabase() {

@@ -4,10 +4,12 @@
  * (platform/db). The files are config/SysDB.db (operator accounts, table
  * C_USER_CONFIG_INFO) and config/SysLog.db (operation and alarm log, table
  * C_LOG_INFO) in the program folder; a missing file is created on first use
- * with its table (and, for SysDB.db, the privileged account "admin" whose
- * initial password is the InitialAdminPassword setting, see
- * LocalDefaultSettings.h). Files are created with mode 0600; there is no
- * database password.
+ * with its table (and, for SysDB.db, the privileged account "admin", an
+ * administrator with every right, whose initial password is the
+ * InitialAdminPassword setting, see LocalDefaultSettings.h). Files are
+ * created with mode 0600; there is no database password. The first opening of
+ * a user database in a run turns the administrator level 0 of earlier builds
+ * into 1.
  *
  * A CADODB is cheap: it borrows the program's one kept-open connection to the
  * file, so creating one per operation does not open the file each time.

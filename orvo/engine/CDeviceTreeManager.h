@@ -31,12 +31,12 @@
  * (AttachSession) and a DeviceSessionCloser that ends SDK logins.
  */
 #include "CTreeNode.h"
+#include "DeviceLoginSdk.h"
 #include "DeviceSdkTypes.h"
+#include "DeviceSearchEntries.h"
 #include "DeviceSession.h"
 #include "DeviceTreeFile.h"
 #include "DeviceTreeRecords.h"
-#include "DeviceLoginSdk.h"
-#include "DeviceSearchEntries.h"
 #include "os/OsHelpers.h"
 #include "pemtrix/Pemtrix.h"
 #include "sorvane/Sorvane.h"
@@ -214,63 +214,63 @@ public:
     // Exceptions: StopLivePlay calls after releasing the lock; the audio decoder
     // calls take a device handle (from GetDeviceHandle when the stream opens)
     // and never touch the tree, as they run on stream-callback threads.
-    int32_t RebootDVR(uint32_t nodeId);                                   ///< 1/0; 0
+    int32_t RebootDVR(uint32_t nodeId);                                         ///< 1/0; 0
     int32_t GetDeviceInfoFromDevice(uint32_t nodeId, _sorvane_deviceinfo* out); ///< 0
-    int32_t GetDeviceStatus(uint32_t nodeId);                             ///< 1 online; 0
-    int32_t GetDownLoadStatus(uint32_t nodeId);                           ///< 0
-    int32_t FindDVRLog(uint32_t nodeId, char* query, char* result);       ///< 0
-    int32_t HardDiskFormatStatus(uint32_t nodeId, char* buffer);          ///< 0
-    int32_t HardDiskFormat(uint32_t nodeId, char* buffer);                ///< 0
-    int32_t GetHardDiskInfo(uint32_t nodeId, char* buffer);               ///< 1 when SDK 0; 0
-    int32_t GetDeviceType(uint32_t nodeId);                               ///< 0 DVR, 1 camera; 0
-    int32_t EnterDVRConfig(uint32_t nodeId);                              ///< -2
+    int32_t GetDeviceStatus(uint32_t nodeId);                                   ///< 1 online; 0
+    int32_t GetDownLoadStatus(uint32_t nodeId);                                 ///< 0
+    int32_t FindDVRLog(uint32_t nodeId, char* query, char* result);             ///< 0
+    int32_t HardDiskFormatStatus(uint32_t nodeId, char* buffer);                ///< 0
+    int32_t HardDiskFormat(uint32_t nodeId, char* buffer);                      ///< 0
+    int32_t GetHardDiskInfo(uint32_t nodeId, char* buffer);                     ///< 1 when SDK 0; 0
+    int32_t GetDeviceType(uint32_t nodeId);  ///< 0 DVR, 1 camera; 0
+    int32_t EnterDVRConfig(uint32_t nodeId); ///< -2
     /** The returned size when the SDK result is > 0, else the SDK result; -2. */
     int32_t GetDVRConfig(uint32_t nodeId, uint32_t itemId, int32_t channel, void* buffer,
                          uint32_t size, int32_t wait);
     int32_t SetDVRConfig(uint32_t nodeId, uint32_t itemId, int32_t channel, void* buffer,
-                         uint32_t size);                                  ///< 1/0; 0
-    int32_t ExitDVRConfig(uint32_t nodeId);                               ///< 0
-    int32_t SyncTime(uint32_t nodeId, void* buffer, uint32_t size);       ///< -1
-    int32_t ChangTime(uint32_t nodeId, uint64_t time);                    ///< -1
+                         uint32_t size);                            ///< 1/0; 0
+    int32_t ExitDVRConfig(uint32_t nodeId);                         ///< 0
+    int32_t SyncTime(uint32_t nodeId, void* buffer, uint32_t size); ///< -1
+    int32_t ChangTime(uint32_t nodeId, uint64_t time);              ///< -1
     int32_t ModifyPassword(uint32_t nodeId, uint32_t itemId, int32_t channel, void* buffer,
-                           uint32_t size);                                ///< -1
+                           uint32_t size); ///< -1
     int32_t PTZSetCruise(uint32_t nodeId, int32_t channel, uint8_t cruise,
-                         _zr_cruise_point_info* points, uint16_t count);  ///< 0
+                         _zr_cruise_point_info* points, uint16_t count); ///< 0
     /** Dispatches on the command code (see PtzSentCode); -3 without a session;
      *  for a code that sends nothing, the SDK type of the device. */
     int32_t PTZControl(uint32_t nodeId, int32_t channel, uint32_t code, uint32_t value,
                        uint32_t speed);
-    int32_t LockFile(uint32_t nodeId, _sorvane_rec_file* files, int32_t count);   ///< 0
-    int32_t UnlockFile(uint32_t nodeId, _sorvane_rec_file* files, int32_t count); ///< 0
+    int32_t LockFile(uint32_t nodeId, _sorvane_rec_file* files, int32_t count);      ///< 0
+    int32_t UnlockFile(uint32_t nodeId, _sorvane_rec_file* files, int32_t count);    ///< 0
     int32_t DeleteRecFile(uint32_t nodeId, _sorvane_rec_file* files, int32_t count); ///< 0
-    int32_t StopGetFile(uint32_t nodeId, int32_t download);              ///< 0
-    int32_t GetDownloadPos(uint32_t nodeId, int32_t download);           ///< 0
-    int32_t StopPlayBack(uint32_t nodeId, int32_t playback);             ///< 0
+    int32_t StopGetFile(uint32_t nodeId, int32_t download);                          ///< 0
+    int32_t GetDownloadPos(uint32_t nodeId, int32_t download);                       ///< 0
+    int32_t StopPlayBack(uint32_t nodeId, int32_t playback);                         ///< 0
     int32_t StartLiveRecord(uint32_t nodeId, int32_t channel, uint32_t a, uint32_t b,
                             uint32_t length, const char* path, const char* second); ///< -1
-    int32_t StopLiveRecord(uint32_t nodeId, int32_t channel);            ///< 0
+    int32_t StopLiveRecord(uint32_t nodeId, int32_t channel);                       ///< 0
     /** -1 when the id names no device, 0 when the device has no session. */
     int32_t StopLivePlay(uint32_t nodeId, int32_t play);
     int32_t GetVideoEffect(uint32_t nodeId, int32_t channel, uint32_t* v1, uint32_t* v2,
-                           uint32_t* v3, uint32_t* v4, uint32_t* v5);    ///< -1
+                           uint32_t* v3, uint32_t* v4, uint32_t* v5); ///< -1
     int32_t GetDefaultVideoEffect(uint32_t nodeId, uint32_t* v1, uint32_t* v2, uint32_t* v3,
-                                  uint32_t* v4, uint32_t* v5);           ///< -1
-    int32_t SetVideoEffect(uint32_t nodeId, int32_t channel, uint32_t v1, uint32_t v2,
-                           uint32_t v3, uint32_t v4, uint32_t v5);       ///< -1
-    int32_t SaveVideoEffect(uint32_t nodeId, int32_t channel, uint32_t v1, uint32_t v2,
-                            uint32_t v3, uint32_t v4, uint32_t v5);      ///< -1
-    int32_t GetConfigFile(uint32_t nodeId, const char* path);            ///< 0
-    int32_t SetConfigFile(uint32_t nodeId, const char* path);            ///< 0
+                                  uint32_t* v4, uint32_t* v5); ///< -1
+    int32_t SetVideoEffect(uint32_t nodeId, int32_t channel, uint32_t v1, uint32_t v2, uint32_t v3,
+                           uint32_t v4, uint32_t v5); ///< -1
+    int32_t SaveVideoEffect(uint32_t nodeId, int32_t channel, uint32_t v1, uint32_t v2, uint32_t v3,
+                            uint32_t v4, uint32_t v5);                                 ///< -1
+    int32_t GetConfigFile(uint32_t nodeId, const char* path);                          ///< 0
+    int32_t SetConfigFile(uint32_t nodeId, const char* path);                          ///< 0
     int32_t StartVoiceCom(uint32_t nodeId, SORVANE_TalkCallback callback, void* user); ///< -1
-    int32_t StopVoiceCom(uint32_t nodeId);                               ///< 0
-    int32_t VoiceComSendData(uint32_t nodeId, uint8_t* data, uint32_t length); ///< -1
-    int32_t InitAudioEncoder(uint32_t nodeId, void* format, int32_t value); ///< -1
+    int32_t StopVoiceCom(uint32_t nodeId);                                             ///< 0
+    int32_t VoiceComSendData(uint32_t nodeId, uint8_t* data, uint32_t length);         ///< -1
+    int32_t InitAudioEncoder(uint32_t nodeId, void* format, int32_t value);            ///< -1
     int32_t EncodeAudioFrame(uint32_t nodeId, int32_t encoder, uint8_t* in, int32_t inLength,
-                             uint8_t* out, int32_t* outLength);          ///< 0
+                             uint8_t* out, int32_t* outLength); ///< 0
     /** No lock, no tree: deviceHandle as GetDeviceHandle gave it; -1 for 0. */
     int32_t InitAudioDecoder(uint32_t deviceHandle, void* format, int32_t value);
-    int32_t DecodeAudioFrame(uint32_t deviceHandle, int32_t decoder, uint8_t* in,
-                             int32_t inLength, uint8_t* out, int32_t* outLength); ///< -1
+    int32_t DecodeAudioFrame(uint32_t deviceHandle, int32_t decoder, uint8_t* in, int32_t inLength,
+                             uint8_t* out, int32_t* outLength); ///< -1
     void ReleaseAudioDecoder(uint32_t deviceHandle, int32_t decoder);
     /** The channel by its channel id (not a node id): play handle; -1 when the
      *  entry is free or its device is not logged in; the SDK's -2 when live. */

@@ -68,6 +68,9 @@ int CDeviceTreeManager::LoadDeviceTree(CTreeNode* root, std::vector<GroupRecord>
         m_lastLoadResult = DeviceTreeResult::NoTree;
         return 0;
     }
+    // Temporaries of writes killed before their rename hold whole copies of
+    // the tree, passwords included: the ones old enough to be dead go.
+    platform::os::RemoveStaleTemporaries(FilePath());
     // Only a missing file is created; one that exists but cannot be read is
     // left alone (it may be a good tree behind a permission problem).
     std::error_code ec;

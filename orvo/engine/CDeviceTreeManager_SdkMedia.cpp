@@ -22,7 +22,7 @@ int32_t CDeviceTreeManager::LivePlay(uint32_t channelId, uint32_t streamType,
     const DeviceSession* s = LockedSession(record->deviceId);
     if (!s)
         return -1;
-    _sorvane_clientinfo client{record->channelNumber, streamType};
+    _sorvane_clientinfo client{record->channelNumber, streamType, 0};
     // The DVR library answers -2 when this channel and stream are live already.
     return SORVANE_LivePlay(static_cast<int32_t>(s->deviceHandle), static_cast<int32_t>(s->loginId),
                             &client, callback, user);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -60,10 +61,18 @@ std::string CDownloadWorker::FileName(const std::string& folder, const std::stri
     std::snprintf(tail, sizeof tail, "_CAM%02u_%04d%02d%02d%02d%02d%02d_%02d%02d%02d.avi",
                   (channelNumber + 1) % 1000u, a.tm_year + 1900, a.tm_mon + 1, a.tm_mday, a.tm_hour,
                   a.tm_min, a.tm_sec, b.tm_hour, b.tm_min, b.tm_sec);
-    std::string path = folder + SafeNamePart(deviceName) + tail;
-    if (path.size() > kMaxPathChars)
-        path.resize(kMaxPathChars);
-    return path;
+    // Only the device name is cut to keep the path within its limit: the
+    // channel, times and ".avi" ending always stay.
+    std::string name = SafeNamePart(deviceName);
+    const size_t fixed = folder.size() + std::strlen(tail);
+    const size_t room = fixed < kMaxPathChars ? kMaxPathChars - fixed : 0;
+    if (name.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut; // never end inside a UTF-8 character
+        name.resize(cut);
+    }
+    return folder + name + tail;
 }
 
 void CDownloadWorker::SendPending() {

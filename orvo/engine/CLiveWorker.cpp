@@ -1,6 +1,7 @@
 #include "CDeviceTreeManager.h"
 
 #include "CLiveWorker.h"
+#include "OrvoLog.h"
 #include "WorkerVideo.h"
 
 #include "os/ByteIo.h"
@@ -324,19 +325,27 @@ void CLiveWorker::OnQueryAudio(const BusEnvelope& request) {
 void CLiveWorker::OnRecord(const BusEnvelope& request, bool start) {
     const auto payload = request.Payload();
     const size_t count = payload.size() / LiveRecordRequest::kSize;
+    // The answer word stays 0; one status per request follows it, 0 when the
+    // recording started (stopped), 1 when the device refused, so that the
+    // GUI marks only the channels that really changed.
+    std::vector<uint8_t> answer;
+    BusWord{0}.Encode(&answer);
     for (size_t i = 0; i < count; ++i) {
         LiveRecordRequest r;
-        if (!LiveRecordRequest::Decode(
-                payload.subspan(i * LiveRecordRequest::kSize, LiveRecordRequest::kSize), &r))
-            continue;
-        const auto channel = static_cast<int32_t>(r.channelNumber);
-        if (start)
-            m_tree.StartLiveRecord(r.deviceNodeId, channel, r.value2, r.value3, r.packingTime,
-                                   r.folder.c_str(), r.name.c_str());
-        else
-            m_tree.StopLiveRecord(r.deviceNodeId, channel);
+        int32_t result = 0;
+        if (LiveRecordRequest::Decode(
+                payload.subspan(i * LiveRecordRequest::kSize, LiveRecordRequest::kSize), &r)) {
+            const auto channel = static_cast<int32_t>(r.channelNumber);
+            result = start ? m_tree.StartLiveRecord(r.deviceNodeId, channel, r.value2, r.value3,
+                                                    r.packingTime, r.folder.c_str(), r.name.c_str())
+                           : m_tree.StopLiveRecord(r.deviceNodeId, channel);
+        }
+        std::vector<uint8_t> status;
+        BusWord{result > 0 ? LiveRecordRequest::kDone : LiveRecordRequest::kRefused}.Encode(
+            &status);
+        answer.insert(answer.end(), status.begin(), status.end());
     }
-    AnswerWord(request, 0);
+    Answer(request, answer);
 }
 
 // --- Voice talk ---------------------------------------------------------------
@@ -441,6 +450,7 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
     _sorvane_frame_info pictureInfo = info;
     const uint8_t* video = nullptr;
     uint32_t videoLength = 0;
+    bool openedFormat = false; // logged once the lock is released
     auto decodeFor = [&](const LiveStreamRecord& r) {
         if (keyCount < std::size(keys))
             keys[keyCount++] = {r.deviceNodeId, r.channelNumber};
@@ -451,11 +461,12 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
             if (r.liveHandle != liveHandle)
                 continue;
             switch (info.frameType) {
-            case kFrameVideoFormat: {
+            case kFrameTypeVideoFormat: {
                 FormatFrame format;
                 if (!ReadFormatFrame(info, data, r.camera, &format))
                     break;
                 ApplyVideoFormat(r.deviceNodeId, r.channelNumber, kLiveSource, format.header);
+                openedFormat = true;
                 // A camera's first picture follows the header in the same frame.
                 if (format.picture) {
                     video = format.picture;
@@ -465,7 +476,7 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
                 }
                 break;
             }
-            case kFrameAudioFormat: {
+            case kFrameTypeAudioFormat: {
                 if (!data || (!r.camera && length < kAudioFormatSize))
                     break;
                 const int32_t old = r.audioDecoder;
@@ -482,7 +493,7 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
                     m_audioChannels.try_emplace(r.deviceNodeId, 0u);
                 break;
             }
-            case kFrameVideo:
+            case kFrameTypeVideo:
                 if (info.flags & kFlagMainStream)
                     r.streamType = 0;
                 else if (info.flags & kFlagSubStream)
@@ -491,7 +502,7 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
                 videoLength = length;
                 decodeFor(r);
                 break;
-            case kFrameAudio:
+            case kFrameTypeAudio:
                 if (!m_audioSelected || m_audioSelection.liveHandle != liveHandle)
                     break;
                 PlayAudioFrame(m_tree, m_audioSelection.deviceHandle, m_audioSelection.audioDecoder,
@@ -502,6 +513,8 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
             }
         }
     }
+    if (openedFormat)
+        WriteDebugLog("open video:bmpInfoHeader.biWidth,bmpInfoHeader.biHeight");
     for (size_t i = 0; i < keyCount; ++i)
         DecodeVideo(keys[i].nodeId, keys[i].channel, pictureInfo, video, videoLength);
 }

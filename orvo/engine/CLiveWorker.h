@@ -89,6 +89,8 @@ public:
     bool TalkActive() const { return m_talkActive.load(); }
     uint32_t LiveMute() const { return m_liveMute.load(); }
     uint32_t LiveMuteWish() const { return m_liveMuteWish.load(); }
+    /** The live audio out's volume (left low 16 bits, right high 16 bits). */
+    uint32_t LiveAudioVolume() const { return m_audioOut.GetVolume(); }
     CVoiceTalk& VoiceTalk() { return m_voiceTalk; }
 
 private:

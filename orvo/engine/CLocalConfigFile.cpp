@@ -1,10 +1,10 @@
 #include "CLocalConfigFile.h"
 
-#include "ConfigBlockHeader.h"
-#include "ConfigBlockSet.h"
-#include "ConfigBlockTable.h"
 #include "GlobalHelpers.h"
 #include "LocalConfigDefaults.h"
+#include "config/ConfigBlockHeader.h"
+#include "config/ConfigBlockSet.h"
+#include "config/ConfigBlockTable.h"
 #include "os/AtomicFile.h"
 #include "os/ByteIo.h"
 
@@ -59,6 +59,7 @@ bool CLocalConfigFile::Open(const LocalDeviceRecord& device) {
         return true;
     m_device = device;
     m_path = FilePath();
+    platform::os::RemoveStaleTemporaries(m_path); // left by writes killed before their rename
     std::error_code ec;
     const bool exists = std::filesystem::exists(m_path, ec);
     if (ec)

@@ -326,7 +326,7 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
         PlaybackRecord& r = *it;
         nodeId = r.deviceNodeId;
         switch (info.frameType) {
-        case kFrameVideoFormat: {
+        case kFrameTypeVideoFormat: {
             FormatFrame format;
             if (!ReadFormatFrame(info, data, r.camera, &format))
                 break;
@@ -341,7 +341,7 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
             }
             break;
         }
-        case kFrameAudioFormat: {
+        case kFrameTypeAudioFormat: {
             // The decoder reads an 18-byte wave format: a DVR's shorter block
             // is not handed over (the camera adapter's block always holds it).
             if (!data || (!r.camera && length < kAudioFormatSize))
@@ -357,7 +357,7 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
                 m_audioSelection.audioDecoder = r.audioDecoder;
             break;
         }
-        case kFrameVideo:
+        case kFrameTypeVideo:
             if (!HasStartCode(data, length)) {
                 ++m_framesDropped;
                 break;
@@ -371,7 +371,7 @@ void CPlaybackWorker::HandleFrame(int32_t playbackHandle, const _sorvane_frame_i
             videoLength = length;
             decode = true;
             break;
-        case kFrameAudio:
+        case kFrameTypeAudio:
             if (!m_audioSelection.active || m_audioSelection.playbackHandle != playbackHandle ||
                 static_cast<int64_t>(c) != m_selectedChannel)
                 break;

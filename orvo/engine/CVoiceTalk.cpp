@@ -146,13 +146,13 @@ void CVoiceTalk::OnTalkData(const _sorvane_frame_info& info, const uint8_t* data
     CScopedLock lock(m_lock);
     if (!m_open)
         return;
-    if (info.frameType == kFrameTalkFormat && !FormatStoredLocked()) {
+    if (info.frameType == kFrameTypeTalkFormat && !FormatStoredLocked()) {
         // A format frame shorter than the format block carries none.
         if (length < kFormatSize)
             return;
         std::memcpy(m_deviceFormat.data(), data, kFormatSize);
         SetUpLocked(data, length);
-    } else if (info.frameType == kFrameTalkAudio && FormatStoredLocked()) {
+    } else if (info.frameType == kFrameTypeTalkAudio && FormatStoredLocked()) {
         PlayLocked(data, length);
     }
 }

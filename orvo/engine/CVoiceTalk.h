@@ -47,8 +47,6 @@ public:
     static constexpr uint32_t kEncodedBufferSize = 840; ///< one encoded talk block
     static constexpr uint32_t kFormatSize = 18;         ///< WAVEFORMATEX layout
     static constexpr uint16_t kFormatTagDviAdpcm = 17;
-    static constexpr uint32_t kFrameTalkAudio = 3;
-    static constexpr uint32_t kFrameTalkFormat = 7;
 
     explicit CVoiceTalk(CDeviceTreeManager& tree);
     ~CVoiceTalk();

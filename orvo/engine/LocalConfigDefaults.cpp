@@ -1,6 +1,6 @@
 #include "LocalConfigDefaults.h"
 
-#include "ConfigBlockHeader.h"
+#include "config/ConfigBlockHeader.h"
 #include "os/ByteIo.h"
 #include "os/TextField.h"
 

@@ -118,7 +118,7 @@ private:
     bool m_stop = false;
     uint64_t m_queued = 0;
     uint64_t m_handled = 0;
-    uint64_t m_failed = 0;  // rows lost since the last Flush
+    uint64_t m_failed = 0; // rows lost since the last Flush
     uint64_t m_dropped = 0;
 };
 
@@ -133,7 +133,7 @@ void WriteOperationLog(int32_t major, LogMinorType minor, const std::string& con
     CurrentUser::Instance()->GetRecord(&user);
     orvo::engine::LogRow row;
     row.time = orvo::engine::FormatLogTime(NowSeconds());
-    row.user = std::string(platform::os::FieldText(user.name, sizeof user.name));
+    row.user = std::string(platform::os::FieldText(user.userName, sizeof user.userName));
     row.major = major;
     row.minor = minor;
     row.content = content;
@@ -141,7 +141,7 @@ void WriteOperationLog(int32_t major, LogMinorType minor, const std::string& con
 }
 
 int LogTypeTextId(int32_t major, LogMinorType minor) {
-    static const int alarm[] = {899, 379, 380, 331, 1041, 434};
+    static const int alarm[] = {899, 379, 380, 331, 434, 1041};
     static const int operate[] = {898, 346, 343, 674, 675, 448, 880, 292,
                                   881, 754, 419, 420, 443, 657, 373, 298};
     if (major == LOG_MAJOR_ALARM && minor >= 0 && minor < 6)
@@ -183,30 +183,6 @@ std::string LogCutoffTime(int64_t utcSecondsNow, int days) {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &cut);
     return buf;
-}
-
-bool SearchOperationLog(const std::string& from, const std::string& to, std::vector<LogRow>* out) {
-    FlushOperationLog();
-    CADODB db;
-    if (!db.OpenLogDatabase())
-        return false;
-    auto rs = db.Query("SELECT Log_Time, Log_Operate_User, Log_Major_Type, Log_Minor_Type,"
-                       " Log_Content FROM C_LOG_INFO WHERE Log_Time >= ? AND Log_Time <= ?"
-                       " ORDER BY Log_Time",
-                       {from, to});
-    if (!rs)
-        return false;
-    out->clear();
-    for (size_t r = 0; r < rs->RowCount(); ++r) {
-        LogRow row;
-        row.time = rs->GetText(r, "Log_Time");
-        row.user = rs->GetText(r, "Log_Operate_User");
-        row.major = static_cast<int32_t>(rs->GetInt(r, "Log_Major_Type"));
-        row.minor = static_cast<int32_t>(rs->GetInt(r, "Log_Minor_Type"));
-        row.content = rs->GetText(r, "Log_Content");
-        out->push_back(std::move(row));
-    }
-    return true;
 }
 
 bool PurgeOperationLog(uint32_t alarmLogCode, uint32_t operationLogCode) {

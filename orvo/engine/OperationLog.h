@@ -22,18 +22,48 @@ enum LogMajorType : int32_t {
     LOG_MAJOR_OPERATE = 2, ///< operation log
 };
 
-/** Minor types (0 = all kinds of the major type in searches). Alarm: 1 motion,
- *  2 sensor, 3 video loss, 4 PIR, 5 other. Operation: 1 live, 2 PTZ,
- *  3 remote replay, 4 remote backup, 5 remote config, 6 remote control,
- *  7 live snap, 8 replay snap, 9 local record, 10 local config, 11 device
- *  manage, 12 user manage, 13 log search, 14 login, 15 exit. */
+/** Minor types, per major type; 0 stands for every kind of the major type in
+ *  searches. The log search lists them in this order, each list's position
+ *  being the minor type (see LogTypeTextId for their texts). */
 using LogMinorType = int32_t;
+
+enum : LogMinorType {
+    LOG_ALARM_MOTION = 1,
+    LOG_ALARM_SENSOR = 2,
+    LOG_ALARM_VIDEO_LOSS = 3,
+    LOG_ALARM_OTHER = 4, ///< disk events and other alarms
+    LOG_ALARM_PIR = 5,
+};
+
+enum : LogMinorType {
+    LOG_OP_LIVE = 1,
+    LOG_OP_PTZ = 2,
+    LOG_OP_REMOTE_REPLAY = 3,
+    LOG_OP_REMOTE_BACKUP = 4,
+    LOG_OP_REMOTE_CONFIG = 5,
+    LOG_OP_REMOTE_CONTROL = 6,
+    LOG_OP_LIVE_SNAP = 7,
+    LOG_OP_REPLAY_SNAP = 8,
+    LOG_OP_LOCAL_RECORD = 9,
+    LOG_OP_LOCAL_CONFIG = 10,
+    LOG_OP_DEVICE_MANAGE = 11,
+    LOG_OP_USER_MANAGE = 12,
+    LOG_OP_LOG_SEARCH = 13,
+    LOG_OP_LOGIN = 14,
+    LOG_OP_EXIT = 15,
+};
 
 /** Queues one row: now, the current operator's name, major, minor, content. */
 void WriteOperationLog(int32_t major, LogMinorType minor, const std::string& content);
 
-/** The language text id that names a log type (e.g. 2/5 -> 448 "Remote
- *  Config"), -1 for an unknown pair. */
+/** The language text id that names a log type, -1 for an unknown pair:
+ *  alarm 0 899 "All Alarm", 1 379 "Motion", 2 380 "Sensor", 3 331 "Video
+ *  Loss", 4 434 "Other Alarm", 5 1041 "PIR"; operation 0 898 "All Operation",
+ *  1 346 "Live", 2 343 "PTZ", 3 674 "Remote Replay", 4 675 "Remote Backup",
+ *  5 448 "Remote Config", 6 880 "Remote Control", 7 292 "Live Snap", 8 881
+ *  "Replay Snap", 9 754 "Local Record", 10 419 "Local Config", 11 420 "Device
+ *  Manage", 12 443 "User Manage", 13 657 "Log Search", 14 373 "Login",
+ *  15 298 "Exit". */
 int LogTypeTextId(int32_t major, LogMinorType minor);
 
 namespace orvo::engine {
@@ -53,6 +83,7 @@ std::string FormatLogTime(int64_t utcSeconds);
 /** The cut-off text of the purge: local now minus days whole days. */
 std::string LogCutoffTime(int64_t utcSecondsNow, int days);
 
+/** One row of C_LOG_INFO. */
 struct LogRow {
     std::string time;
     std::string user;
@@ -60,9 +91,6 @@ struct LogRow {
     int32_t minor = 0;
     std::string content;
 };
-
-/** Rows whose Log_Time lies between from and to, both included, in time order. */
-bool SearchOperationLog(const std::string& from, const std::string& to, std::vector<LogRow>* out);
 
 /**
  * The retention purge for keeping codes (0 = 1 day, 1 = 15 days, 2 = 30 days,

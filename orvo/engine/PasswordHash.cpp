@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <string.h>
 #include <sys/random.h>
 
 namespace orvo::engine {
@@ -116,6 +117,10 @@ public:
             ipad[i] = k[i] ^ 0x36, opad[i] = k[i] ^ 0x5c;
         m_inner.Update(ipad, 64);
         m_outer.Update(opad, 64);
+        // The password must not stay behind on the stack.
+        ::explicit_bzero(k, sizeof k);
+        ::explicit_bzero(ipad, sizeof ipad);
+        ::explicit_bzero(opad, sizeof opad);
     }
     void Mac(const uint8_t* data, size_t size, uint8_t out[32]) const {
         Sha256State inner = m_inner;
@@ -174,6 +179,44 @@ std::vector<uint8_t> RandomSalt() {
     return salt;
 }
 
+struct StoredForm {
+    uint32_t iterations = 0;
+    std::vector<uint8_t> salt;
+    std::vector<uint8_t> hash;
+};
+
+// The stored form, parsed whole: tag, count, "$", 32 hex digits, "$", 64 hex
+// digits and nothing else. A value that does not parse is not a hash.
+bool ParseStoredForm(std::string_view stored, StoredForm* out) {
+    if (!stored.starts_with(kTag))
+        return false;
+    const std::string_view rest = stored.substr(sizeof kTag - 1);
+    const size_t d1 = rest.find('$');
+    if (d1 == std::string_view::npos)
+        return false;
+    constexpr size_t kSaltDigits = 2 * kSaltSize, kHashDigits = 2 * kHashSize;
+    const std::string_view countText = rest.substr(0, d1);
+    if (countText.empty() || countText.size() > 8 ||
+        rest.size() != d1 + 1 + kSaltDigits + 1 + kHashDigits || rest[d1 + 1 + kSaltDigits] != '$')
+        return false;
+    const std::string_view saltText = rest.substr(d1 + 1, kSaltDigits);
+    const std::string_view hashText = rest.substr(d1 + 2 + kSaltDigits);
+    uint32_t iterations = 0;
+    for (char c : countText) {
+        if (c < '0' || c > '9')
+            return false;
+        iterations = iterations * 10 + static_cast<uint32_t>(c - '0');
+    }
+    StoredForm form;
+    form.iterations = iterations;
+    if (iterations < 1 || iterations > kMaxIterations || !FromHex(saltText, &form.salt) ||
+        !FromHex(hashText, &form.hash))
+        return false;
+    if (out)
+        *out = std::move(form);
+    return true;
+}
+
 } // namespace
 
 std::vector<uint8_t> Sha256(const uint8_t* data, size_t size) {
@@ -213,7 +256,7 @@ uint32_t PasswordHashIterations() {
     return g_iterations;
 }
 
-std::string HashPassword(std::string_view password) {
+std::string MakeStoredPassword(std::string_view password) {
     const uint32_t iterations = g_iterations;
     const std::vector<uint8_t> salt = RandomSalt();
     return std::string(kTag) + std::to_string(iterations) + "$" + Hex(salt) + "$" +
@@ -221,37 +264,32 @@ std::string HashPassword(std::string_view password) {
 }
 
 bool IsPasswordHash(std::string_view stored) {
-    return stored.starts_with(kTag);
+    return ParseStoredForm(stored, nullptr);
 }
 
-bool VerifyPasswordHash(std::string_view stored, std::string_view password) {
-    if (!IsPasswordHash(stored))
-        return false;
-    std::string_view rest = stored.substr(sizeof kTag - 1);
-    const size_t d1 = rest.find('$');
-    if (d1 == std::string_view::npos)
-        return false;
-    const size_t d2 = rest.find('$', d1 + 1);
-    if (d2 == std::string_view::npos)
-        return false;
-    const std::string_view countText = rest.substr(0, d1);
-    if (countText.empty() || countText.size() > 8)
-        return false;
-    uint32_t iterations = 0;
-    for (char c : countText) {
-        if (c < '0' || c > '9')
-            return false;
-        iterations = iterations * 10 + static_cast<uint32_t>(c - '0');
-    }
-    std::vector<uint8_t> salt, expected;
-    if (iterations < 1 || iterations > kMaxIterations ||
-        !FromHex(rest.substr(d1 + 1, d2 - d1 - 1), &salt) ||
-        !FromHex(rest.substr(d2 + 1), &expected) || expected.size() != kHashSize)
-        return false;
-    const std::vector<uint8_t> actual = Pbkdf2HmacSha256(password, salt, iterations, kHashSize);
+bool PlainEquals(std::string_view a, std::string_view b) {
+    // Same time for every position of a difference.
+    uint8_t diff = a.size() == b.size() ? 0 : 1;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        diff |= static_cast<uint8_t>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+void WipeSecret(std::string* secret) {
+    secret->resize(secret->capacity()); // the bytes past the end may hold an older value
+    ::explicit_bzero(secret->data(), secret->size());
+    secret->clear();
+}
+
+bool CheckStoredPassword(std::string_view stored, std::string_view typed) {
+    StoredForm form;
+    if (!ParseStoredForm(stored, &form))
+        return PlainEquals(stored, typed);
+    const std::vector<uint8_t> actual =
+        Pbkdf2HmacSha256(typed, form.salt, form.iterations, kHashSize);
     uint8_t diff = 0;
     for (size_t i = 0; i < kHashSize; ++i)
-        diff |= actual[i] ^ expected[i];
+        diff |= actual[i] ^ form.hash[i];
     return diff == 0;
 }
 

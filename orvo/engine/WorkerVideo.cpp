@@ -1,6 +1,7 @@
 #include "WorkerVideo.h"
 
 #include "CDeviceTreeManager.h"
+#include "media/H264Decoder.h"
 #include "os/OsHelpers.h"
 
 #include <brenlow/Brenlow.h>
@@ -26,7 +27,7 @@ bool HoldsKeyPicture(const uint8_t* data, uint32_t length) {
         if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
             continue;
         const uint8_t type = data[i + 3] & 0x1F;
-        if (type == 5 || type == 7)
+        if (type == platform::media::kNalIdrSlice || type == platform::media::kNalSequenceSet)
             return true;
         i += 2;
     }
@@ -66,6 +67,12 @@ bool ApplyVideoFormat(uint32_t nodeId, uint32_t channel, int32_t source, BITMAPI
     return true;
 }
 
+void ShowDecodedPicture(int32_t deviceId, uint16_t channel, int32_t source,
+                        const decode_frameInfo& picture) {
+    DISPLAY_VideoOut(static_cast<uint32_t>(deviceId), channel, static_cast<uint16_t>(source),
+                     picture.data, static_cast<int32_t>(picture.size));
+}
+
 bool ReadFormatFrame(const _sorvane_frame_info& info, const uint8_t* data, bool camera,
                      FormatFrame* out) {
     if (!data)
@@ -82,7 +89,7 @@ bool ReadFormatFrame(const _sorvane_frame_info& info, const uint8_t* data, bool 
     out->picture = behind > 0 ? data + kVideoFormatSize : nullptr;
     out->pictureLength = behind;
     out->pictureInfo = info;
-    out->pictureInfo.frameType = kFrameVideo;
+    out->pictureInfo.frameType = kFrameTypeVideo;
     out->pictureInfo.dataLength = behind;
     out->pictureInfo.width =
         out->header.biWidth > 0 ? static_cast<uint32_t>(out->header.biWidth) : 0;

@@ -16,6 +16,7 @@
 #include "sorvane/Sorvane.h"
 
 #include <brenlow/BitmapInfoHeader.h>
+#include <brenlow/Brenlow.h>
 
 #include <cstdint>
 #include <vector>
@@ -23,12 +24,6 @@
 class CDeviceTreeManager;
 
 namespace worker_video {
-
-/** Frame types of the device library's frame descriptor. */
-constexpr uint32_t kFrameVideo = 1;
-constexpr uint32_t kFrameAudio = 2;
-constexpr uint32_t kFrameVideoFormat = 5;
-constexpr uint32_t kFrameAudioFormat = 6;
 
 /** The BITMAPINFOHEADER at the start of a video format frame. */
 constexpr uint32_t kVideoFormatSize = 40;
@@ -55,6 +50,15 @@ BITMAPINFOHEADER H264Format(uint32_t width, uint32_t height);
 /** Sets a stream's input format at the decoder and the decoder's output
  *  format at the display; false when the decoder has no such stream (yet). */
 bool ApplyVideoFormat(uint32_t nodeId, uint32_t channel, int32_t source, BITMAPINFOHEADER header);
+
+/**
+ * The decoded-frame glue: hands one of Brenlow's pictures to its display port
+ * (DISPLAY_VideoOut with the stream key, the picture's data and size) and
+ * does nothing else. The port's format is ApplyVideoFormat's, set at the
+ * stream's format frame. Runs on a decoding thread; touches no other state.
+ */
+void ShowDecodedPicture(int32_t deviceId, uint16_t channel, int32_t source,
+                        const decode_frameInfo& picture);
 
 /** A video format frame: its header and the picture that follows it. */
 struct FormatFrame {

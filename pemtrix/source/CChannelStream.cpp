@@ -435,8 +435,7 @@ void CChannelStream::TcpLoop() {
             // A partial pack carries at most 1400 bytes; a longer one is not
             // camera traffic: its frame is dropped, the stream goes on.
             if (head.packSize > kMaxPackData) {
-                assembler.Reset();
-                result = CFrameAssembler::Result::kDropped;
+                result = assembler.Refuse(head);
             } else {
                 result = assembler.AddPart(head, pack.data());
             }
@@ -445,6 +444,13 @@ void CChannelStream::TcpLoop() {
         if (result == CFrameAssembler::Result::kComplete) {
             Deliver(assembler.Frame(), false);
             assembler.Reset();
+        }
+        if (assembler.OutOfStep()) {
+            write_debug_log("[LINE:%d], [%s] no whole frame in %llu bytes, exit recvthread",
+                            __LINE__, m_session.ip.c_str(),
+                            static_cast<unsigned long long>(CFrameAssembler::kOutOfStepBytes));
+            CloseStreamSocket(); // the camera sees the stream end
+            break;
         }
     }
     Ended();

@@ -20,7 +20,14 @@ CFrameAssembler::Result CFrameAssembler::Drop() {
     return Result::kDropped;
 }
 
+CFrameAssembler::Result CFrameAssembler::Refuse(const PackHead& head) {
+    Count(head);
+    Reset();
+    return Result::kDropped;
+}
+
 CFrameAssembler::Result CFrameAssembler::AddPart(const PackHead& head, const uint8_t* data) {
+    Count(head);
     if (Complete())
         Reset(); // the last delivered frame
     if (m_gathering && head.frameId != m_frameId) {
@@ -51,10 +58,11 @@ CFrameAssembler::Result CFrameAssembler::AddPart(const PackHead& head, const uin
     if (head.packSize > 0)
         std::memcpy(m_buffer.data() + m_filled, data, head.packSize);
     m_filled += head.packSize;
-    return m_filled == m_expected ? Result::kComplete : Result::kPending;
+    return m_filled == m_expected ? Completed() : Result::kPending;
 }
 
 CFrameAssembler::Result CFrameAssembler::AddWhole(const PackHead& head, const uint8_t* data) {
+    Count(head);
     if (m_gathering && !Complete() && m_filled > 0)
         ++m_dropped;
     Reset();
@@ -68,7 +76,7 @@ CFrameAssembler::Result CFrameAssembler::AddWhole(const PackHead& head, const ui
     m_frameId = head.frameId;
     m_expected = head.packSize;
     m_filled = head.packSize;
-    return Result::kComplete;
+    return Completed();
 }
 
 } // namespace pemtrix

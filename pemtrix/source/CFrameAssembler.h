@@ -10,6 +10,11 @@
  * announcing more than the buffer holds, or a pack that would gather past the
  * announced length, drops the frame (nothing is written past the buffer).
  *
+ * A stream that lost step (a pack header read from inside another pack) only
+ * ever gives packs that drop; once more than kOutOfStepBytes have arrived
+ * since the last complete frame, OutOfStep() tells the reader to end the
+ * connection, as no camera frame is that long.
+ *
  * Pure: bytes in, frames out; one thread uses an object at a time.
  */
 #include "MediaHeads.h"
@@ -27,6 +32,10 @@ public:
         kComplete, // Frame() holds a whole frame until the next Add or Reset
         kDropped,  // the pack (and any unfinished frame) was dropped
     };
+
+    /** Pack bytes (headers included) with no complete frame that mean the
+     *  stream is out of step: three of the largest frames. */
+    static constexpr uint64_t kOutOfStepBytes = 3ull * kMaxFrameBytes;
 
     explicit CFrameAssembler(uint32_t maxFrameBytes = kMaxFrameBytes);
 
@@ -49,12 +58,22 @@ public:
 
     /** Forgets the frame being gathered. */
     void Reset();
+    /** A pack the reader refused itself: its bytes count towards OutOfStep
+     *  and the frame being gathered is forgotten. */
+    Result Refuse(const PackHead& head);
+    /** No frame completed in more than kOutOfStepBytes of packs. */
+    bool OutOfStep() const { return m_sinceComplete > kOutOfStepBytes; }
 
     /** Frames dropped so far (unfinished, oversized or overrun). */
     uint64_t Dropped() const { return m_dropped; }
 
 private:
     Result Drop();
+    void Count(const PackHead& head) { m_sinceComplete += kPackHeadSize + head.packSize; }
+    Result Completed() {
+        m_sinceComplete = 0;
+        return Result::kComplete;
+    }
 
     std::vector<uint8_t> m_buffer;
     uint32_t m_max;
@@ -63,6 +82,7 @@ private:
     uint32_t m_expected = 0;
     uint32_t m_filled = 0;
     uint64_t m_dropped = 0;
+    uint64_t m_sinceComplete = 0; // pack bytes since the last complete frame
 };
 
 } // namespace pemtrix

@@ -150,6 +150,8 @@ void CRemotePlay::Loop() {
                 callback(frame.data(), static_cast<int32_t>(frame.size()), user);
             assembler.Reset();
         }
+        if (assembler.OutOfStep())
+            break; // the stream lost step: ended as by an error
     }
     if (!m_stop.load())
         Finish(); // an error or the end of the recording, not a stop

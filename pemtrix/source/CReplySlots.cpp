@@ -32,6 +32,9 @@ bool CReplySlots::Push(int slot, ControlMessage message) {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.waiters == 0)
             return false;
+        // A wait takes the newest reply and drops the older ones, so only the
+        // newest is kept: a camera flooding a waited-on slot costs one reply.
+        s.queue.clear();
         s.queue.push_back(std::move(message));
         ++s.pushes;
     }

@@ -50,7 +50,8 @@ public:
 
     /**
      * Used by the receive thread: queues the message when the slot has a
-     * waiter and wakes the waiters; otherwise drops it. True when queued.
+     * waiter (in place of any older one still queued) and wakes the waiters;
+     * otherwise drops it. True when queued.
      */
     bool Push(int slot, ControlMessage message);
 
@@ -75,7 +76,7 @@ private:
     struct Slot {
         mutable std::mutex mutex;
         std::condition_variable cond;
-        std::vector<ControlMessage> queue; // arrival order; allocates only when used
+        std::vector<ControlMessage> queue; // the newest reply; allocates only when used
         int waiters = 0;
         uint64_t pushes = 0; // counts queued replies, to tell a stolen reply from no reply
     };

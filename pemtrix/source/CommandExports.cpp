@@ -2,6 +2,7 @@
 // storage, logs, Wi-Fi scan, file lists, PTZ, restarts, defaults,
 // configuration export and import, transparent pass-through, callbacks.
 #include "CommandCodes.h"
+#include "ConfigFileCheck.h"
 #include "PemtrixLog.h"
 #include "Requests.h"
 #include "ServerInfo.h"
@@ -384,22 +385,17 @@ PEMTRIX_API int32_t kv_net_inputFileCmd(int32_t handle, const char* path) {
         const auto size = std::filesystem::file_size(path, ec);
         return (!ec && size > kConfigHeaderSize + kMaxPayload) ? KV_ERR_CONFIG_LENGTH : -1;
     }
-    if (file.size() < kConfigHeaderSize)
-        return -1;
-    const uint32_t deviceType = GetU32(file.data());
-    const uint32_t length = GetU32(file.data() + 8);
-    if (length > kMaxPayload || length != file.size() - kConfigHeaderSize) {
+    const ConfigFileCheck check = CheckConfigFile(file, op->deviceType);
+    if (check.result == KV_ERR_CONFIG_LENGTH)
         write_debug_log("[%s] configuration file length %u does not match its %zu data bytes",
-                        op->ip.c_str(), length, file.size() - kConfigHeaderSize);
-        return KV_ERR_CONFIG_LENGTH;
-    }
-    if (deviceType != op->deviceType) {
+                        op->ip.c_str(), check.length, file.size() - kConfigHeaderSize);
+    else if (check.result == KV_ERR_CONFIG_DEVICE_TYPE)
         write_debug_log("[%s] configuration of device type 0x%08X refused by device type 0x%08X",
-                        op->ip.c_str(), deviceType, op->deviceType);
-        return KV_ERR_CONFIG_DEVICE_TYPE;
-    }
+                        op->ip.c_str(), check.deviceType, op->deviceType);
+    if (check.result != 0)
+        return check.result;
     return RequestSendBlock(*op, IPC_CMD_IMPORT_CONFIG, 0, CommandSlot(IPC_CMD_IMPORT_CONFIG),
-                            file.data() + kConfigHeaderSize, length);
+                            file.data() + kConfigHeaderSize, check.length);
 }
 
 PEMTRIX_API int32_t kv_net_startBidiTransparentCmd(int32_t handle, uint32_t a, uint32_t b,

@@ -294,29 +294,33 @@ PEMTRIX_API int32_t kv_net_upgradeSystem(int32_t handle, const char* path) {
     SessionOp op(server->Session());
     if (!op)
         return -1;
-    std::ifstream in(path, std::ios::binary);
+    // The size is checked before anything is read, and the file is streamed
+    // chunk by chunk: a firmware file is never held in memory whole.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return -1;
-    std::vector<uint8_t> firmware((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    if (firmware.size() > 0xFFFFFFFFu)
+    const std::streamoff length = in.tellg();
+    if (length < 0 || static_cast<uint64_t>(length) > 0xFFFFFFFFu || !in.seekg(0))
         return -1;
+    const uint64_t total = static_cast<uint64_t>(length);
     CDataLink link(*op, 0);
     uint8_t size[4];
-    PutU32(size, static_cast<uint32_t>(firmware.size()));
+    PutU32(size, static_cast<uint32_t>(total));
     std::vector<uint8_t> answer;
     if (!link.Request(IPC_DATA_UPGRADE, size, sizeof size, &answer))
         return -1;
     const int fd = link.Socket();
     uint8_t chunk[kPackHeadSize + kMaxPackData];
     uint32_t index = 0;
-    for (size_t at = 0; at < firmware.size(); at += kMaxPackData, ++index) {
-        const size_t n = std::min<size_t>(kMaxPackData, firmware.size() - at);
+    for (uint64_t at = 0; at < total; at += kMaxPackData, ++index) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kMaxPackData, total - at));
         PackHead head;
         head.packSize = static_cast<uint32_t>(n);
         head.word16 = index;
         EncodePackHead(head, chunk);
-        std::memcpy(chunk + kPackHeadSize, firmware.data() + at, n);
+        if (!in.read(reinterpret_cast<char*>(chunk + kPackHeadSize),
+                     static_cast<std::streamsize>(n)))
+            return -1; // the file shrank while it was sent
         if (!SendAllWithin(fd, chunk, kPackHeadSize + n, kDataSilenceMs))
             return -1;
     }

@@ -40,6 +40,8 @@ public:
 
     /** 0xFFFF is full scale; left is used for mono. */
     void SetVolume(uint16_t left, uint16_t right);
+    /** The volume last set: left in the low 16 bits, right in the high 16 bits. */
+    uint32_t Volume() const { return m_volume.load(); }
 
     /** Stops the sound, returns every queued block through done, joins. */
     void Close();

@@ -43,6 +43,8 @@ public:
     /** Low 16 bits the left volume, high 16 bits the right (0xFFFF loudest);
      *  1 when set, 0 when the player is not open. */
     int SetVolume(uint32_t volume);
+    /** The volume of the device in SetVolume's form (0xFFFFFFFF until one is set). */
+    uint32_t GetVolume() const { return m_player.Volume(); }
 
     /** Stops the sound, releases the buffers and closes the device; safe when closed. */
     void Close();

@@ -73,17 +73,17 @@ H264Decoder::UnitStart H264Decoder::NoteParameterSets(const uint8_t* data, size_
         if (header >= length)
             break;
         const int type = data[header] & 0x1F;
-        if (type == 1 || type == 5) {
-            start.idr = type == 5;
+        if (type == kNalSlice || type == kNalIdrSlice) {
+            start.idr = type == kNalIdrSlice;
             break; // parameter sets come before the slices
         }
         const size_t end = nextStart(header);
-        if (type == 7 || type == 8) {
+        if (type == kNalSequenceSet || type == kNalPictureSet) {
             static constexpr uint8_t kStart[4] = {0, 0, 0, 1};
-            std::vector<uint8_t>& set = type == 7 ? m_sequenceSet : m_pictureSet;
+            std::vector<uint8_t>& set = type == kNalSequenceSet ? m_sequenceSet : m_pictureSet;
             set.assign(kStart, kStart + 4);
             set.insert(set.end(), data + header, data + end);
-            start.sequenceSet = start.sequenceSet || type == 7;
+            start.sequenceSet = start.sequenceSet || type == kNalSequenceSet;
         }
         i = end;
     }

@@ -23,6 +23,15 @@ struct AVPacket;
 
 namespace platform::media {
 
+/** H.264 NAL unit types (the low 5 bits of a NAL unit's first byte) that the
+ *  program looks at. */
+enum H264NalType : int {
+    kNalSlice = 1,
+    kNalIdrSlice = 5,
+    kNalSequenceSet = 7,
+    kNalPictureSet = 8,
+};
+
 /** The planes of the most recent decoded picture (8-bit 4:2:0). */
 struct H264Picture {
     const uint8_t* y = nullptr;

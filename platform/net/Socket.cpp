@@ -42,7 +42,7 @@ int PollOne(int fd, short events, int timeoutMs) {
     }
 }
 
-}  // namespace
+} // namespace
 
 bool ParseIpv4(const char* text, uint32_t* address) {
     if (!text)
@@ -199,8 +199,12 @@ bool RecvAll(int fd, void* buffer, size_t size, int timeoutMs) {
     return true;
 }
 
-int WaitReadable(int fd, int timeoutMs) { return PollOne(fd, POLLIN, timeoutMs); }
-int WaitWritable(int fd, int timeoutMs) { return PollOne(fd, POLLOUT, timeoutMs); }
+int WaitReadable(int fd, int timeoutMs) {
+    return PollOne(fd, POLLIN, timeoutMs);
+}
+int WaitWritable(int fd, int timeoutMs) {
+    return PollOne(fd, POLLOUT, timeoutMs);
+}
 
 bool WouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
@@ -294,4 +298,4 @@ bool MacOfLocalAddress(uint32_t address, uint8_t mac[6]) {
     return found;
 }
 
-}  // namespace platform::net
+} // namespace platform::net

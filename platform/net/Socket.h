@@ -72,4 +72,4 @@ int AcceptWait(int listener, int timeoutMs);
  *  when none is found (loopback has an all-zero MAC). */
 bool MacOfLocalAddress(uint32_t address, uint8_t mac[6]);
 
-}  // namespace platform::net
+} // namespace platform::net

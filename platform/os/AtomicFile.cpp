@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -9,10 +10,46 @@
 
 namespace platform::os {
 
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : ".";
+}
+
+/** ".<name>." : what every temporary of path starts with (mkstemp adds six characters). */
+std::string TemporaryPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".";
+}
+
+} // namespace
+
+int RemoveStaleTemporaries(const std::filesystem::path& path, int maxAgeSeconds) {
+    const std::string prefix = TemporaryPrefix(path);
+    const auto oldest =
+        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(maxAgeSeconds);
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code fileEc;
+        if (!entry.is_regular_file(fileEc) || entry.last_write_time(fileEc) > oldest || fileEc)
+            continue;
+        if (std::filesystem::remove(entry.path(), fileEc))
+            ++removed;
+    }
+    return removed;
+}
+
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> data,
                      unsigned mode) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const std::filesystem::path folder = FolderOf(path);
+    // A write killed between create and rename left its temporary (perhaps a
+    // full copy of a file with passwords): clear those of this name first.
+    RemoveStaleTemporaries(path);
+    std::string name = TemporaryPrefix(path) + "XXXXXX";
+    std::string tmpl = (folder / name).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
         return false;
@@ -69,4 +106,4 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* out,
     return ok;
 }
 
-}  // namespace platform::os
+} // namespace platform::os

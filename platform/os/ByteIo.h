@@ -16,12 +16,16 @@
 
 namespace platform::os {
 
-inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t GetU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t GetU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-inline int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
+inline int32_t GetI32(const uint8_t* p) {
+    return static_cast<int32_t>(GetU32(p));
+}
 inline uint64_t GetU64(const uint8_t* p) {
     return static_cast<uint64_t>(GetU32(p)) | (static_cast<uint64_t>(GetU32(p + 4)) << 32);
 }
@@ -35,7 +39,9 @@ inline void PutU32(uint8_t* p, uint32_t v) {
     p[2] = static_cast<uint8_t>(v >> 16);
     p[3] = static_cast<uint8_t>(v >> 24);
 }
-inline void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }
+inline void PutI32(uint8_t* p, int32_t v) {
+    PutU32(p, static_cast<uint32_t>(v));
+}
 inline void PutU64(uint8_t* p, uint64_t v) {
     PutU32(p, static_cast<uint32_t>(v));
     PutU32(p + 4, static_cast<uint32_t>(v >> 32));
@@ -46,8 +52,7 @@ inline void PutU64(uint8_t* p, uint64_t v) {
 class ByteReader {
 public:
     explicit ByteReader(std::span<const uint8_t> data) : m_data(data) {}
-    ByteReader(const void* data, size_t size)
-        : m_data(static_cast<const uint8_t*>(data), size) {}
+    ByteReader(const void* data, size_t size) : m_data(static_cast<const uint8_t*>(data), size) {}
 
     bool ok() const { return !m_failed; }
     size_t pos() const { return m_pos; }
@@ -170,4 +175,4 @@ private:
     bool m_failed = false;
 };
 
-}  // namespace platform::os
+} // namespace platform::os

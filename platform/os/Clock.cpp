@@ -18,11 +18,15 @@ int64_t RealMonoMicros() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+} // namespace
 
-int64_t UtcMicros() { return RealUtcMicros() + g_utcOffsetUs.load(std::memory_order_relaxed); }
+int64_t UtcMicros() {
+    return RealUtcMicros() + g_utcOffsetUs.load(std::memory_order_relaxed);
+}
 
-int64_t MonoMicros() { return RealMonoMicros() + g_monoOffsetUs.load(std::memory_order_relaxed); }
+int64_t MonoMicros() {
+    return RealMonoMicros() + g_monoOffsetUs.load(std::memory_order_relaxed);
+}
 
 void TestClock::Advance(int64_t ms) {
     if (ms <= 0)
@@ -31,11 +35,13 @@ void TestClock::Advance(int64_t ms) {
     g_utcOffsetUs.fetch_add(ms * 1000);
 }
 
-void TestClock::ShiftUtc(int64_t ms) { g_utcOffsetUs.fetch_add(ms * 1000); }
+void TestClock::ShiftUtc(int64_t ms) {
+    g_utcOffsetUs.fetch_add(ms * 1000);
+}
 
 void TestClock::Reset() {
     // The monotonic clock never goes back, even on reset: keep its offset.
     g_utcOffsetUs.store(0);
 }
 
-}  // namespace platform::os
+} // namespace platform::os

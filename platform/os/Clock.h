@@ -9,12 +9,12 @@
  * Timed waits built on WaitFor/WaitUntil wake at most kWaitSliceMs after the
  * clock has been moved past their deadline.
  */
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <algorithm>
 
 namespace platform::os {
 
@@ -25,8 +25,12 @@ constexpr int64_t kWaitSliceMs = 10;
 int64_t UtcMicros();
 /** Monotonic microseconds (arbitrary origin), including the test offset. */
 int64_t MonoMicros();
-inline int64_t MonoMillis() { return MonoMicros() / 1000; }
-inline int64_t UtcMillis() { return UtcMicros() / 1000; }
+inline int64_t MonoMillis() {
+    return MonoMicros() / 1000;
+}
+inline int64_t UtcMillis() {
+    return UtcMicros() / 1000;
+}
 
 /** Test control of the clocks; every member is thread-safe. */
 class TestClock {
@@ -66,8 +70,7 @@ bool WaitFor(std::condition_variable& cond, std::unique_lock<std::mutex>& lock, 
  * Sleeps until the monotonic clock reaches deadlineMs or *running turns 0.
  * Returns false when stopped early by the flag.
  */
-template <class Flag>
-bool SleepUntil(int64_t deadlineMs, const Flag* running) {
+template <class Flag> bool SleepUntil(int64_t deadlineMs, const Flag* running) {
     while (MonoMillis() < deadlineMs) {
         if (running && !*running)
             return false;
@@ -78,4 +81,4 @@ bool SleepUntil(int64_t deadlineMs, const Flag* running) {
     return !(running && !*running);
 }
 
-}  // namespace platform::os
+} // namespace platform::os

@@ -36,11 +36,15 @@ std::filesystem::path PathFor(const char* prefix, const struct tm& fields) {
     return ProgramFolder() / "varnel_log" / name;
 }
 
-}  // namespace
+} // namespace
 
-int ReadIsLog() { return ReadIniInt(ProgramFolder() / "Config.ini", "WRITELOG", "ISLOG", 1); }
+int ReadIsLog() {
+    return ReadIniInt(ProgramFolder() / "Config.ini", "WRITELOG", "ISLOG", 1);
+}
 
-std::filesystem::path DebugLogPath(const char* prefix) { return PathFor(prefix, Now().fields); }
+std::filesystem::path DebugLogPath(const char* prefix) {
+    return PathFor(prefix, Now().fields);
+}
 
 void AppendDebugLogV(const char* prefix, const char* format, va_list args) {
     static thread_local char message[10240];
@@ -59,4 +63,4 @@ void AppendDebugLogV(const char* prefix, const char* format, va_list args) {
     std::fclose(f);
 }
 
-}  // namespace platform::os
+} // namespace platform::os

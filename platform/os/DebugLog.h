@@ -26,4 +26,4 @@ void AppendDebugLogV(const char* prefix, const char* format, va_list args);
 /** The path of today's file for a prefix (for tests). */
 std::filesystem::path DebugLogPath(const char* prefix);
 
-}  // namespace platform::os
+} // namespace platform::os

@@ -16,8 +16,7 @@
 
 namespace platform::os {
 
-template <class T>
-class HandleTable {
+template <class T> class HandleTable {
 public:
     static constexpr uint32_t kMaxSlots = 0xFFFF;
 
@@ -112,4 +111,4 @@ private:
     uint32_t m_maxSlots;
 };
 
-}  // namespace platform::os
+} // namespace platform::os

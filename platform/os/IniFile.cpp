@@ -18,8 +18,7 @@ std::string Trim(const std::string& s) {
 }
 
 bool SameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -38,7 +37,8 @@ bool Lookup(const std::filesystem::path& file, const std::string& section, const
             continue;
         if (line.front() == '[') {
             const size_t close = line.find(']');
-            inSection = close != std::string::npos && SameNoCase(Trim(line.substr(1, close - 1)), section);
+            inSection =
+                close != std::string::npos && SameNoCase(Trim(line.substr(1, close - 1)), section);
             continue;
         }
         if (!inSection)
@@ -54,7 +54,7 @@ bool Lookup(const std::filesystem::path& file, const std::string& section, const
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int ReadIniInt(const std::filesystem::path& file, const std::string& section,
                const std::string& key, int def) {
@@ -74,4 +74,4 @@ std::string ReadIniString(const std::filesystem::path& file, const std::string& 
     return Lookup(file, section, key, &value) ? value : def;
 }
 
-}  // namespace platform::os
+} // namespace platform::os

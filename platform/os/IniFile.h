@@ -14,4 +14,4 @@ int ReadIniInt(const std::filesystem::path& file, const std::string& section,
 std::string ReadIniString(const std::filesystem::path& file, const std::string& section,
                           const std::string& key, const std::string& def);
 
-}  // namespace platform::os
+} // namespace platform::os

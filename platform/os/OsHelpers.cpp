@@ -7,8 +7,12 @@
 #include <thread>
 
 void CriticalSectionInit(CriticalSection*) {}
-void CriticalSectionEnter(CriticalSection* section) { section->mutex.lock(); }
-void CriticalSectionLeave(CriticalSection* section) { section->mutex.unlock(); }
+void CriticalSectionEnter(CriticalSection* section) {
+    section->mutex.lock();
+}
+void CriticalSectionLeave(CriticalSection* section) {
+    section->mutex.unlock();
+}
 void DestroyLock(CriticalSection*) {}
 
 void CEventHandle::Create() {
@@ -66,7 +70,7 @@ void RunThread(ThreadStart start) {
     start.handle->ended.notify_all();
 }
 
-}  // namespace
+} // namespace
 
 ThreadHandle* StartThread(ThreadEntry entry, void* argument, RunningFlag* running) {
     if (running)
@@ -116,9 +120,13 @@ bool IsCurrentThread(const ThreadHandle* handle) {
     return handle && handle->thread.get_id() == std::this_thread::get_id();
 }
 
-int64_t GetUtcSeconds() { return platform::os::UtcMicros() / 1000000; }
+int64_t GetUtcSeconds() {
+    return platform::os::UtcMicros() / 1000000;
+}
 
-int64_t GetUtcMicroseconds() { return platform::os::UtcMicros(); }
+int64_t GetUtcMicroseconds() {
+    return platform::os::UtcMicros();
+}
 
 bool SecondsToCalendar(int64_t seconds, struct tm* fields) {
     std::memset(fields, 0, sizeof(*fields));

@@ -32,4 +32,4 @@ std::filesystem::path ProgramFolder() {
     return base / "orvo";
 }
 
-}  // namespace platform::os
+} // namespace platform::os

@@ -17,4 +17,4 @@ std::filesystem::path ExecutableFolder();
 /** The program folder by the rule above (created when it is the XDG folder). */
 std::filesystem::path ProgramFolder();
 
-}  // namespace platform::os
+} // namespace platform::os

@@ -53,4 +53,4 @@ inline std::string_view FieldText(const char* field, size_t fieldSize) {
     return std::string_view(field, n);
 }
 
-}  // namespace platform::os
+} // namespace platform::os

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-namespace platform::ui {
-
 void CButton::SetCheck(int check) {
     if (m_check != check) {
         m_check = check;
@@ -200,5 +198,3 @@ void CButton::DrawCheck(CDC& dc, bool radio) {
         dc.SetTextColor(RGB(131, 131, 131));
     dc.DrawText(m_text, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
-
-} // namespace platform::ui

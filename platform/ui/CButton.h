@@ -7,8 +7,6 @@
  */
 #include "CWnd.h"
 
-namespace platform::ui {
-
 constexpr UINT BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_GETSTATE = 0x00F2,
                BM_SETSTYLE = 0x00F4, BM_CLICK = 0x00F5;
 constexpr int BST_UNCHECKED = 0, BST_CHECKED = 1;
@@ -45,7 +43,3 @@ protected:
     bool m_pressed = false;
     bool m_pressedInside = false;
 };
-
-} // namespace platform::ui
-
-using platform::ui::CButton;

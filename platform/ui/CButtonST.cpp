@@ -4,8 +4,6 @@
 
 #include "Resources.h"
 
-namespace platform::ui {
-
 CButtonST::CButtonST() {
     m_colors[BTNST_COLOR_BK_IN] = GetSysColor(COLOR_BTNFACE);
     m_colors[BTNST_COLOR_FG_IN] = RGB(0, 0, 0);
@@ -16,8 +14,8 @@ CButtonST::CButtonST() {
 }
 
 DWORD CButtonST::SetBitmaps(UINT inId, COLORREF inKey, UINT outId, COLORREF outKey) {
-    const QImage in = LoadResourceBitmap(inId);
-    const QImage out = outId ? LoadResourceBitmap(outId) : QImage();
+    const QImage in = platform::ui::LoadResourceBitmap(inId);
+    const QImage out = outId ? platform::ui::LoadResourceBitmap(outId) : QImage();
     return SetBitmaps(in, inKey, out, outKey);
 }
 
@@ -173,5 +171,3 @@ void CButtonST::DrawButton(CDC& dc) {
         dc.DrawText(m_text, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 }
-
-} // namespace platform::ui

@@ -11,8 +11,6 @@
 
 #include "CButton.h"
 
-namespace platform::ui {
-
 class CButtonST : public CButton {
 public:
     enum Align {
@@ -62,7 +60,3 @@ protected:
     QImage m_in, m_out;
     COLORREF m_inKey = 0, m_outKey = 0;
 };
-
-} // namespace platform::ui
-
-using platform::ui::CButtonST;

@@ -4,19 +4,12 @@
 
 #include "CWnd.h"
 
-namespace platform::ui {
+using platform::ui::DefaultLogFont;
+using platform::ui::FromQColor;
+using platform::ui::MakeQFont;
+using platform::ui::ToQColor;
 
 namespace {
-
-const LOGFONT& DefaultLogFont() {
-    static const LOGFONT lf = [] {
-        LOGFONT f;
-        f.lfHeight = -11; // "MS Shell Dlg" at 8 points on a 96-dpi screen
-        f.lfFaceName = "MS Shell Dlg";
-        return f;
-    }();
-    return lf;
-}
 
 int QtTextFlags(UINT format) {
     int f = 0;
@@ -278,6 +271,159 @@ BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, i
     return TRUE;
 }
 
+BOOL CDC::AlphaBlend(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
+                     BLENDFUNCTION bf) {
+    if (!src || !src->m_target || !m_target || w <= 0 || h <= 0 || sw <= 0 || sh <= 0 ||
+        bf.BlendOp != AC_SRC_OVER)
+        return FALSE;
+    src->Flush();
+    QImage part = src->m_target->copy(sx + src->m_origin.x, sy + src->m_origin.y, sw, sh)
+                      .convertToFormat(QImage::Format_RGB32);
+    if (sw != w || sh != h)
+        part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The destination pixels under the clip, blended by hand so that every alpha gives the
+    // exact GDI result (QPainter's opacity rounds differently).
+    Flush();
+    QImage& dst = *m_target;
+    const int a = bf.SourceConstantAlpha;
+    QRect clip(m_baseClip.left, m_baseClip.top, m_baseClip.Width(), m_baseClip.Height());
+    if (m_userClip)
+        clip = clip.intersected(m_userClip->boundingRect().translated(m_origin.x, m_origin.y));
+    const QRect to = QRect(x + m_origin.x, y + m_origin.y, w, h).intersected(clip);
+    const auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
+    for (int yy = to.top(); yy <= to.bottom(); ++yy) {
+        auto* line = reinterpret_cast<QRgb*>(dst.scanLine(yy));
+        const auto* from = reinterpret_cast<const QRgb*>(part.constScanLine(yy - (y + m_origin.y)));
+        for (int xx = to.left(); xx <= to.right(); ++xx) {
+            if (m_userClip && !m_userClip->contains(QPoint(xx - m_origin.x, yy - m_origin.y)))
+                continue;
+            const QRgb s = from[xx - (x + m_origin.x)], d = line[xx];
+            line[xx] =
+                qRgb(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)));
+        }
+    }
+    return TRUE;
+}
+
+namespace {
+// The arrow of a scroll button, pointing up, down, left or right, centred in r.
+void DrawArrow(CDC& dc, const CRect& r, UINT direction, COLORREF color) {
+    const int size = std::max(2, std::min(r.Width(), r.Height()) / 4);
+    const CPoint c = r.CenterPoint();
+    POINT p[3];
+    switch (direction) {
+    case DFCS_SCROLLUP:
+        p[0] = {c.x - size, c.y + size / 2}, p[1] = {c.x + size, c.y + size / 2},
+        p[2] = {c.x, c.y - size / 2 - 1};
+        break;
+    case DFCS_SCROLLDOWN:
+        p[0] = {c.x - size, c.y - size / 2}, p[1] = {c.x + size, c.y - size / 2},
+        p[2] = {c.x, c.y + size / 2 + 1};
+        break;
+    case DFCS_SCROLLLEFT:
+        p[0] = {c.x + size / 2, c.y - size}, p[1] = {c.x + size / 2, c.y + size},
+        p[2] = {c.x - size / 2 - 1, c.y};
+        break;
+    default:
+        p[0] = {c.x - size / 2, c.y - size}, p[1] = {c.x - size / 2, c.y + size},
+        p[2] = {c.x + size / 2 + 1, c.y};
+        break;
+    }
+    CPen pen(PS_SOLID, 1, color);
+    CBrush brush(color);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
+    dc.Polygon(p, 3);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+} // namespace
+
+BOOL CDC::DrawFrameControl(CRect* rect, UINT type, UINT state) {
+    if (!rect || rect->IsRectEmpty() || !Painter())
+        return FALSE;
+    const CRect r = *rect;
+    const bool inactive = state & DFCS_INACTIVE;
+    const COLORREF ink = inactive ? RGB(160, 160, 160) : RGB(0, 0, 0);
+    switch (type) {
+    case DFC_BUTTON: {
+        if ((state & 0xFF) == DFCS_BUTTONPUSH) {
+            FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
+            if (state & DFCS_PUSHED)
+                Draw3dRect(r, RGB(128, 128, 128), RGB(255, 255, 255));
+            else
+                Draw3dRect(r, RGB(255, 255, 255), RGB(128, 128, 128));
+            return TRUE;
+        }
+        // A 13-pixel box (or the rectangle when smaller), centred.
+        const int side = std::min({13, r.Width(), r.Height()});
+        const CRect box(r.left + (r.Width() - side) / 2, r.top + (r.Height() - side) / 2,
+                        r.left + (r.Width() - side) / 2 + side,
+                        r.top + (r.Height() - side) / 2 + side);
+        const COLORREF face =
+            (state & DFCS_PUSHED) || inactive ? RGB(230, 230, 230) : RGB(255, 255, 255);
+        if ((state & 0xFF) == DFCS_BUTTONRADIO) {
+            CBrush faceBrush(face);
+            CPen framePen(PS_SOLID, 1, RGB(51, 51, 51));
+            CBrush* ob = SelectObject(&faceBrush);
+            CPen* op = SelectObject(&framePen);
+            Ellipse(box.left, box.top, box.right, box.bottom);
+            if (state & DFCS_CHECKED) {
+                CBrush dot(ink);
+                CPen dotPen(PS_SOLID, 1, ink);
+                SelectObject(&dot);
+                SelectObject(&dotPen);
+                Ellipse(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
+            }
+            SelectObject(ob);
+            SelectObject(op);
+            return TRUE;
+        }
+        FillSolidRect(box, face);
+        CBrush frame(RGB(51, 51, 51));
+        FrameRect(box, &frame);
+        if (state & DFCS_CHECKED) {
+            // The tick: a short stroke down and a long one up, two pixels thick.
+            const int s = box.Width();
+            const POINT tick[3] = {{box.left + s * 3 / 13, box.top + s * 6 / 13},
+                                   {box.left + s * 5 / 13, box.top + s * 9 / 13},
+                                   {box.left + s * 10 / 13, box.top + s * 3 / 13}};
+            CPen pen(PS_SOLID, std::max(1, s / 6), ink);
+            CPen* op = SelectObject(&pen);
+            Polyline(tick, 3);
+            SelectObject(op);
+        }
+        return TRUE;
+    }
+    case DFC_CAPTION: {
+        FillSolidRect(r, (state & DFCS_PUSHED) ? RGB(190, 190, 190) : GetSysColor(COLOR_BTNFACE));
+        if (state & DFCS_PUSHED)
+            Draw3dRect(r, RGB(128, 128, 128), RGB(255, 255, 255));
+        else
+            Draw3dRect(r, RGB(255, 255, 255), RGB(64, 64, 64));
+        const int m = std::max(3, std::min(r.Width(), r.Height()) / 4);
+        CPen pen(PS_SOLID, 2, ink);
+        CPen* op = SelectObject(&pen);
+        MoveTo(r.left + m, r.top + m - 1);
+        LineTo(r.right - m, r.bottom - m - 1);
+        MoveTo(r.right - m - 1, r.top + m - 1);
+        LineTo(r.left + m - 1, r.bottom - m - 1);
+        SelectObject(op);
+        return TRUE;
+    }
+    case DFC_SCROLL:
+        FillSolidRect(r, RGB(0xC8, 0xC8, 0xC8));
+        if (state & DFCS_PUSHED)
+            Draw3dRect(r, RGB(0x80, 0x80, 0x80), RGB(255, 255, 255));
+        else
+            Draw3dRect(r, RGB(255, 255, 255), RGB(0x80, 0x80, 0x80));
+        DrawArrow(*this, r, state & 0xF, inactive ? RGB(150, 150, 150) : RGB(40, 40, 40));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 void CDC::DrawImage(int x, int y, const QImage& image, std::optional<COLORREF> key) {
     if (image.isNull())
         return;
@@ -377,6 +523,34 @@ BOOL CDC::Ellipse(int l, int t, int r, int b) {
     return TRUE;
 }
 
+namespace {
+QPolygon ToPolygon(const POINT* points, int count) {
+    QPolygon poly;
+    for (int i = 0; i < count; ++i)
+        poly << QPoint(points[i].x, points[i].y);
+    return poly;
+}
+} // namespace
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+    QPainter* p = Painter();
+    if (!p || !points || count < 2)
+        return FALSE;
+    ApplyBrush(p);
+    ApplyPen(p);
+    p->drawPolygon(ToPolygon(points, count));
+    return TRUE;
+}
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+    QPainter* p = Painter();
+    if (!p || !points || count < 2)
+        return FALSE;
+    ApplyPen(p);
+    p->drawPolyline(ToPolygon(points, count));
+    return TRUE;
+}
+
 COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
     if (QPainter* p = Painter())
         p->fillRect(x, y, 1, 1, ToQColor(c));
@@ -454,5 +628,3 @@ CImageDC::CImageDC(std::shared_ptr<QImage> image) {
     if (image)
         Bind(image, {0, 0}, {0, 0, image->width(), image->height()});
 }
-
-} // namespace platform::ui

@@ -14,9 +14,9 @@
 
 #include "Gdi.h"
 
-namespace platform::ui {
-
 class CWnd;
+
+constexpr int BLACKONWHITE = 1, COLORONCOLOR = 3, HALFTONE = 4;
 
 class CDC {
 public:
@@ -59,6 +59,14 @@ public:
     /** Copies the source, leaving the pixels of the key colour out. */
     BOOL TransparentBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
                         COLORREF key);
+    /** Blends the source over the target with bf.SourceConstantAlpha (0 keeps the target,
+     *  255 copies the source): target = source * a / 255 + target * (255 - a) / 255. */
+    BOOL AlphaBlend(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
+                    BLENDFUNCTION bf);
+    /** Draws a standard frame control: DFC_BUTTON check boxes, radio buttons and push
+     *  buttons, DFC_CAPTION close boxes, DFC_SCROLL arrows (DFCS_* states). */
+    BOOL DrawFrameControl(CRect* rect, UINT type, UINT state);
+    int SetStretchBltMode(int mode) { return std::exchange(m_stretchMode, mode); }
     /** Draws a QImage directly (the controls' own helper). */
     void DrawImage(int x, int y, const QImage& image, std::optional<COLORREF> key = std::nullopt);
 
@@ -72,6 +80,9 @@ public:
     BOOL Rectangle(int l, int t, int r, int b);
     BOOL Rectangle(const CRect& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
     BOOL Ellipse(int l, int t, int r, int b);
+    /** A filled polygon with the current pen and brush. */
+    BOOL Polygon(const POINT* points, int count);
+    BOOL Polyline(const POINT* points, int count);
     COLORREF SetPixel(int x, int y, COLORREF c);
     COLORREF GetPixel(int x, int y) const;
 
@@ -107,6 +118,7 @@ protected:
     COLORREF m_textColor = 0;
     COLORREF m_bkColor = RGB(255, 255, 255);
     CPoint m_pos;
+    int m_stretchMode = 1;
     CWnd* m_wnd = nullptr; // window whose image this is (shown again when the DC ends)
 };
 
@@ -136,5 +148,3 @@ class CImageDC : public CDC {
 public:
     explicit CImageDC(std::shared_ptr<QImage> image);
 };
-
-} // namespace platform::ui

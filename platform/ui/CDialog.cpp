@@ -1,62 +1,28 @@
 #include "CDialog.h"
 
-#include <map>
-#include <mutex>
-
+#include <QApplication>
 #include <QEventLoop>
 #include <QWidget>
+#include <QWindow>
 
 #include "CButton.h"
 #include "CEdit.h"
 #include "ModalHook.h"
+#include "UiLog.h"
+#include "WinApi.h"
 
-namespace platform::ui {
-
-namespace {
-std::map<UINT, DialogTemplate>& Templates() {
-    static std::map<UINT, DialogTemplate> t;
-    return t;
-}
-std::map<std::string, ControlFactory>& Factories() {
-    static std::map<std::string, ControlFactory> f;
-    return f;
-}
-std::function<CString(int)>& TextProvider() {
-    static std::function<CString(int)> p;
-    return p;
-}
-} // namespace
-
-void RegisterStandardControls(); // CommonControls.cpp
-
-void RegisterDialogTemplate(const DialogTemplate& tmpl) {
-    Templates()[tmpl.id] = tmpl;
-}
-
-const DialogTemplate* FindDialogTemplate(UINT id) {
-    auto it = Templates().find(id);
-    return it == Templates().end() ? nullptr : &it->second;
-}
-
-void RegisterControlClass(const std::string& className, ControlFactory factory) {
-    Factories()[className] = std::move(factory);
-}
-
-std::unique_ptr<CWnd> MakeControl(const std::string& className) {
-    RegisterStandardControls();
-    auto it = Factories().find(className);
-    if (it == Factories().end())
-        return nullptr;
-    return it->second();
-}
-
-void SetTemplateTextProvider(std::function<CString(int)> provider) {
-    TextProvider() = std::move(provider);
-}
-
-CString TemplateText(int textId) {
-    return TextProvider() ? TextProvider()(textId) : CString();
-}
+using platform::ui::DialogItemTemplate;
+using platform::ui::DialogTemplate;
+using platform::ui::FindDialogTemplate;
+using platform::ui::kDialogBaseUnitX;
+using platform::ui::kDialogBaseUnitY;
+using platform::ui::kNoTextId;
+using platform::ui::LookUpText;
+using platform::ui::MakeControl;
+using platform::ui::TemplateProblem;
+using platform::ui::UiWarning;
+using platform::ui::ValidateDialogTemplate;
+namespace wc = platform::ui::wc;
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, &CDialog::OnOK)
@@ -77,8 +43,19 @@ CRect CDialog::MapDialogRect(const CRect& d) {
 
 BOOL CDialog::CreateFromTemplate(CWnd* parent) {
     const DialogTemplate* t = FindDialogTemplate(m_templateId);
-    if (!t || m_hWnd)
+    if (m_hWnd)
         return FALSE;
+    if (!t) {
+        UiWarning("dialog template %u is not registered", m_templateId);
+        return FALSE;
+    }
+    // A template that cannot be built as written is never built in part.
+    if (const auto problems = ValidateDialogTemplate(*t); !problems.empty()) {
+        for (const auto& p : problems)
+            UiWarning("%s", p.ToString().c_str());
+        return FALSE;
+    }
+    m_templateControls.clear(); // the windows of an earlier run are gone already
     m_ended = false;
     m_result = 0;
     m_dialogFont.CreatePointFont(t->fontPoints * 10, t->fontFace);
@@ -89,39 +66,65 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
     const int w = client.Width() + in.left + in.right;
     const int h = client.Height() + in.top + in.bottom;
     CRect rect(0, 0, w, h);
-    if (t->style & WS_CHILD) {
-        rect = CRect(0, 0, w, h);
-    } else {
+    if (!(t->style & WS_CHILD)) {
         const int sx = GetSystemMetrics(SM_CXSCREEN), sy = GetSystemMetrics(SM_CYSCREEN);
         rect.OffsetRect((sx - w) / 2, (sy - h) / 2);
     }
+    CString caption = t->caption ? t->caption : "";
+    if (t->captionTextId != kNoTextId)
+        caption = LookUpText(t->captionTextId).value_or(CString());
     m_font = &m_dialogFont;
-    if (!CWnd::CreateEx(t->exStyle, "#32770", t->caption, t->style & ~WS_VISIBLE, rect, parent, 0))
+    if (!CWnd::CreateEx(t->exStyle, "#32770", caption.c_str(), t->style & ~WS_VISIBLE, rect, parent,
+                        0))
         return FALSE;
     if (!(t->style & WS_CHILD) && m_widget)
         m_widget->setWindowTitle(QString::fromStdString(m_text));
-    for (const DialogItemTemplate& item : t->items) {
-        auto ctrl = MakeControl(item.className);
-        if (!ctrl)
-            continue;
-        const CRect r = MapDialogRect(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy));
-        const CString text =
-            item.textId >= 0 ? TemplateText(item.textId) : CString(item.text ? item.text : "");
-        const DWORD style = item.style | WS_CHILD | WS_VISIBLE;
-        ctrl->SetFont(&m_dialogFont, FALSE);
-        if (!ctrl->CreateEx(item.exStyle, item.className, text.c_str(), style, r, this,
-                            static_cast<UINT>(item.id)))
-            continue;
-        if (std::string(item.className) == wc::kButton &&
-            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-            m_defId = static_cast<UINT>(item.id);
-        m_templateControls.push_back(std::move(ctrl));
+    for (size_t i = 0; i < t->items.size(); ++i) {
+        if (!CreateTemplateControl(*t, i)) {
+            DestroyWindow();
+            return FALSE;
+        }
     }
     SendMessage(WM_INITDIALOG);
     if (!m_hWnd)
         return FALSE;
     OnInitDialog();
     return m_hWnd != nullptr;
+}
+
+BOOL CDialog::CreateTemplateControl(const DialogTemplate& t, size_t index) {
+    const DialogItemTemplate& item = t.items[index];
+    auto fail = [&](const char* reason) {
+        TemplateProblem p;
+        p.templateId = t.id;
+        p.source = t.source ? t.source : "";
+        p.controlIndex = static_cast<int>(index);
+        p.controlId = item.id;
+        p.className = item.className ? item.className : "";
+        p.reason = reason;
+        UiWarning("%s", p.ToString().c_str());
+        return FALSE;
+    };
+    auto ctrl = MakeControl(item.className ? item.className : "");
+    if (!ctrl)
+        return fail("unknown control class");
+    CString text = item.text ? item.text : "";
+    if (item.textId != kNoTextId) {
+        auto looked = LookUpText(item.textId);
+        if (!looked)
+            return fail("text id not in the language table");
+        text = *looked;
+    }
+    const CRect r = MapDialogRect(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy));
+    const DWORD style = item.style | WS_CHILD | WS_VISIBLE;
+    if (!ctrl->CreateEx(item.exStyle, item.className, text.c_str(), style, r, this,
+                        static_cast<UINT>(item.id)))
+        return fail("the control could not be created");
+    if (std::string(item.className) == wc::kButton &&
+        (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        m_defId = static_cast<UINT>(item.id);
+    m_templateControls.push_back(std::move(ctrl));
+    return TRUE;
 }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
@@ -140,14 +143,15 @@ intptr_t CDialog::DoModal() {
     HWND self = m_hWnd;
     if (!m_ended) {
         m_widget->setWindowModality(Qt::ApplicationModal);
+        StayAboveOwner();
         ShowWindow(SW_SHOW);
         UpdateWindow();
     }
     if (!m_ended && FromHandle(self)) {
-        ModalRequest req;
-        req.kind = ModalRequest::Kind::Dialog;
+        platform::ui::ModalRequest req;
+        req.kind = platform::ui::ModalRequest::Kind::Dialog;
         req.window = this;
-        if (auto r = RunModalHook(req); r && !m_ended)
+        if (auto r = platform::ui::RunModalHook(req); r && !m_ended)
             EndDialog(*r);
     }
     if (!m_ended && FromHandle(self)) {
@@ -159,6 +163,24 @@ intptr_t CDialog::DoModal() {
     if (FromHandle(self) == this)
         DestroyWindow();
     return m_result;
+}
+
+void CDialog::StayAboveOwner() {
+    // As on Windows, a modal window without a parent is owned by the modal window it comes
+    // from (else the active one) and stays above it, a top-most one too.
+    if ((m_style & WS_CHILD) || !m_widget || m_widget->parentWidget())
+        return;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner || owner == m_widget)
+        owner = QApplication::activeWindow();
+    if (!owner || owner == m_widget)
+        return;
+    // Only a dialog-type window is kept above its owner by the window system.
+    if (m_widget->windowType() == Qt::Window)
+        m_widget->setWindowFlags((m_widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    m_widget->winId(); // the window exists from here on
+    if (QWindow* self = m_widget->windowHandle())
+        self->setTransientParent(owner->window()->windowHandle());
 }
 
 BOOL CDialog::DestroyWindow() {
@@ -202,7 +224,7 @@ BOOL CDialog::UpdateData(BOOL save) {
     CDataExchange dx(this, save);
     try {
         DoDataExchange(&dx);
-    } catch (const DataExchangeFailure&) {
+    } catch (const platform::ui::DataExchangeFailure&) {
         return FALSE;
     }
     return TRUE;
@@ -254,7 +276,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         auto* dc = reinterpret_cast<CDC*>(wParam);
         if (!dc)
             return TRUE;
-        CtlColorInfo info{this, CTLCOLOR_DLG};
+        platform::ui::CtlColorInfo info{this, CTLCOLOR_DLG};
         auto* brush = reinterpret_cast<CBrush*>(
             SendMessage(WM_CTLCOLOR, wParam, reinterpret_cast<LPARAM>(&info)));
         CRect r;
@@ -269,73 +291,3 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
-
-// ---- data exchange --------------------------------------------------------------
-
-void CDataExchange::Fail() {
-    throw DataExchangeFailure{};
-}
-
-void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
-    if (!control.m_hWnd && dx && dx->m_pDlgWnd)
-        control.SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd);
-}
-
-void DDX_Text(CDataExchange* dx, int id, CString& value) {
-    if (dx->m_bSaveAndValidate)
-        dx->m_pDlgWnd->GetDlgItemText(id, value);
-    else
-        dx->m_pDlgWnd->SetDlgItemText(id, value);
-}
-
-void DDX_Text(CDataExchange* dx, int id, int& value) {
-    if (dx->m_bSaveAndValidate) {
-        BOOL ok = FALSE;
-        const UINT v = dx->m_pDlgWnd->GetDlgItemInt(id, &ok, TRUE);
-        if (!ok) {
-            AfxMessageBox("Please enter an integer.");
-            dx->Fail();
-        }
-        value = static_cast<int>(v);
-    } else {
-        dx->m_pDlgWnd->SetDlgItemInt(id, static_cast<UINT>(value), TRUE);
-    }
-}
-
-void DDX_Text(CDataExchange* dx, int id, UINT& value) {
-    if (dx->m_bSaveAndValidate) {
-        BOOL ok = FALSE;
-        const UINT v = dx->m_pDlgWnd->GetDlgItemInt(id, &ok, FALSE);
-        if (!ok) {
-            AfxMessageBox("Please enter a positive integer.");
-            dx->Fail();
-        }
-        value = v;
-    } else {
-        dx->m_pDlgWnd->SetDlgItemInt(id, value, FALSE);
-    }
-}
-
-void DDX_Check(CDataExchange* dx, int id, int& value) {
-    if (dx->m_bSaveAndValidate)
-        value = static_cast<int>(dx->m_pDlgWnd->IsDlgButtonChecked(id));
-    else
-        dx->m_pDlgWnd->CheckDlgButton(id, static_cast<UINT>(value));
-}
-
-void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
-    CWnd* c = dx->m_pDlgWnd->GetDlgItem(id);
-    if (!c)
-        return;
-    constexpr UINT kGetCurSel = 0x0147, kSetCurSel = 0x014E;
-    if (dx->m_bSaveAndValidate)
-        index = static_cast<int>(c->SendMessage(kGetCurSel));
-    else
-        c->SendMessage(kSetCurSel, static_cast<WPARAM>(index));
-}
-
-void DDX_CBString(CDataExchange* dx, int id, CString& value) {
-    DDX_Text(dx, id, value);
-}
-
-} // namespace platform::ui

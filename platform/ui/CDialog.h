@@ -1,25 +1,26 @@
 #pragma once
 /**
- * CDialog: dialogs built from templates (C++ tables in dialog units), modal
+ * CDialog: dialogs built from registered templates (DialogBuilders.h), modal
  * (DoModal / EndDialog, run through the modal hook) or modeless (Create).
+ * A template that cannot be built (unknown class, unknown text id, a control
+ * that fails) is reported and the dialog is not created: DoModal returns -1,
+ * Create FALSE.
  *
  * Keys: Esc sends IDCANCEL; Enter sends the focused push button's id, else the
  * default button's (BS_DEFPUSHBUTTON, else IDOK); a multi-line edit with
  * ES_WANTRETURN keeps Enter. WM_CLOSE of a dialog sends IDCANCEL.
+ * A modal dialog without a parent is owned, as on Windows, by the modal window
+ * it was opened from (else the active window) and stays above it.
  * GUI thread only.
  */
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "CDataExchange.h"
 #include "CWnd.h"
 #include "DialogTemplate.h"
 
 class QEventLoop;
-
-namespace platform::ui {
-
-class CDataExchange;
 
 class CDialog : public CWnd {
 public:
@@ -57,6 +58,10 @@ public:
 
 protected:
     BOOL CreateFromTemplate(CWnd* parent);
+    /** A modal window without a parent stays above the window it was opened from. */
+    void StayAboveOwner();
+    /** Creates one control of the template; FALSE (reported) when it cannot be made. */
+    BOOL CreateTemplateControl(const platform::ui::DialogTemplate& t, size_t index);
     UINT m_templateId = 0;
     CWnd* m_parentWnd = nullptr;
     UINT m_defId = IDOK;
@@ -66,33 +71,3 @@ protected:
     std::vector<std::unique_ptr<CWnd>> m_templateControls;
     CFont m_dialogFont;
 };
-
-/** Data exchange between a dialog's controls and its members. */
-class CDataExchange {
-public:
-    CDataExchange(CWnd* dlg, BOOL save) : m_pDlgWnd(dlg), m_bSaveAndValidate(save) {}
-    /** Stops the exchange (UpdateData returns FALSE). */
-    [[noreturn]] void Fail();
-    CWnd* m_pDlgWnd;
-    BOOL m_bSaveAndValidate;
-};
-
-struct DataExchangeFailure {};
-
-void DDX_Control(CDataExchange* dx, int id, CWnd& control);
-void DDX_Text(CDataExchange* dx, int id, CString& value);
-void DDX_Text(CDataExchange* dx, int id, int& value);
-void DDX_Text(CDataExchange* dx, int id, UINT& value);
-void DDX_Check(CDataExchange* dx, int id, int& value);
-void DDX_CBIndex(CDataExchange* dx, int id, int& index);
-void DDX_CBString(CDataExchange* dx, int id, CString& value);
-
-/** Supplies control texts named by id in templates (the program installs its language table). */
-void SetTemplateTextProvider(std::function<CString(int textId)> provider);
-/** The text of a text id through the provider ("" without one). */
-CString TemplateText(int textId);
-
-} // namespace platform::ui
-
-using platform::ui::CDataExchange;
-using platform::ui::CDialog;

@@ -6,8 +6,11 @@
 #include <QRegularExpressionValidator>
 
 #include "HostWidget.h"
+#include "TextLimit.h"
 
-namespace platform::ui {
+using platform::ui::MakeHost;
+using platform::ui::ToQColor;
+using platform::ui::detail::CutInsertion;
 
 QWidget* CEdit::CreateQtWidget(QWidget* parent) {
     if (m_style & ES_MULTILINE) {
@@ -36,12 +39,39 @@ QWidget* CEdit::CreateQtWidget(QWidget* parent) {
 void CEdit::OnQtTextChanged() {
     if (!m_widget)
         return;
+    QString now;
     if (auto* e = qobject_cast<QPlainTextEdit*>(m_widget))
-        m_text = e->toPlainText().toStdString();
+        now = e->toPlainText();
     else if (auto* l = qobject_cast<QLineEdit*>(m_widget))
-        m_text = l->text().toStdString();
+        now = l->text();
+    if (!m_settingText && m_limit > 0 && now.size() > static_cast<qsizetype>(m_limit)) {
+        // The operator typed or pasted past the limit: keep what fits.
+        const QString before = QString::fromStdString(m_text);
+        if (now.size() > before.size()) {
+            int cursor = 0;
+            now = CutInsertion(before, now, static_cast<int>(m_limit), &cursor);
+            SetWidgetText(now, cursor);
+        }
+        if (now == before)
+            return; // nothing was taken in: no change to report
+    }
+    m_text = now.toStdString();
     if (!(m_settingText && (m_style & ES_MULTILINE)))
         NotifyParent(EN_CHANGE);
+}
+
+void CEdit::SetWidgetText(const QString& text, int cursor) {
+    m_settingText = true;
+    if (auto* e = qobject_cast<QPlainTextEdit*>(m_widget)) {
+        e->setPlainText(text);
+        QTextCursor c = e->textCursor();
+        c.setPosition(std::clamp(cursor, 0, static_cast<int>(text.size())));
+        e->setTextCursor(c);
+    } else if (auto* l = qobject_cast<QLineEdit*>(m_widget)) {
+        l->setText(text);
+        l->setCursorPosition(cursor);
+    }
+    m_settingText = false;
 }
 
 void CEdit::SyncWidget() {
@@ -92,8 +122,50 @@ void CEdit::SyncWidget() {
 }
 
 void CEdit::SetLimitText(UINT max) {
-    if (auto* l = qobject_cast<QLineEdit*>(m_widget))
-        l->setMaxLength(max == 0 ? 32767 : static_cast<int>(std::min<UINT>(max, 0x7FFFFFFF)));
+    // Not QLineEdit::setMaxLength: that would cut texts set by the program as well.
+    m_limit = std::min<UINT>(max, 0x7FFFFFFF);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+    start = end = 0;
+    if (auto* l = qobject_cast<QLineEdit*>(m_widget)) {
+        if (l->hasSelectedText()) {
+            start = static_cast<int>(l->selectionStart());
+            end = start + static_cast<int>(l->selectedText().size());
+        } else {
+            start = end = static_cast<int>(l->cursorPosition());
+        }
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(m_widget)) {
+        const QTextCursor c = e->textCursor();
+        start = c.selectionStart(), end = c.selectionEnd();
+    }
+}
+
+LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case EM_LIMITTEXT:
+        SetLimitText(static_cast<UINT>(wParam));
+        return 0;
+    case EM_GETLIMITTEXT:
+        return m_limit;
+    case EM_SETSEL:
+        SetSel(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
+    case EM_REPLACESEL:
+        ReplaceSel(reinterpret_cast<const char*>(lParam));
+        return 0;
+    case EM_SETREADONLY:
+        SetReadOnly(static_cast<BOOL>(wParam));
+        return TRUE;
+    case WM_PASTE:
+        if (auto* l = qobject_cast<QLineEdit*>(m_widget))
+            l->paste();
+        else if (auto* e = qobject_cast<QPlainTextEdit*>(m_widget))
+            e->paste();
+        return 0;
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
 }
 
 void CEdit::SetReadOnly(BOOL readOnly) {
@@ -102,9 +174,17 @@ void CEdit::SetReadOnly(BOOL readOnly) {
 }
 
 void CEdit::SetSel(int start, int end) {
-    if (auto* l = qobject_cast<QLineEdit*>(m_widget)) {
+    if (auto* e = qobject_cast<QPlainTextEdit*>(m_widget)) {
+        QTextCursor c = e->textCursor();
+        const int length = static_cast<int>(e->toPlainText().size());
+        c.setPosition(std::clamp(start, 0, length));
+        c.setPosition(end < 0 ? length : std::clamp(end, 0, length), QTextCursor::KeepAnchor);
+        e->setTextCursor(c);
+    } else if (auto* l = qobject_cast<QLineEdit*>(m_widget)) {
         if (start == 0 && end == -1)
             l->selectAll();
+        else if (start == -1)
+            l->deselect();
         else if (start >= 0)
             l->setSelection(
                 start, std::max(0, (end < 0 ? static_cast<int>(l->text().size()) : end) - start));
@@ -117,5 +197,3 @@ void CEdit::ReplaceSel(const char* text) {
     else if (auto* e = qobject_cast<QPlainTextEdit*>(m_widget))
         e->insertPlainText(QString::fromUtf8(text ? text : ""));
 }
-
-} // namespace platform::ui

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-namespace platform::ui {
-
 int CHeaderCtrl::InsertItem(int index, const CString& text, int width, int fmt) {
     const int at = std::clamp(index, 0, GetItemCount());
     m_items.insert(m_items.begin() + at, Item{text, std::max(0, width), fmt, 0});
@@ -110,5 +108,3 @@ LRESULT CHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
-
-} // namespace platform::ui

@@ -9,8 +9,6 @@
 
 #include "CWnd.h"
 
-namespace platform::ui {
-
 constexpr UINT HDI_WIDTH = 0x1, HDI_TEXT = 0x2, HDI_FORMAT = 0x4, HDI_LPARAM = 0x8;
 constexpr int HDF_LEFT = 0, HDF_RIGHT = 1, HDF_CENTER = 2;
 
@@ -54,7 +52,3 @@ protected:
     std::vector<Item> m_items;
     int m_offset = 0;
 };
-
-} // namespace platform::ui
-
-using platform::ui::CHeaderCtrl;

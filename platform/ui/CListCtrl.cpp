@@ -1,13 +1,12 @@
 #include "CListCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 #include <QWidget>
 
 #include "CommonControls.h"
-
-namespace platform::ui {
 
 void CListCtrl::CreateChildParts() {
     CRect c;
@@ -51,18 +50,20 @@ void CListCtrl::ClampScroll() {
     GetClientRect(&c);
     m_top = std::clamp(m_top, 0, std::max(0, GetItemCount() - GetCountPerPage()));
     m_scrollX = std::clamp(m_scrollX, 0, std::max(0, ContentWidth() - c.Width()));
-    SCROLLINFO v;
-    v.fMask = SIF_ALL;
-    v.nMin = 0, v.nMax = std::max(0, GetItemCount() - 1);
-    v.nPage = static_cast<UINT>(GetCountPerPage());
-    v.nPos = m_top;
-    CWnd::SetScrollInfo(SB_VERT, &v, FALSE);
-    SCROLLINFO hz;
-    hz.fMask = SIF_ALL;
-    hz.nMin = 0, hz.nMax = std::max(0, ContentWidth() - 1);
-    hz.nPage = static_cast<UINT>(std::max(0, c.Width()));
-    hz.nPos = m_scrollX;
-    CWnd::SetScrollInfo(SB_HORZ, &hz, FALSE);
+    // The bars are drawn again whenever what they show changes (a new row changes the range).
+    auto set = [this](int bar, int maxValue, int page, int pos) {
+        const SCROLLINFO& now = m_scroll[bar];
+        const bool changed = now.nMin != 0 || now.nMax != maxValue ||
+                             now.nPage != static_cast<UINT>(page) || now.nPos != pos;
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        si.nMin = 0, si.nMax = maxValue;
+        si.nPage = static_cast<UINT>(page);
+        si.nPos = pos;
+        CWnd::SetScrollInfo(bar, &si, changed && !m_inPaint);
+    };
+    set(SB_VERT, std::max(0, GetItemCount() - 1), GetCountPerPage(), m_top);
+    set(SB_HORZ, std::max(0, ContentWidth() - 1), std::max(0, c.Width()), m_scrollX);
 }
 
 void CListCtrl::SyncHeader() {
@@ -348,8 +349,10 @@ int CListCtrl::HitTest(CPoint pt, UINT* flags) const {
 }
 
 BOOL CListCtrl::Scroll(CSize size) {
-    // Vertical amounts are pixels turned into whole rows, as the report view does.
-    m_top += size.cy / m_rowHeight + (size.cy % m_rowHeight != 0 ? (size.cy > 0 ? 1 : -1) : 0);
+    // Vertical amounts are pixels rounded to the nearest whole row, as the report view
+    // does: a thumb drag that asks for a row and a bit moves one row, not two.
+    const int rows = (std::abs(size.cy) + m_rowHeight / 2) / m_rowHeight;
+    m_top += size.cy < 0 ? -rows : rows;
     m_scrollX += size.cx;
     SyncHeader();
     return TRUE;
@@ -406,11 +409,7 @@ void CListCtrl::DrawCellDefault(CDC& dc, int item, int sub, const CRect& r, COLO
     if (sub == 0 && (m_listEx & LVS_EX_CHECKBOXES)) {
         CRect box(r.left + 2, r.top + (r.Height() - 13) / 2, r.left + 15,
                   r.top + (r.Height() - 13) / 2 + 13);
-        dc.FillSolidRect(box, RGB(255, 255, 255));
-        CBrush frame(RGB(51, 51, 51));
-        dc.FrameRect(box, &frame);
-        if (row.checked)
-            dc.FillSolidRect(box.left + 3, box.top + 3, 7, 7, RGB(0, 0, 0));
+        dc.DrawFrameControl(&box, DFC_BUTTON, DFCS_BUTTONCHECK | (row.checked ? DFCS_CHECKED : 0));
         t.left = box.right + 3;
     }
     if (sub == 0 && m_smallImages && row.image >= 0 && row.image < m_smallImages->GetImageCount()) {
@@ -467,8 +466,27 @@ void CListCtrl::PaintList(CDC& dc) {
         if (itemResult & CDRF_NOTIFYPOSTPAINT)
             CustomDraw(dc, CDDS_ITEMPOSTPAINT, item, 0, row, nullptr);
     }
+    if (m_listEx & LVS_EX_GRIDLINES)
+        DrawGridLines(dc);
     if (pre & CDRF_NOTIFYPOSTPAINT)
         CustomDraw(dc, CDDS_POSTPAINT, -1, 0, c, nullptr);
+}
+
+void CListCtrl::DrawGridLines(CDC& dc) {
+    // Over the rows, as the system draws them: a line under every row place of the page
+    // and one at the right edge of every column.
+    CRect c;
+    GetClientRect(&c);
+    const int top = HeaderHeight();
+    for (int y = top + m_rowHeight - 1; y < c.bottom; y += m_rowHeight)
+        dc.FillSolidRect(c.left, y, c.Width(), 1, kGridColor);
+    CHeaderCtrl* h = GetHeaderCtrl();
+    int x = -m_scrollX;
+    for (int i = 0; h && i < h->GetItemCount(); ++i) {
+        x += h->GetItemWidth(i);
+        if (x - 1 >= c.left && x - 1 < c.right)
+            dc.FillSolidRect(x - 1, top, 1, c.bottom - top, kGridColor);
+    }
 }
 
 void CListCtrl::NotifyActivate(UINT code, int item, int sub, CPoint pt) {
@@ -630,5 +648,3 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
-
-} // namespace platform::ui

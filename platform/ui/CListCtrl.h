@@ -7,15 +7,15 @@
  * scroll vertically by whole rows and horizontally by pixels (WS_VSCROLL /
  * WS_HSCROLL bars, the wheel, LVM_SCROLL). Clicks select rows and send
  * LVN_ITEMCHANGED, NM_CLICK, NM_DBLCLK and NM_RCLICK (NMITEMACTIVATE).
- * GUI thread only.
+ * LVS_EX_GRIDLINES draws grid lines over the rows, LVS_EX_CHECKBOXES a check box
+ * in each row's first cell. GUI thread only.
  */
+#include <deque>
 #include <functional>
 #include <vector>
 
 #include "CHeaderCtrl.h"
 #include "CWnd.h"
-
-namespace platform::ui {
 
 class CImageList;
 
@@ -129,6 +129,8 @@ public:
     /** The header child (the object that subclassed it, if one did). */
     CHeaderCtrl* GetHeaderCtrl() const;
     int RowHeight() const { return m_rowHeight; }
+    /** The colour of the LVS_EX_GRIDLINES lines. */
+    static constexpr COLORREF kGridColor = RGB(0xC0, 0xC0, 0xC0);
     BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -142,6 +144,7 @@ protected:
     };
     void CreateChildParts() override;
     void PaintList(CDC& dc);
+    void DrawGridLines(CDC& dc);
     void DrawCellDefault(CDC& dc, int item, int sub, const CRect& r, COLORREF text, COLORREF back);
     LRESULT CustomDraw(CDC& dc, DWORD stage, int item, int sub, const CRect& rc,
                        NMLVCUSTOMDRAW* out);
@@ -152,7 +155,9 @@ protected:
     int HeaderHeight() const;
     void NotifyActivate(UINT code, int item, int sub, CPoint pt);
 
-    std::vector<Row> m_rows;
+    // A deque: lists that take new rows at the top (the program's log panes) insert in
+    // constant time however many rows they hold.
+    std::deque<Row> m_rows;
     DWORD m_listEx = 0;
     int m_top = 0;     // first visible row
     int m_scrollX = 0; // pixels
@@ -166,7 +171,3 @@ protected:
     CHeaderCtrl m_header;
     int m_pressedItem = -1;
 };
-
-} // namespace platform::ui
-
-using platform::ui::CListCtrl;

@@ -5,7 +5,11 @@
 #include <QMenu>
 
 #include "CWnd.h"
+#include "DialogTemplate.h"
+#include "MenuTable.h"
 #include "ModalHook.h"
+#include "Resources.h"
+#include "UiLog.h"
 
 namespace platform::ui {
 
@@ -20,12 +24,49 @@ void RegisterMenuResource(UINT id, std::function<void(CMenu&)> build) {
     MenuResources()[id] = std::move(build);
 }
 
+void BuildMenuFromTable(CMenu& menu, const std::vector<MenuTableEntry>& entries) {
+    for (const MenuTableEntry& e : entries) {
+        const CString label =
+            e.textId >= 0 ? LookUpText(e.textId).value_or(CString()) : CString(e.text);
+        switch (e.kind) {
+        case MenuTableEntry::Kind::Separator:
+            menu.AppendMenu(MF_SEPARATOR);
+            break;
+        case MenuTableEntry::Kind::Command:
+            menu.AppendMenu(MF_STRING, e.command, label.c_str());
+            break;
+        case MenuTableEntry::Kind::Popup: {
+            auto sub = std::make_unique<CMenu>();
+            sub->CreatePopupMenu();
+            BuildMenuFromTable(*sub, e.children);
+            menu.AppendPopup(MF_STRING, std::move(sub), label.c_str());
+            break;
+        }
+        }
+    }
+}
+
+} // namespace platform::ui
+
+using platform::ui::ModalRequest;
+
 BOOL CMenu::LoadMenu(UINT id) {
-    auto it = MenuResources().find(id);
-    if (it == MenuResources().end())
+    auto& builders = platform::ui::MenuResources();
+    if (auto it = builders.find(id); it != builders.end()) {
+        CreateMenu();
+        it->second(*this);
+        return TRUE;
+    }
+    const auto text = platform::ui::LoadResourceText("menus", id, "menu");
+    if (!text)
         return FALSE;
+    const auto parsed = platform::ui::ParseMenuTable(*text);
+    if (!parsed.ok) {
+        platform::ui::UiWarning("menu %u: %s", id, parsed.error.c_str());
+        return FALSE;
+    }
     CreateMenu();
-    it->second(*this);
+    platform::ui::BuildMenuFromTable(*this, parsed.entries);
     return TRUE;
 }
 
@@ -185,7 +226,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect*) 
     req.type = flags;
     req.point = {x, y};
     UINT chosen = 0;
-    if (auto r = RunModalHook(req)) {
+    if (auto r = platform::ui::RunModalHook(req)) {
         chosen = static_cast<UINT>(*r);
         // A greyed or unknown item cannot be chosen.
         const Item* i = chosen ? Find(chosen, MF_BYCOMMAND) : nullptr;
@@ -203,5 +244,3 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect*) 
         owner->PostMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return chosen != 0;
 }
-
-} // namespace platform::ui

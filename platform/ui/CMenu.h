@@ -9,8 +9,6 @@
 
 #include "WinTypes.h"
 
-namespace platform::ui {
-
 class CWnd;
 
 class CMenu {
@@ -28,7 +26,8 @@ public:
         return TRUE;
     }
     BOOL CreateMenu() { return CreatePopupMenu(); }
-    /** Builds a menu from a registered menu resource; FALSE when the id is unknown. */
+    /** Builds a menu from a menu resource (a registered builder, else the program's menu
+     *  table of that id); FALSE when there is none or its table is broken (reported). */
     BOOL LoadMenu(UINT resourceId);
     BOOL DestroyMenu() {
         m_items.clear();
@@ -68,7 +67,13 @@ private:
     bool m_created = false;
 };
 
-/** Registers how to build menu resource id (the program's menu tables). */
+namespace platform::ui {
+
+struct MenuTableEntry;
+
+/** Registers how to build menu resource id in code (it takes the place of a menu table). */
 void RegisterMenuResource(UINT resourceId, std::function<void(CMenu&)> build);
+/** Appends the entries of a parsed menu table to menu (labels through the text provider). */
+void BuildMenuFromTable(CMenu& menu, const std::vector<MenuTableEntry>& entries);
 
 } // namespace platform::ui

@@ -2,8 +2,6 @@
 
 #include "CListCtrl.h" // custom-draw structures
 
-namespace platform::ui {
-
 void CSliderCtrl::SetRange(int minValue, int maxValue, BOOL redraw) {
     m_min = std::min(minValue, maxValue);
     m_max = std::max(minValue, maxValue);
@@ -60,6 +58,45 @@ int CSliderCtrl::PosFromPoint(CPoint p) const {
     return std::clamp(m_min + along * (m_max - m_min) / span, m_min, m_max);
 }
 
+int CSliderCtrl::TickCoordinate(int pos) const {
+    CRect ch;
+    GetChannelRect(&ch);
+    const int range = std::max(1, m_max - m_min);
+    const int span = std::max(0, (Vertical() ? ch.Height() : ch.Width()) - kThumbWidth);
+    const int start = (Vertical() ? ch.top : ch.left) + kThumbWidth / 2;
+    return start + (std::clamp(pos, m_min, m_max) - m_min) * span / range;
+}
+
+void CSliderCtrl::DrawTicks(CDC& dc) {
+    if (m_style & TBS_NOTICKS)
+        return;
+    CRect ch, thumb;
+    GetChannelRect(&ch);
+    GetThumbRect(&thumb);
+    auto tick = [&](int pos, int length) {
+        const int at = TickCoordinate(pos);
+        // Below (right of) the thumb; TBS_TOP puts them above, TBS_BOTH on both sides.
+        const bool before = (m_style & TBS_BOTH) || (m_style & TBS_TOP);
+        const bool after = (m_style & TBS_BOTH) || !(m_style & TBS_TOP);
+        if (Vertical()) {
+            if (after)
+                dc.FillSolidRect(thumb.right + 2, at, length, 1, RGB(0, 0, 0));
+            if (before)
+                dc.FillSolidRect(thumb.left - 2 - length, at, length, 1, RGB(0, 0, 0));
+        } else {
+            if (after)
+                dc.FillSolidRect(at, thumb.bottom + 2, 1, length, RGB(0, 0, 0));
+            if (before)
+                dc.FillSolidRect(at, thumb.top - 2 - length, 1, length, RGB(0, 0, 0));
+        }
+    };
+    if (m_style & TBS_AUTOTICKS)
+        for (int p = m_min + m_ticFreq; p < m_max; p += m_ticFreq)
+            tick(p, 3);
+    tick(m_min, 4);
+    tick(m_max, 4);
+}
+
 void CSliderCtrl::Scroll(UINT code, int pos) {
     if (m_parent)
         m_parent->SendMessage(Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos),
@@ -87,7 +124,9 @@ void CSliderCtrl::PaintSlider(CDC& dc) {
         if ((pre & CDRF_NOTIFYITEMDRAW) &&
             (notify(CDDS_ITEMPREPAINT, which, rc, state) & CDRF_SKIPDEFAULT))
             return;
-        if (which == TBCD_CHANNEL) {
+        if (which == TBCD_TICS) {
+            DrawTicks(dc);
+        } else if (which == TBCD_CHANNEL) {
             dc.FillSolidRect(rc, RGB(255, 255, 255));
             dc.Draw3dRect(rc, RGB(128, 128, 128), RGB(255, 255, 255));
         } else if (which == TBCD_THUMB) {
@@ -184,5 +223,3 @@ LRESULT CSliderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
-
-} // namespace platform::ui

@@ -5,11 +5,11 @@
  * part's rectangle; CDRF_SKIPDEFAULT leaves a part to the owner. Dragging the
  * thumb sends TB_THUMBTRACK, then TB_THUMBPOSITION and TB_ENDTRACK; a click
  * beside it pages (TB_PAGEUP / TB_PAGEDOWN); all as WM_HSCROLL (WM_VSCROLL for
- * TBS_VERT) to the parent with the control's handle. GUI thread only.
+ * TBS_VERT) to the parent with the control's handle. Tick marks stand below (or
+ * right of) the channel: one every SetTicFreq positions with TBS_AUTOTICKS, else at
+ * the two ends; none with TBS_NOTICKS. GUI thread only.
  */
 #include "CWnd.h"
-
-namespace platform::ui {
 
 constexpr UINT TB_LINEUP = 0, TB_LINEDOWN = 1, TB_PAGEUP = 2, TB_PAGEDOWN = 3, TB_THUMBPOSITION = 4,
                TB_THUMBTRACK = 5, TB_TOP = 6, TB_BOTTOM = 7, TB_ENDTRACK = 8;
@@ -28,10 +28,16 @@ public:
     int GetPos() const { return m_pos; }
     void SetPos(int pos);
     int GetPageSize() const { return m_page; }
-    int SetPageSize(int size) { return std::exchange(m_page, std::max(1, size)); }
+    /** A page of 0 makes a click beside the thumb move nothing (as TBM_SETPAGESIZE 0). */
+    int SetPageSize(int size) { return std::exchange(m_page, std::max(0, size)); }
     int GetLineSize() const { return m_line; }
     int SetLineSize(int size) { return std::exchange(m_line, std::max(1, size)); }
-    void SetTicFreq(int freq) { m_ticFreq = freq; }
+    void SetTicFreq(int freq) {
+        m_ticFreq = std::max(1, freq);
+        Invalidate();
+    }
+    /** The client coordinate (x, or y for TBS_VERT) of the tick of a position. */
+    int TickCoordinate(int pos) const;
     void GetChannelRect(CRect* rect) const;
     void GetThumbRect(CRect* rect) const;
     /** The position a client point stands for (along the channel). */
@@ -41,6 +47,7 @@ public:
 
 protected:
     void PaintSlider(CDC& dc);
+    void DrawTicks(CDC& dc);
     void Scroll(UINT code, int pos);
     bool Vertical() const { return (m_style & 0x2) != 0; }
     int m_min = 0, m_max = 100, m_pos = 0, m_page = 20, m_line = 1, m_ticFreq = 1;
@@ -48,7 +55,3 @@ protected:
     bool m_hot = false;
     int m_grab = 0;
 };
-
-} // namespace platform::ui
-
-using platform::ui::CSliderCtrl;

@@ -1,7 +1,5 @@
 #include "CStatic.h"
 
-namespace platform::ui {
-
 void CStatic::SetBitmap(const CBitmap* bitmap) {
     m_bitmap = bitmap && !bitmap->IsNull() ? *bitmap->Image() : QImage();
     Invalidate();
@@ -59,5 +57,3 @@ void CStatic::DrawStatic(CDC& dc) {
         dc.SetTextColor(RGB(109, 109, 109));
     dc.DrawText(m_text, &c, fmt);
 }
-
-} // namespace platform::ui

@@ -7,8 +7,6 @@
  */
 #include "CWnd.h"
 
-namespace platform::ui {
-
 class CStatic : public CWnd {
 public:
     BOOL Create(const char* text, DWORD style, const CRect& rect, CWnd* parent, UINT id = 0xFFFF) {
@@ -22,7 +20,3 @@ protected:
     virtual void DrawStatic(CDC& dc);
     QImage m_bitmap;
 };
-
-} // namespace platform::ui
-
-using platform::ui::CStatic;

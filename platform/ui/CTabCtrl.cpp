@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-namespace platform::ui {
 namespace {
 
 // Copies the fields that the item's mask names into a tab.
@@ -180,6 +179,16 @@ void CTabCtrl::DrawTabs(CDC& dc) {
     }
 }
 
+void CTabCtrl::ChooseTab(int index) {
+    if (index < 0 || index >= GetItemCount() || index == m_cur)
+        return;
+    if (NotifyParentNotify(TCN_SELCHANGING) != 0)
+        return;
+    m_cur = index;
+    Invalidate();
+    NotifyParentNotify(TCN_SELCHANGE);
+}
+
 LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
@@ -194,19 +203,15 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         TCHITTESTINFO info;
         info.pt = CPoint(lParam);
-        const int hit = HitTest(&info);
-        if (hit < 0 || hit == m_cur)
-            return 0;
-        if (NotifyParentNotify(TCN_SELCHANGING) != 0)
-            return 0;
-        m_cur = hit;
-        Invalidate();
-        NotifyParentNotify(TCN_SELCHANGE);
+        ChooseTab(HitTest(&info));
         return 0;
     }
+    case WM_KEYDOWN:
+        if (wParam != VK_LEFT && wParam != VK_RIGHT)
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        ChooseTab(m_cur + (wParam == VK_LEFT ? -1 : 1));
+        return 0;
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
-
-} // namespace platform::ui

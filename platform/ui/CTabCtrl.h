@@ -4,13 +4,12 @@
  * TCS_OWNERDRAWFIXED each tab is drawn through WM_DRAWITEM (ODT_TAB) sent to
  * the parent, whose default reflects it to the control's DrawItem. A click on
  * a tab sends TCN_SELCHANGING (a non-zero answer keeps the old tab) and
- * TCN_SELCHANGE; SetCurSel sends nothing. GUI thread only.
+ * TCN_SELCHANGE, and so do the left and right arrow keys, which move to the
+ * neighbouring tab; SetCurSel sends nothing. GUI thread only.
  */
 #include <vector>
 
 #include "CWnd.h"
-
-namespace platform::ui {
 
 constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000, TCS_FIXEDWIDTH = 0x0400;
 constexpr UINT TCIF_TEXT = 0x1, TCIF_IMAGE = 0x2, TCIF_PARAM = 0x8;
@@ -41,6 +40,8 @@ public:
     BOOL DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     int GetCurSel() const { return m_cur; }
+    /** The tab with the focus: the one last chosen by mouse or keyboard (no focus of its own). */
+    int GetCurFocus() const { return m_cur; }
     int SetCurSel(int index);
     BOOL GetItemRect(int index, CRect* rect) const;
     /** Fixed tab size; returns the previous one. */
@@ -57,12 +58,10 @@ protected:
         int image = -1;
     };
     void DrawTabs(CDC& dc);
+    /** Selects another tab as the user does: TCN_SELCHANGING (a veto keeps it), TCN_SELCHANGE. */
+    void ChooseTab(int index);
     int RowHeight() const { return m_itemSize.cy > 0 ? m_itemSize.cy : 20; }
     std::vector<Item> m_items;
     int m_cur = -1;
     CSize m_itemSize;
 };
-
-} // namespace platform::ui
-
-using platform::ui::CTabCtrl;

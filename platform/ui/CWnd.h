@@ -11,13 +11,19 @@
  * Geometry: a top-level window's rectangle is in screen coordinates, a child's
  * in its parent's client coordinates. Windows with WS_CAPTION carry a painted
  * non-client frame of our own (caption SM_CYCAPTION high and SM_CXDLGFRAME /
- * SM_CYDLGFRAME borders); the Qt window itself is frameless.
+ * SM_CYDLGFRAME borders, a close box with WS_SYSMENU); the Qt window itself is
+ * frameless. The frame is what WM_NCCALCSIZE leaves outside the client area.
  *
  * Painting: every window keeps a retained image of its whole rectangle. WM_PAINT
  * (and WM_NCPAINT, WM_ERASEBKGND) draw into it when the window is invalid; a
  * CClientDC or CWindowDC drawing outside those handlers lands in it as well and
  * is shown at once. Windows whose class draws natively (edits, combo boxes,
- * lists) leave painting to Qt unless their class has a WM_PAINT handler.
+ * trees) leave painting to Qt unless their class has a WM_PAINT handler.
+ *
+ * Keys: a key press reaches the window as WM_KEYDOWN, then (for a key that
+ * types a character) WM_CHAR, a release as WM_KEYUP. A native control acts on
+ * a typed character in WM_CHAR's default processing, so a handler that does
+ * not pass WM_CHAR on keeps the character out.
  */
 #include <functional>
 #include <map>
@@ -29,14 +35,15 @@
 
 #include "CDC.h"
 #include "MessageMap.h"
+#include "WinApi.h"
 
 class QWidget;
 class QEvent;
+class QMouseEvent;
+class QKeyEvent;
+class CMenu;
 
 namespace platform::ui {
-
-class CMenu;
-class CFont;
 
 /** The link from a host widget back to its window; cleared when the window goes. */
 struct HostLink {
@@ -50,6 +57,21 @@ struct CtlColorInfo {
 };
 /** WM_CTLCOLOR reflected to the control itself when its parent did not answer it. */
 constexpr UINT WM_REFLECT_CTLCOLOR = 0x2000 + WM_CTLCOLOR;
+
+/** Width of a vertical scroll bar and height of a horizontal one. */
+constexpr int kScrollBarSize = 16;
+
+/**
+ * Delivers posted messages, Qt events and due timers until nothing is left
+ * (tests and modal helpers). GUI thread.
+ */
+void ProcessPendingMessages();
+/** Fires the timers that are due on the replaceable clock now. GUI thread. */
+void RunDueTimers();
+/** True on the thread that owns the windows. */
+bool IsGuiThread();
+
+} // namespace platform::ui
 
 /** What WM_DRAWITEM carries (lParam) to an owner-drawn control's parent. */
 struct DRAWITEMSTRUCT {
@@ -67,32 +89,6 @@ using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT ODT_BUTTON = 4, ODT_TAB = 101, ODA_DRAWENTIRE = 1, ODS_SELECTED = 1,
                ODS_FOCUS = 0x10;
-
-struct MSG {
-    HWND hwnd = nullptr;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    CPoint pt;
-};
-
-struct SCROLLINFO {
-    UINT cbSize = sizeof(SCROLLINFO);
-    UINT fMask = 0;
-    int nMin = 0;
-    int nMax = 0;
-    UINT nPage = 0;
-    int nPos = 0;
-    int nTrackPos = 0;
-};
-constexpr UINT SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_TRACKPOS = 0x10, SIF_ALL = 0x17;
-constexpr int SB_HORZ = 0, SB_VERT = 1, HTHSCROLL = 6, HTVSCROLL = 7;
-/** Width of a vertical scroll bar and height of a horizontal one. */
-constexpr int kScrollBarSize = 16;
-
-/** Fixed system metrics of our own frame (the values of the classic Windows dialog frame). */
-int GetSystemMetrics(int index);
-COLORREF GetSysColor(int index);
 
 class CWnd {
 public:
@@ -128,6 +124,9 @@ public:
     /** Copies what a class keeps of the window this object replaces (SubclassWindow). */
     virtual void TakeStateFrom(CWnd& old) {}
     virtual void PostNcDestroy() {}
+    /** Makes the window a child of another (same position in the new parent's client area);
+     *  returns the previous parent. */
+    CWnd* SetParent(CWnd* newParent);
 
     // ---- messages ----
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -137,8 +136,8 @@ public:
     virtual BOOL PreTranslateMessage(MSG* msg);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
-    virtual const MessageMap* GetMessageMap() const;
-    static const MessageMap* GetThisMessageMap();
+    virtual const platform::ui::MessageMap* GetMessageMap() const;
+    static const platform::ui::MessageMap* GetThisMessageMap();
     /** Searches the message map; FALSE when no entry handled the message. */
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     /** The default processing of the message being handled. */
@@ -150,16 +149,19 @@ public:
     BOOL KillTimer(UINT_PTR id);
 
     // ---- capture, focus, cursor ----
+    /** Mouse messages go to this window until ReleaseCapture; a cursor clip ends with it. */
     CWnd* SetCapture();
     static CWnd* GetCapture();
     static BOOL ReleaseCapture();
     CWnd* SetFocus();
     static CWnd* GetFocus();
     static CWnd* GetActiveWindow();
+    /** A cursor of the program's resources by id, else a standard IDC_ cursor; an unknown id
+     *  shows the arrow and is logged once. */
     static void SetCursor(int cursorId);
     static CPoint GetCursorPos();
-    /** Where the pointer was at the last mouse event (the pt of messages; no query of the display).
-     */
+    /** Where the pointer was at the last mouse event (the pt of messages; no query of the
+     *  display). */
     static CPoint LastMessagePos();
     static void SetLastMessagePos(CPoint p);
 
@@ -174,6 +176,7 @@ public:
     void MoveWindow(const CRect& r, BOOL repaint = TRUE) {
         MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint);
     }
+    /** SWP_FRAMECHANGED asks for WM_NCCALCSIZE again (after a style change). */
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void CenterWindow(CWnd* alternate = nullptr);
     BOOL ShowWindow(int cmd);
@@ -192,8 +195,13 @@ public:
     virtual BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL);
     virtual BOOL SetScrollInfo(int bar, SCROLLINFO* info, BOOL redraw = TRUE);
     int GetScrollPos(int bar);
+    /** The largest position the bar takes: max - (page - 1) with a page, else max. */
+    int GetScrollLimit(int bar);
     int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+    /** Moves the client area's picture and (without rect) the child windows by dx, dy; the
+     *  window is painted again. */
+    void ScrollWindow(int dx, int dy, const CRect* rect = nullptr, const CRect* clip = nullptr);
 
     // ---- text, font, style, properties ----
     void SetWindowText(const CString& text);
@@ -202,11 +210,18 @@ public:
     int GetWindowTextLength() const { return static_cast<int>(m_text.size()); }
     CString GetWindowTextString() const { return m_text; }
     void SetFont(CFont* font, BOOL redraw = TRUE);
+    /** The window's font, else its parent's (children of a dialog draw in the dialog font). */
     CFont* GetFont() const;
     DWORD GetStyle() const { return m_style; }
     DWORD GetExStyle() const { return m_exStyle; }
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    /** On a top-level window WS_EX_TOOLWINDOW (no task-bar button) and WS_EX_TOPMOST take
+     *  effect at once. */
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    /** The window's big (TRUE) or small icon, as a program icon (LoadIcon) gives it; a
+     *  top-level window shows them as its window icon. */
+    void SetIcon(const QImage& icon, BOOL bigIcon);
+    QImage GetIcon(BOOL bigIcon) const;
     BOOL SetProp(const char* name, void* value);
     void* GetProp(const char* name) const;
     void* RemoveProp(const char* name);
@@ -242,6 +257,7 @@ public:
     void OnLButtonDblClk(UINT, CPoint) { Default(); }
     void OnRButtonDown(UINT, CPoint) { Default(); }
     void OnRButtonUp(UINT, CPoint) { Default(); }
+    void OnRButtonDblClk(UINT, CPoint) { Default(); }
     void OnNcMouseMove(UINT, CPoint) { Default(); }
     void OnNcLButtonDown(UINT, CPoint) { Default(); }
     void OnTimer(UINT_PTR) { Default(); }
@@ -251,10 +267,26 @@ public:
     void OnClose() { Default(); }
     BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
     void OnHScroll(UINT, UINT, CWnd*) { Default(); }
+    void OnVScroll(UINT, UINT, CWnd*) { Default(); }
     void OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+    /** state: WA_ACTIVE, WA_CLICKACTIVE or WA_INACTIVE; other: the window losing or gaining. */
+    void OnActivate(UINT, CWnd*, BOOL) { Default(); }
+    BOOL OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
+    /** point in screen coordinates; returns an HT* code. */
+    LRESULT OnNcHitTest(CPoint) { return Default(); }
+    void OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
+    void OnSysCommand(UINT, LPARAM) { Default(); }
+    void OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+    void OnKeyDown(UINT, UINT, UINT) { Default(); }
+    void OnKeyUp(UINT, UINT, UINT) { Default(); }
+    void OnChar(UINT, UINT, UINT) { Default(); }
+    /** point in screen coordinates. */
+    BOOL OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+    void OnMouseLeave() { Default(); }
+    void OnSetFocus(CWnd*) { Default(); }
+    void OnKillFocus(CWnd*) { Default(); }
     /** Owner drawing of the control itself (WM_DRAWITEM reflected from its parent). */
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
-    void OnVScroll(UINT, UINT, CWnd*) { Default(); }
 
     // ---- Qt side ----
     QWidget* GetQWidget() const { return m_widget; }
@@ -262,13 +294,15 @@ public:
     QImage GrabImage();
     /** Translates one Qt event of this window's widget; the host widgets call it. */
     bool HandleQtEvent(QEvent* event, const std::function<bool()>& qtDefault);
-    void AttachHostLink(HostLink* link) { m_link = link; }
+    void AttachHostLink(platform::ui::HostLink* link) { m_link = link; }
     /** The retained image; GUI thread. */
     std::shared_ptr<QImage> Surface() const { return m_surface; }
     /** Paints the window now if it is invalid (WM_NCPAINT, WM_ERASEBKGND, WM_PAINT). */
     void PaintIfInvalid();
     /** Marks the retained image as changed by drawing outside WM_PAINT. */
     void SurfaceChanged();
+    /** Applies enabled / text / colour state to the widget (after creation and changes). */
+    virtual void SyncWidget();
 
 protected:
     /** The Qt widget of this class (controls override; the default is a plain drawn widget). */
@@ -278,22 +312,20 @@ protected:
     virtual void CreateChildParts() {}
     /** Whether this class draws itself into the retained image (false: Qt draws it). */
     virtual bool DrawsItself() const;
-    /** The non-client frame for a style. */
+    /** The non-client frame for a style (the default processing of WM_NCCALCSIZE). */
     virtual CRect ComputeInsets() const;
+    /** Asks WM_NCCALCSIZE for the frame again. */
+    void RecalcFrame();
     /** Draws the plain frame of a captioned window (what the system would draw). */
     void DrawDefaultFrame();
+    /** The close box of a WS_SYSMENU caption, in window coordinates (empty without one). */
+    CRect CloseBoxRect() const;
     /** Child controls call this to tell the parent (WM_COMMAND with code, id and handle). */
     void NotifyParent(UINT code);
     LRESULT NotifyParentNotify(UINT code, NMHDR* extended = nullptr);
     /** Asks the parent for colours (WM_CTLCOLOR), then the control itself; null when nobody
      * answered. */
     CBrush* QueryCtlColor(CDC* dc, UINT kind);
-
-public:
-    /** Applies enabled / text / colour state to the widget (after creation and changes). */
-    virtual void SyncWidget();
-
-protected:
     /** Copies what the parent has drawn under this window into dc (transparent controls). */
     void DrawParentBackground(CDC& dc);
     /** Fills the client area as a control: parent background, then the WM_CTLCOLOR brush. */
@@ -301,9 +333,13 @@ protected:
     void DestroyChildren();
     CRect ScreenRectOf() const;
     void ResizeSurface();
+    /** Sends a message whose default processing is the Qt handling of the event being
+     *  translated. */
+    LRESULT DispatchWithQtDefault(UINT msg, WPARAM wp, LPARAM lp,
+                                  const std::function<bool()>& qtDefault);
 
     CWnd* m_parent = nullptr;
-    HostLink* m_link = nullptr;
+    platform::ui::HostLink* m_link = nullptr;
     bool m_inPaint = false;
     std::vector<CWnd*> m_children;
     QWidget* m_widget = nullptr;
@@ -313,6 +349,7 @@ protected:
     CFont* m_font = nullptr;
     CRect m_insets;
     std::map<std::string, void*> m_props;
+    QImage m_icons[2]; // small, big
     std::unique_ptr<CMenu> m_sysMenu;
     std::shared_ptr<QImage> m_surface;
     bool m_invalid = true;
@@ -333,30 +370,28 @@ protected:
     bool HandleScrollBarMouse(UINT msg, CPoint screen);
     CPoint m_dragStart; // caption drag: pointer - window origin
     bool m_dragging = false;
+    bool m_closeBoxPressed = false;
     bool m_mouseInside = false;
 
     explicit CWnd(HWND marker);
+
+private:
+    // The translation of Qt events, one kind per member (CWnd_QtEvents.cpp).
+    bool QtPaint(const std::function<bool()>& qtDefault);
+    bool QtMouse(QMouseEvent* event, const std::function<bool()>& qtDefault);
+    bool QtWheel(QEvent* event);
+    bool QtKeyPress(QKeyEvent* event, const std::function<bool()>& qtDefault);
+    bool QtKeyRelease(QKeyEvent* event, const std::function<bool()>& qtDefault);
+    bool QtFocus(bool in, const std::function<bool()>& qtDefault);
+    bool QtResize(const std::function<bool()>& qtDefault);
+    bool QtMove(const std::function<bool()>& qtDefault);
+    bool QtActivate(bool active, const std::function<bool()>& qtDefault);
+    bool QtLeave(const std::function<bool()>& qtDefault);
+    /** The non-client default processing of mouse messages (caption drag, close box, bars). */
+    LRESULT NcMouseDefault(UINT message, WPARAM hit, LPARAM lParam);
+
     friend class CDialog;
     friend class CDC;
     friend class CClientDC;
     friend class CWindowDC;
 };
-
-/** Posts from any thread; FALSE when the handle names no window. */
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-/** Sends on the GUI thread; from another thread the message is posted and waited for. */
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-/**
- * Delivers posted messages, Qt events and due timers until nothing is left
- * (tests and modal helpers). GUI thread.
- */
-void ProcessPendingMessages();
-/** Fires the timers that are due on the replaceable clock now. GUI thread. */
-void RunDueTimers();
-/** True on the thread that owns the windows. */
-bool IsGuiThread();
-
-} // namespace platform::ui
-
-using platform::ui::CWnd;

@@ -52,6 +52,11 @@ protected:
     }
 };
 
+/** The window's widget as its Qt class (null when it is another). */
+template <class T> T* QtOf(QWidget* w) {
+    return qobject_cast<T*>(w);
+}
+
 /** Makes the host widget of a window: T is the Qt class, args go to its constructor. */
 template <class T, class... Args> T* MakeHost(CWnd* owner, Args&&... args) {
     auto* w = new QtHost<T>(owner, std::forward<Args>(args)...);

@@ -23,12 +23,15 @@ std::optional<int> RunModalHook(ModalRequest& request) {
     return hook(request);
 }
 
+} // namespace platform::ui
+
 int AfxMessageBox(const CString& text, UINT type) {
+    using platform::ui::ModalRequest;
     ModalRequest req;
     req.kind = ModalRequest::Kind::MessageBox;
     req.text = text;
     req.type = type;
-    if (auto r = RunModalHook(req))
+    if (auto r = platform::ui::RunModalHook(req))
         return *r;
     QMessageBox box;
     box.setText(QString::fromStdString(text));
@@ -50,5 +53,3 @@ int AfxMessageBox(const CString& text, UINT type) {
         return buttons == MB_OK ? IDOK : IDCANCEL;
     }
 }
-
-} // namespace platform::ui

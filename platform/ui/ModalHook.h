@@ -10,19 +10,22 @@
  *   have posted messages, clicked buttons or ended the dialog itself).
  * - MessageBox: returning a value answers it (IDOK, IDYES, ...); nullopt shows it.
  * - PopupMenu: returning a value picks that command id (0 = nothing); nullopt shows it.
+ * - FileDialog: returning IDOK with path set picks that file, IDCANCEL cancels;
+ *   nullopt shows Qt's file dialog. filter holds the Qt form of the filter.
  */
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "WinTypes.h"
-
-namespace platform::ui {
 
 class CWnd;
 class CMenu;
 
+namespace platform::ui {
+
 struct ModalRequest {
-    enum class Kind { Dialog, MessageBox, PopupMenu };
+    enum class Kind { Dialog, MessageBox, PopupMenu, FileDialog };
     Kind kind = Kind::Dialog;
     CWnd* window = nullptr; // the dialog, or the owner of a box or menu
     CString text;           // message box text
@@ -30,6 +33,10 @@ struct ModalRequest {
     UINT type = 0;          // MB_* of a message box, TPM_* of a menu
     CMenu* menu = nullptr;  // the pop-up menu
     CPoint point;           // where the menu opens (screen)
+    bool save = false;      // file dialog: a file to write
+    std::string filter;     // file dialog: "Name (*.a *.b);;All (*)"
+    std::string folder;     // file dialog: the folder it opens in
+    std::string path;       // file dialog: in, the proposed name; out, the chosen file
 };
 
 using ModalHook = std::function<std::optional<int>(ModalRequest&)>;
@@ -39,7 +46,7 @@ ModalHook SetModalHook(ModalHook hook);
 /** Runs the hook; nullopt when there is none or it declined. */
 std::optional<int> RunModalHook(ModalRequest& request);
 
+} // namespace platform::ui
+
 /** The framework's plain message box (OK only unless type says otherwise). */
 int AfxMessageBox(const CString& text, UINT type = MB_OK);
-
-} // namespace platform::ui

@@ -9,6 +9,8 @@
 
 #include <QFileDialog>
 
+#include "CFileDialog.h"
+
 extern char** environ;
 
 namespace platform::ui {
@@ -76,10 +78,18 @@ bool GetDiskFreeSpace(const std::string& path, uint64_t* freeBytes, uint64_t* to
 
 std::optional<std::string> PickFile(bool save, const std::string& title, const std::string& folder,
                                     const std::string& filter) {
-    if (auto f = g_hooks.pickFile)
+    std::function<std::optional<std::string>(bool, const std::string&, const std::string&,
+                                             const std::string&)>
+        f;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        f = g_hooks.pickFile;
+    }
+    if (f)
         return f(save, title, folder, filter);
+    // The filter comes in the system's form ("Name|*.a|All|*.*||").
     const QString t = QString::fromStdString(title), d = QString::fromStdString(folder),
-                  fl = QString::fromStdString(filter);
+                  fl = QString::fromStdString(ConvertFileFilter(filter));
     const QString r = save ? QFileDialog::getSaveFileName(nullptr, t, d, fl)
                            : QFileDialog::getOpenFileName(nullptr, t, d, fl);
     if (r.isEmpty())
@@ -88,7 +98,12 @@ std::optional<std::string> PickFile(bool save, const std::string& title, const s
 }
 
 std::optional<std::string> PickFolder(const std::string& title, const std::string& start) {
-    if (auto f = g_hooks.pickFolder)
+    std::function<std::optional<std::string>(const std::string&, const std::string&)> f;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        f = g_hooks.pickFolder;
+    }
+    if (f)
         return f(title, start);
     const QString r = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title),
                                                         QString::fromStdString(start));

@@ -18,7 +18,8 @@ struct ShellHooks {
     /** Free and total bytes of the file system holding path. */
     std::function<bool(const std::string& path, uint64_t* freeBytes, uint64_t* totalBytes)>
         diskSpace;
-    /** Picks a file (save: a file to write); nullopt when cancelled. */
+    /** Picks a file (save: a file to write); filter in the system's form
+     *  ("Name|*.a|All|*.*||"); nullopt when cancelled. */
     std::function<std::optional<std::string>(bool save, const std::string& title,
                                              const std::string& folder, const std::string& filter)>
         pickFile;

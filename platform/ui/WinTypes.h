@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <string>
 
-namespace platform::ui {
 class CWnd;
-}
 
 using BOOL = int32_t;
 using UINT = uint32_t;
@@ -24,6 +22,7 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using COLORREF = uint32_t;
 using UINT_PTR = uintptr_t;
+using LPCTSTR = const char*; // texts are UTF-8
 
 #ifndef TRUE
 #define TRUE 1
@@ -72,6 +71,15 @@ constexpr int GET_X_LPARAM(LPARAM lp) {
 constexpr int GET_Y_LPARAM(LPARAM lp) {
     return static_cast<int16_t>(HIWORD(lp));
 }
+
+/** The parts of a WM_MOUSEWHEEL wParam: key state and signed wheel delta (120 a notch). */
+constexpr UINT GET_KEYSTATE_WPARAM(WPARAM wp) {
+    return LOWORD(wp);
+}
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wp) {
+    return static_cast<short>(HIWORD(wp));
+}
+constexpr int WHEEL_DELTA = 120;
 
 inline int MulDiv(int a, int b, int c) {
     if (c == 0)
@@ -187,6 +195,34 @@ public:
     }
 };
 
+/** A queued message (PeekMessage, PreTranslateMessage). */
+struct MSG {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    CPoint pt;
+};
+
+/** Scroll-bar state of a window (GetScrollInfo / SetScrollInfo). */
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+constexpr UINT SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_TRACKPOS = 0x10, SIF_ALL = 0x17;
+constexpr int SB_HORZ = 0, SB_VERT = 1;
+
+/** WM_NCCALCSIZE: rgrc[0] comes in as the window rectangle and goes out as the client's. */
+struct NCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    void* lppos = nullptr;
+};
+
 // ---- Messages --------------------------------------------------------------
 constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003,
                WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007, WM_KILLFOCUS = 0x0008,
@@ -197,7 +233,9 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_NCHITTEST = 0x0084, WM_NCPAINT = 0x0085, WM_NCACTIVATE = 0x0086,
                WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN = 0x00A1, WM_NCLBUTTONUP = 0x00A2,
                WM_NCLBUTTONDBLCLK = 0x00A3, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101,
-               WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104, WM_SYSCOMMAND = 0x0112,
+               WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105, WM_SYSCHAR = 0x0106,
+               WM_SYSCOMMAND = 0x0112, WM_NCCALCSIZE = 0x0083, WM_CONTEXTMENU = 0x007B,
+               WM_CUT = 0x0300, WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303,
                WM_INITDIALOG = 0x0110, WM_COMMAND = 0x0111, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114,
                WM_VSCROLL = 0x0115, WM_INITMENUPOPUP = 0x0117, WM_CTLCOLOR = 0x0019,
                WM_CTLCOLORMSGBOX = 0x0132, WM_CTLCOLOREDIT = 0x0133, WM_CTLCOLORLISTBOX = 0x0134,
@@ -207,10 +245,22 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206, WM_MOUSEWHEEL = 0x020A,
                WM_CAPTURECHANGED = 0x0215, WM_MOUSELEAVE = 0x02A3, WM_NCMOUSELEAVE = 0x02A2,
                WM_USER = 0x0400, WM_APP = 0x8000;
+// Message ranges (PeekMessage filters).
+constexpr UINT WM_KEYFIRST = 0x0100, WM_KEYLAST = 0x0109, WM_MOUSEFIRST = 0x0200,
+               WM_MOUSELAST = 0x020E;
+// PeekMessage: what happens to the message found.
+constexpr UINT PM_NOREMOVE = 0x0, PM_REMOVE = 0x1, PM_NOYIELD = 0x2;
+// WM_ACTIVATE states (low word of wParam).
+constexpr UINT WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
+// Edit messages.
+constexpr UINT EM_SETSEL = 0x00B1, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5,
+               EM_SETLIMITTEXT = 0x00C5, EM_GETLIMITTEXT = 0x00D5, EM_SETREADONLY = 0x00CF;
 
 // Messages of the program's own button kit (posted to the parent with the control id).
 constexpr UINT WM_BUTTON_RELEASED = WM_USER + 98, WM_BUTTON_PRESSED = WM_USER + 99,
                WM_BUTTON_HOVER = WM_USER + 100;
+// Posted by the program's painted scroll bar after a release, and by its calendar on a change.
+constexpr UINT WM_VSCROLLBAR_MOVED = WM_USER + 112, WM_CALENDAR_CHANGED = WM_USER + 113;
 
 // WM_CTLCOLOR kinds.
 constexpr UINT CTLCOLOR_MSGBOX = 0, CTLCOLOR_EDIT = 1, CTLCOLOR_LISTBOX = 2, CTLCOLOR_BTN = 3,
@@ -241,8 +291,8 @@ constexpr UINT SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, S
                SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
 
 // Hit-test codes.
-constexpr int HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTCLOSE = 20,
-              HTBORDER = 18;
+constexpr int HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTHSCROLL = 6,
+              HTVSCROLL = 7, HTCLOSE = 20, HTBORDER = 18;
 
 // Dialog results and standard ids.
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
@@ -257,29 +307,33 @@ constexpr DWORD WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD = 0x
                 WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000, WS_MINIMIZEBOX = 0x00020000,
                 WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008, WS_EX_TRANSPARENT = 0x00000020,
-                WS_EX_CLIENTEDGE = 0x00000200, WS_EX_TOOLWINDOW = 0x00000080;
+                WS_EX_CLIENTEDGE = 0x00000200, WS_EX_TOOLWINDOW = 0x00000080,
+                WS_EX_STATICEDGE = 0x00020000;
 constexpr DWORD DS_MODALFRAME = 0x80, DS_SETFONT = 0x40, DS_CENTER = 0x0800;
 // Control styles.
 constexpr DWORD BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKBOX = 0x2,
                 BS_AUTOCHECKBOX = 0x3, BS_RADIOBUTTON = 0x4, BS_AUTORADIOBUTTON = 0x9,
                 BS_GROUPBOX = 0x7, BS_OWNERDRAW = 0xB, BS_BITMAP = 0x80, BS_TYPEMASK = 0xF;
-constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_BITMAP = 0xE, SS_NOTIFY = 0x100,
-                SS_CENTERIMAGE = 0x200;
+constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_BITMAP = 0xE,
+                SS_TYPEMASK = 0x1F, SS_NOTIFY = 0x100, SS_CENTERIMAGE = 0x200, SS_SUNKEN = 0x1000;
 constexpr DWORD ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTILINE = 0x4,
                 ES_PASSWORD = 0x20, ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80,
                 ES_READONLY = 0x800, ES_NUMBER = 0x2000, ES_WANTRETURN = 0x1000;
-constexpr DWORD CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3;
+constexpr DWORD CBS_SIMPLE = 0x1, CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3, CBS_SORT = 0x100;
+constexpr DWORD LBS_NOTIFY = 0x1, LBS_SORT = 0x2;
 constexpr DWORD LVS_REPORT = 0x1, LVS_SINGLESEL = 0x4, LVS_SHOWSELALWAYS = 0x8,
                 LVS_OWNERDRAWFIXED = 0x400, LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD TVS_HASBUTTONS = 0x1, TVS_HASLINES = 0x2, TVS_LINESATROOT = 0x4,
                 TVS_CHECKBOXES = 0x100, TVS_SHOWSELALWAYS = 0x20;
-constexpr DWORD TBS_VERT = 0x2, TBS_HORZ = 0x0;
+constexpr DWORD TBS_AUTOTICKS = 0x1, TBS_VERT = 0x2, TBS_HORZ = 0x0, TBS_TOP = 0x4, TBS_LEFT = 0x4,
+                TBS_BOTH = 0x8, TBS_NOTICKS = 0x10;
 
 // ShowWindow and SetWindowPos.
 constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_SHOWNA = 8, SW_MINIMIZE = 6,
               SW_MAXIMIZE = 3, SW_RESTORE = 9;
 constexpr UINT SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOREDRAW = 0x8,
-               SWP_NOACTIVATE = 0x10, SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
+               SWP_NOACTIVATE = 0x10, SWP_FRAMECHANGED = 0x20, SWP_SHOWWINDOW = 0x40,
+               SWP_HIDEWINDOW = 0x80;
 inline const HWND HWND_TOP = IdToHwnd(0);
 inline const HWND HWND_TOPMOST = IdToHwnd(-1);
 inline const HWND HWND_NOTOPMOST = IdToHwnd(-2);
@@ -298,7 +352,9 @@ constexpr UINT SC_CLOSE = 0xF060, SC_MOVE = 0xF010;
 constexpr UINT MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8;
 constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
                VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
-               VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F4 = 0x73;
+               VK_DOWN = 0x28, VK_HOME = 0x24, VK_END = 0x23, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+               VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F2 = 0x71, VK_F3 = 0x72,
+               VK_F4 = 0x73, VK_F5 = 0x74, VK_MENU = 0x12;
 
 // Background modes and raster operations.
 constexpr int TRANSPARENT = 1, OPAQUE = 2;
@@ -314,10 +370,28 @@ constexpr int FW_NORMAL = 400, FW_BOLD = 700, DEFAULT_CHARSET = 1, FF_SWISS = 0x
 // Pens.
 constexpr int PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_NULL = 5;
 // System metrics and colours.
-constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CYCAPTION = 4, SM_CXDLGFRAME = 7,
-              SM_CYDLGFRAME = 8;
+constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3,
+              SM_CYCAPTION = 4, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SM_CXDRAG = 68,
+              SM_CYDRAG = 69;
 constexpr int COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8, COLOR_HIGHLIGHT = 13,
               COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNFACE = 15;
+// DrawFrameControl kinds and states.
+constexpr UINT DFC_CAPTION = 1, DFC_SCROLL = 3, DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONCHECK = 0x0, DFCS_BUTTONRADIO = 0x4, DFCS_BUTTONPUSH = 0x10,
+               DFCS_CAPTIONCLOSE = 0x0, DFCS_SCROLLUP = 0x0, DFCS_SCROLLDOWN = 0x1,
+               DFCS_SCROLLLEFT = 0x2, DFCS_SCROLLRIGHT = 0x3, DFCS_INACTIVE = 0x100,
+               DFCS_PUSHED = 0x200, DFCS_CHECKED = 0x400, DFCS_FLAT = 0x4000;
+// Constant-alpha blending (AlphaBlend).
+constexpr BYTE AC_SRC_OVER = 0x00, AC_SRC_ALPHA = 0x01;
+struct BLENDFUNCTION {
+    BYTE BlendOp = AC_SRC_OVER;
+    BYTE BlendFlags = 0;
+    BYTE SourceConstantAlpha = 255;
+    BYTE AlphaFormat = 0; // 0: the constant alpha alone; per-pixel alpha is not supported
+};
+// File dialog flags.
+constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4,
+                OFN_NOCHANGEDIR = 0x8, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000;
 // Cursors.
 constexpr int IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514, IDC_CROSS = 32515,
               IDC_SIZEALL = 32646, IDC_NO = 32648, IDC_HAND = 32649;

@@ -36,6 +36,9 @@ struct Posted {
 
 std::mutex g_queueMutex;
 std::deque<Posted> g_queue;
+// While PeekMessage holds delivery, kicks of the dispatcher are counted and re-sent later.
+int g_hold = 0;
+int g_owedKicks = 0;
 
 const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::User + 0x4F52);
 
@@ -45,7 +48,10 @@ class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == kPostedEvent) {
-            DeliverOne();
+            if (g_hold > 0)
+                ++g_owedKicks;
+            else
+                DeliverOne();
             return true;
         }
         return QObject::event(e);
@@ -167,7 +173,42 @@ LRESULT WindowRegistry::SendFromWorker(HWND hwnd, UINT message, WPARAM wParam, L
     return fut.get();
 }
 
+bool WindowRegistry::TakePosted(HWND hwnd, UINT filterMin, UINT filterMax, bool remove, MSG* out) {
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    const bool anyMessage = filterMin == 0 && filterMax == 0;
+    for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+        if (it->reply)
+            continue; // a worker's send is not a posted message
+        const MSG& m = it->msg;
+        if (hwnd && m.hwnd != hwnd)
+            continue;
+        if (!anyMessage && (m.message < filterMin || m.message > filterMax))
+            continue;
+        if (out)
+            *out = m;
+        if (remove)
+            g_queue.erase(it); // its dispatcher kick finds nothing and does nothing
+        return true;
+    }
+    return false;
+}
+
+void WindowRegistry::HoldDelivery() {
+    ++g_hold;
+}
+
+void WindowRegistry::ReleaseDelivery() {
+    if (g_hold == 0 || --g_hold > 0)
+        return;
+    if (Dispatcher* d = g_dispatcher.load())
+        for (; g_owedKicks > 0; --g_owedKicks)
+            QCoreApplication::postEvent(d, new QEvent(kPostedEvent));
+    Reschedule();
+}
+
 void WindowRegistry::DeliverAll() {
+    if (g_hold > 0)
+        return;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(g_queueMutex);
@@ -205,6 +246,8 @@ void WindowRegistry::RemoveTimers(HWND hwnd) {
 }
 
 void WindowRegistry::RunDueTimers() {
+    if (g_hold > 0)
+        return;
     const int64_t now = platform::os::MonoMillis();
     std::vector<std::pair<HWND, UINT_PTR>> due;
     for (Timer& t : g_timers) {
@@ -218,18 +261,6 @@ void WindowRegistry::RunDueTimers() {
         if (CWnd* w = Find(hwnd))
             w->SendMessage(WM_TIMER, id, 0);
     Reschedule();
-}
-
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return WindowRegistry::Post(hwnd, message, wParam, lParam) ? TRUE : FALSE;
-}
-
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (IsGuiThread()) {
-        CWnd* w = WindowRegistry::Find(hwnd);
-        return w ? w->SendMessage(message, wParam, lParam) : 0;
-    }
-    return WindowRegistry::SendFromWorker(hwnd, message, wParam, lParam);
 }
 
 void ProcessPendingMessages() {

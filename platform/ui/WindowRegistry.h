@@ -5,9 +5,9 @@
  */
 #include "WinTypes.h"
 
-namespace platform::ui {
-
 class CWnd;
+
+namespace platform::ui {
 
 class WindowRegistry {
 public:
@@ -24,6 +24,14 @@ public:
     static LRESULT SendFromWorker(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     /** Delivers every message posted so far (and those they post); GUI thread. */
     static void DeliverAll();
+
+    /** Takes the first posted message of hwnd (null: any) within min..max (both 0: any);
+     *  remove: out of the queue. GUI thread. */
+    static bool TakePosted(HWND hwnd, UINT filterMin, UINT filterMax, bool remove, MSG* out);
+    /** While held, posted messages and timers wait (PeekMessage lets Qt run without
+     *  dispatching them). Nested holds count. GUI thread. */
+    static void HoldDelivery();
+    static void ReleaseDelivery();
 
     static void SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
     static bool KillTimer(HWND hwnd, UINT_PTR id);

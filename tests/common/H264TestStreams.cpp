@@ -1,5 +1,7 @@
 #include "H264TestStreams.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,7 +19,11 @@ bool EncodeH264File(const std::filesystem::path& file, const std::string& source
                                 "=size=" + std::to_string(width) + "x" + std::to_string(height) +
                                 ":rate=25 -frames:v " + std::to_string(frames) + " -c:v libx264 " +
                                 x264Options + " -pix_fmt yuv420p -f h264 '" + file.string() + "'";
-    return std::system(command.c_str()) == 0;
+    const int status = std::system(command.c_str());
+    if (status != 0)
+        std::fprintf(stderr, "ffmpeg failed (status %d, errno %d): %s\n", status, errno,
+                     command.c_str());
+    return status == 0;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {

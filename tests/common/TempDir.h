@@ -47,4 +47,4 @@ private:
     bool m_hadOld = false;
 };
 
-}  // namespace testing_support
+} // namespace testing_support

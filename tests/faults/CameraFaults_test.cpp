@@ -28,7 +28,7 @@ using faults::Bytes;
 using faults::RawPeer;
 using platform::os::TestClock;
 
-constexpr int kCycles = 70;
+constexpr int kCycles = 112; // nine rounds each: 1008 rounds
 constexpr int kWarmUpCycles = 5;
 constexpr uint16_t kLogin = 0xA001;
 constexpr uint16_t kSessionId = 0xA009;
@@ -340,6 +340,11 @@ TEST_F(CameraFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
                 (long long)early.heapBytes, (long long)late.heapBytes, early.openFds, late.openFds,
                 early.clientSockets, late.clientSockets, early.threads, late.threads);
 
+    std::printf("camera fault run: live heap growth %.1f B per round\n",
+                double(late.heapBytes - early.heapBytes) / (rounds - kWarmUpCycles * 9));
+    // The simulator keeps a record and a thread per connection until it
+    // stops, so the bound covers its growth too; a leaked session, stream or
+    // reply per round in the library shows far beyond it.
     EXPECT_LE(late.heapBytes - early.heapBytes, 4 << 20);
     EXPECT_LE(late.rssKb - early.rssKb, 512 * 1024);
     // The simulator keeps the descriptors of its ended connections until it

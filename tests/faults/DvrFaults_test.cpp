@@ -7,6 +7,7 @@
 #include "DvrSimDevice.h"
 #include "Measure.h"
 #include "RawPeer.h"
+#include "RelogManager.h"
 #include "common/Waiting.h"
 #include "os/Clock.h"
 
@@ -25,33 +26,11 @@ using dvrsim::Bytes;
 using dvrsim::DvrSimDevice;
 using platform::os::TestClock;
 
-constexpr int kCycles = 70;      // each cycle runs every fault once
+constexpr int kCycles = 100;     // each cycle runs every fault once: 1000 rounds
 constexpr int kWarmUpCycles = 5; // the early probe is taken after these
 constexpr int64_t kReconnectMs = 1000;
 
 using testing_support::Eventually;
-
-/** Asks for one item and passes blocks through, so that devices are relogged. */
-class PassParser : public CConfigParser {
-public:
-    void SetDeviceInfo(const void*) override {}
-    int32_t GetItemIds(uint32_t id, void* out, int32_t size) override {
-        if (size < 8)
-            return 0;
-        std::memset(out, 0, 8);
-        std::memcpy(out, &id, 4);
-        return 8;
-    }
-    int32_t ParseItems(const void* items, int32_t length, void* out, int32_t size) override {
-        if (length > size)
-            return 0;
-        std::memcpy(out, items, size_t(length));
-        return length;
-    }
-    int32_t BuildItems(const void* block, int32_t length, void* out, int32_t size) override {
-        return ParseItems(block, length, out, size);
-    }
-};
 
 Bytes Le32(uint32_t v) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
@@ -96,13 +75,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(m_streams.AddStream(0, 1 << 20, true), 1);
         ASSERT_TRUE(m_server.Start());
-        ASSERT_TRUE(m_manager.StartTransport());
-        m_manager.SetConnectTime(1000, 1);
-        m_manager.SetParserFactory([](uint32_t) -> std::unique_ptr<CConfigParser> {
-            return std::make_unique<PassParser>();
-        });
-        m_manager.SetReconnect(int32_t(kReconnectMs), true);
-        ASSERT_EQ(m_manager.StartReconnectThread(), 1);
+        ASSERT_TRUE(faults::StartRelogging(m_manager, int32_t(kReconnectMs)));
     }
     void TearDown() override {
         m_manager.StopReconnectThread();
@@ -279,9 +252,17 @@ TEST_F(DvrFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
     const auto start = std::chrono::steady_clock::now();
     faults::Probe early, late;
     int rounds = 0;
+    int earlyRounds = 0;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
-        if (cycle == kWarmUpCycles)
+        // The simulator's own records of ended links and old requests are
+        // not the library's memory.
+        m_server.ForgetClosedPeers();
+        m_device.ClearRequests();
+        if (cycle == kWarmUpCycles) {
+            ASSERT_TRUE(Eventually([&] { return m_server.Peers().size() <= 2; }));
             early = faults::Measure({m_server.Port(), m_raw.Port()});
+            earlyRounds = rounds;
+        }
         for (int f = 0; f < int(Fault::kCount); ++f) {
             const Fault fault = Fault(f);
             SCOPED_TRACE(testing::Message() << "cycle " << cycle << ", " << Name(fault));
@@ -306,6 +287,9 @@ TEST_F(DvrFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
         m_device.Script(0x1208, {{0x20004, {}}});
         ASSERT_EQ(m_manager.ChangTime(m_handle, 1, 0), 1);
     }
+    m_server.ForgetClosedPeers();
+    m_device.ClearRequests();
+    ASSERT_TRUE(Eventually([&] { return m_server.Peers().size() <= 2; }));
     faults::PrintHeapProfileIfAsked();
     late = faults::Measure({m_server.Port(), m_raw.Port()});
     const double seconds =
@@ -318,9 +302,12 @@ TEST_F(DvrFaultRun, EveryFaultIsReportedAndRecoveredWithoutGrowth) {
 
     EXPECT_EQ(m_manager.DeviceCount(), 1u);
     EXPECT_LE(m_manager.Transport().ConnectionCount(), 2u);
-    // Generous bounds: a leak of a connection, ring or session per round shows
-    // far beyond them, allocator and quarantine noise does not.
-    EXPECT_LE(late.heapBytes - early.heapBytes, 4 << 20);
+    // Once warmed up, the live heap grows less than 64 bytes per round on
+    // average: a leaked reply, buffer or record per round shows beyond it.
+    const int measured = rounds - earlyRounds;
+    std::printf("dvr fault run: live heap growth %.1f B per round over %d rounds\n",
+                double(late.heapBytes - early.heapBytes) / measured, measured);
+    EXPECT_LT(late.heapBytes - early.heapBytes, int64_t(64) * measured);
     EXPECT_LE(late.rssKb - early.rssKb, 512 * 1024);
     EXPECT_LE(late.openFds, early.openFds + 2);
     EXPECT_LE(late.clientSockets, early.clientSockets + 1);

@@ -42,6 +42,18 @@ TEST(CReplySlots, TakesTheNewestAndDropsOlderOnes) {
     slots.Unmark(7);
 }
 
+TEST(CReplySlots, AFloodOnAWaitedSlotKeepsOnlyTheNewestReply) {
+    CReplySlots slots;
+    ASSERT_TRUE(slots.Mark(7));
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_TRUE(slots.Push(7, Msg(uint8_t(i))));
+    EXPECT_EQ(slots.Queued(7), 1u);
+    ControlMessage out;
+    EXPECT_EQ(slots.WaitTake(7, 4000, false, &out), TakeResult::kTaken);
+    EXPECT_EQ(out.payload[0], uint8_t(999));
+    slots.Unmark(7);
+}
+
 TEST(CReplySlots, LastWaiterLeavingStopsTheSlotAcceptingReplies) {
     CReplySlots slots;
     slots.Mark(7);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -28,6 +29,30 @@ TEST(AtomicFile, ReplacesWholeWithModeAndLeavesNoTemporary) {
               1);
     EXPECT_FALSE(ReadWholeFile(path, &back, 5));
     EXPECT_FALSE(WriteFileAtomic(dir.path() / "missing" / "b.bin", second));
+}
+
+TEST(AtomicFile, StaleTemporariesOfTheNameGoYoungOnesAndOthersStay) {
+    testing_support::TempDir dir;
+    const auto path = dir.path() / "rgn_dev.bin";
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    auto make = [&](const std::string& name, bool stale) {
+        std::ofstream(dir.path() / name) << "x";
+        if (stale)
+            std::filesystem::last_write_time(dir.path() / name, old);
+    };
+    make(".rgn_dev.bin.AbC123", true);  // a killed write of this name: goes
+    make(".rgn_dev.bin.Fresh1", false); // a writer still at work: stays
+    make(".config.dat.AbC123", true);   // another name's: stays
+    make(".rgn_dev.bin.toolong", true); // not a temporary's shape: stays
+    EXPECT_EQ(RemoveStaleTemporaries(path), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".rgn_dev.bin.AbC123"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".rgn_dev.bin.Fresh1"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".config.dat.AbC123"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".rgn_dev.bin.toolong"));
+    // Each atomic write of the name clears them too.
+    make(".rgn_dev.bin.Zz9Yy8", true);
+    ASSERT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>(3, 7)));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".rgn_dev.bin.Zz9Yy8"));
 }
 
 TEST(IniFile, SectionsKeysAndDefaults) {

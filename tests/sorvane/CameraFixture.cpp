@@ -69,7 +69,7 @@ void CameraTest::Login() {
 }
 
 int32_t CameraTest::LiveAndWait(FrameCollector& frames, size_t count) {
-    _sorvane_clientinfo client{0, 1};
+    _sorvane_clientinfo client{0, 1, 0};
     const int32_t live =
         SORVANE::SORVANE_LivePlay(device, login, &client, &FrameCollector::OnFrame, &frames);
     EXPECT_EQ(live, login);

@@ -92,9 +92,14 @@ TEST_F(CameraTest, ARecordingGetsANewFileWhenItsLengthHasPassed) {
     EXPECT_EQ(first.substr(first.size() - 4), ".avi");
     const int cycles = camera->HeartbeatCycles();
     // 600 s later the next heartbeat cycle ends the file and begins the next one.
+    // Each 5 s step starts one cycle, and the next step waits until that cycle
+    // is over: the clock never runs past a heartbeat that is still on its way,
+    // which would count as a miss on a slow machine and log the camera out.
     for (int i = 0; i < 200 && files().size() < 2; ++i) {
+        const int before = camera->HeartbeatCycles();
         TestClock::Advance(5000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(
+            testing_support::Eventually([&] { return camera->HeartbeatCycles() > before; }));
     }
     ASSERT_EQ(files().size(), 2u);
     EXPECT_NE(files()[1], first);
@@ -132,7 +137,7 @@ TEST_F(CameraTest, ProgramCallsDuringARelogin) {
     stop = true;
     program.join();
     EXPECT_EQ(SORVANE::SORVANE_StopLivePlay(device, live), 1);
-    _sorvane_clientinfo client{0, 1};
+    _sorvane_clientinfo client{0, 1, 0};
     FrameCollector again;
     live = SORVANE::SORVANE_LivePlay(device, login, &client, &FrameCollector::OnFrame, &again);
     EXPECT_EQ(live, login);

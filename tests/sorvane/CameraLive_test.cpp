@@ -56,7 +56,7 @@ TEST_F(CameraTest, LiveFramesArriveAsDvrFramesWithFormatFrames) {
     Login();
     FrameCollector frames;
     const int32_t live = LiveAndWait(frames, simFrames.size());
-    _sorvane_clientinfo client{0, 0};
+    _sorvane_clientinfo client{0, 0, 0};
     EXPECT_EQ(SORVANE::SORVANE_LivePlay(device, login, &client, &FrameCollector::OnFrame, &frames),
               -2);
     const auto got = frames.Frames();
@@ -106,7 +106,7 @@ TEST_F(CameraTest, AfterAQueueDropPlayResumesAtAKeyFrame) {
     sim.SetLiveRate(20'000'000);
     Login();
     FrameCollector frames;
-    _sorvane_clientinfo client{0, 1};
+    _sorvane_clientinfo client{0, 1, 0};
     const int32_t live =
         SORVANE::SORVANE_LivePlay(device, login, &client, &FrameCollector::OnFrame, &frames);
     ASSERT_GT(live, 0);

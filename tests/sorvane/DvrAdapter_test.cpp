@@ -55,7 +55,7 @@ TEST_F(DvrTest, StoredLoginAndLiveHandleAreUsed) {
     ExpectLast("SORVANE_Logout", {login});
     EXPECT_EQ(SORVANE::SORVANE_GetDeviceStatus(device, 999), 1);
     ExpectLast("SORVANE_GetDeviceStatus", {login});
-    _sorvane_clientinfo client{3, 1};
+    _sorvane_clientinfo client{3, 1, 0};
     EXPECT_EQ(SORVANE::SORVANE_LivePlay(device, 999, &client, nullptr, nullptr), 0x20001);
     EXPECT_EQ(Last().args[0], login);
     EXPECT_EQ(SORVANE::SORVANE_StopLivePlay(device, 0x20001), 1);

@@ -7,7 +7,6 @@
 #include "orvo/controls/CMenuStatic.h"
 #include "orvo/controls/CMyButton.h"
 #include "orvo/controls/CWarringDlg.h"
-#include "orvo/controls/ControlResources.h"
 #include "orvo/controls/SetDlgItemLangText.h"
 #include "orvo/engine/CLangTable.h"
 #include "platform/ui/CMenu.h"

@@ -13,8 +13,8 @@
 #include "orvo/controls/CMyFileEx.h"
 #include "orvo/controls/CWaitDlg.h"
 #include "orvo/controls/CWarringDlg.h"
-#include "orvo/controls/ControlResources.h"
 #include "orvo/controls/MessageBoxes.h"
+#include "orvo/controls/OrvoUi.h"
 #include "orvo/controls/UiHelpers.h"
 #include "orvo/engine/CLangTable.h"
 #include "platform/ui/ModalHook.h"
@@ -40,6 +40,13 @@ protected:
     }
     void TearDown() override { SetModalHook({}); }
 };
+
+TEST_F(Dialogs, TheProgramsTemplatesPassTheStartUpCheck) {
+    std::string report;
+    EXPECT_TRUE(CheckDialogTemplates(&report)) << report;
+    for (UINT id : {440u, 441u, 478u})
+        EXPECT_NE(FindDialogTemplate(id), nullptr) << id;
+}
 
 TEST_F(Dialogs, WarningStyleZeroCentresOkAndHidesCancel) {
     for (UINT style : {0u, 1u}) {

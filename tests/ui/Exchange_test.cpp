@@ -5,7 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "common/TempDir.h"
-#include "orvo/controls/ControlResources.h"
+#include "orvo/controls/CWarringDlg.h"
 #include "orvo/controls/UiHelpers.h"
 #include "orvo/engine/CLangTable.h"
 #include "platform/ui/CDialog.h"

@@ -1,9 +1,14 @@
 #pragma once
-// The Qt application of the UI tests, created once. On the plain offscreen
-// platform the screen is made 1280 x 1024 (the tests' screen), so the tests
-// behave the same run by CTest or by hand.
+// The Qt application of the UI tests, created once, with what the program
+// installs at start-up (the embedded resources and the language table as the
+// text provider of templates and menus). On the plain offscreen platform the
+// screen is made 1280 x 1024 (the tests' screen), so the tests behave the same
+// run by CTest or by hand.
 #include <QApplication>
 #include <QByteArray>
+
+#include "orvo/controls/OrvoUi.h"
+#include "orvo/engine/CLangTable.h"
 
 namespace testing_support {
 inline QApplication* EnsureUiApp() {
@@ -14,7 +19,13 @@ inline QApplication* EnsureUiApp() {
     static int argc = 1;
     static char name[] = "ui_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        InstallOrvoUi();
+        if (CLangTable::Instance()->GetLangId() == 0)
+            CLangTable::Instance()->Load(CLangTable::kEnglishLangId);
+        return a;
+    }();
     return app;
 }
 } // namespace testing_support

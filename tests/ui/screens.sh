@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# Saves PNG screenshots of the common dialogs under Xvfb.
+# Saves PNG screenshots of the common dialogs, the UI gallery and the login and
+# lock windows, the main window and the remote configuration view under Xvfb, with
+# openbox as the window manager.
 # Usage: tests/ui/screens.sh [build folder] [output folder]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$here/build-test}"
 out="${2:-$build/screens}"
 mkdir -p "$out"
-bin="$build/bin/ui_screens"
-if [ ! -x "$bin" ]; then
-  echo "build ui_screens first (cmake --build $build --target ui_screens)" >&2
-  exit 1
-fi
+for bin in ui_screens ui_gallery; do
+  if [ ! -x "$build/bin/$bin" ]; then
+    echo "build $bin first (cmake --build $build --target $bin)" >&2
+    exit 1
+  fi
+done
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  "$1/bin/ui_screens" "$2"
+  "$1/bin/ui_gallery" --png "$2"
+  if [ -x "$1/bin/identity_screens" ]; then "$1/bin/identity_screens" "$2"; fi
+  if [ -x "$1/bin/mainwnd_screens" ]; then "$1/bin/mainwnd_screens" "$2"; fi
+  if [ -x "$1/bin/video_screens" ]; then "$1/bin/video_screens" "$2"; fi
+  if [ -x "$1/bin/rcfg_screens" ]; then "$1/bin/rcfg_screens" "$2"; fi
+  if [ -x "$1/bin/admin_screens" ]; then "$1/bin/admin_screens" "$2"; fi
+  kill $wm 2>/dev/null || true
+' screens "$build" "$out"
 echo "screenshots in $out"

@@ -1,6 +1,8 @@
 // Saves pictures of the common dialogs as PNG files into the folder given as
 // the first argument: warning box styles 0 and 1, the question box (also with
-// the close button hot), the wait window and a dialog in Chinese caption font.
+// the close button hot), the wait window, the skinned controls, the audio
+// pop-up muted and unmuted, an alarm tip over another window, and a dialog in
+// Chinese caption font.
 // Under Xvfb (tests/ui/screens.sh) a full-screen grab is saved as well.
 #include <QApplication>
 #include <QGuiApplication>
@@ -11,9 +13,13 @@
 #include <cstdio>
 #include <string>
 
+#include "ScreenFiles.h"
+#include "SkinScreens.h"
+#include "ViewControlsScreens.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/controls/CWaitDlg.h"
 #include "orvo/controls/CWarringDlg.h"
+#include "orvo/controls/OrvoUi.h"
 #include "orvo/engine/CLangTable.h"
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/ModalHook.h"
@@ -21,25 +27,14 @@
 using namespace platform::ui;
 
 namespace {
-std::string g_out;
-int g_failures = 0;
+testing_support::ScreenFiles g_screens;
 
 void Save(const QImage& img, const std::string& name) {
-    const std::string path = g_out + "/" + name + ".png";
-    if (img.isNull() || !img.save(QString::fromStdString(path))) {
-        std::fprintf(stderr, "could not save %s\n", path.c_str());
-        ++g_failures;
-    } else {
-        std::printf("%s\n", path.c_str());
-    }
+    g_screens.Save(img, name);
 }
 
 void SaveScreen(const std::string& name) {
-    if (QGuiApplication::platformName() == "offscreen")
-        return;
-    QApplication::processEvents();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        Save(s->grabWindow(0).toImage(), name);
+    g_screens.SaveScreen(name);
 }
 
 void Shoot(CDialog& dlg, const std::string& name, bool hotClose = false) {
@@ -68,7 +63,8 @@ void Shoot(CDialog& dlg, const std::string& name, bool hotClose = false) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? argv[1] : ".";
+    InstallOrvoUi();
+    g_screens.SetFolder(argc > 1 ? argv[1] : ".");
     CLangTable* lang = CLangTable::Instance();
     lang->Load(1033);
     {
@@ -151,10 +147,12 @@ int main(int argc, char** argv) {
         d.DoModal();
         SetModalHook({});
     }
+    testing_support::ShootSkinnedControls(g_screens);
+    ShootViewControls(g_screens);
     lang->Load(2052);
     {
         CWarringDlg d("提示 Prompt", lang->GetText(549), 0, nullptr);
         Shoot(d, "warning-2052");
     }
-    return g_failures == 0 ? 0 : 1;
+    return g_screens.Failures() == 0 ? 0 : 1;
 }

@@ -123,15 +123,13 @@ int CDVRNetDevice_V3::Login(const char* user, const char* password, _sorvane_dev
         while (!m_replies.empty()) {
             ReplyEntry entry = std::move(m_replies.front());
             m_replies.pop_front();
-            if (entry.code == dvr::kReplyLoginAccepted) {
-                if (entry.payload.size() < dvr::kLoginInfoOffset + kSorvaneDeviceInfoSize) {
-                    SetSdkError(SORVANE_ERR_BAD_GREETING); // reply data missing
-                    return 0;
-                }
+            _sorvane_deviceinfo received{};
+            int32_t error = 0;
+            switch (dvr::ReadLoginReply(entry.code, entry.payload, &received, &error)) {
+            case dvr::LoginReply::kAccepted: {
                 {
                     std::lock_guard<std::mutex> guard(m_infoLock);
-                    m_info =
-                        halbrek::DecodeDeviceInfo(entry.payload.data() + dvr::kLoginInfoOffset);
+                    m_info = received;
                     if (info)
                         *info = m_info;
                 }
@@ -139,18 +137,29 @@ int CDVRNetDevice_V3::Login(const char* user, const char* password, _sorvane_dev
                 m_link = 0;
                 return 1;
             }
-            if (entry.code == dvr::kReplyLoginRefused) {
-                const uint32_t reason =
-                    entry.payload.size() >= 4 ? GetLe32(entry.payload.data()) : 0;
-                SetSdkError(dvr::LoginRefusalError(reason));
+            case dvr::LoginReply::kShort:
+                SetSdkError(SORVANE_ERR_BAD_GREETING); // reply data missing
                 return 0;
+            case dvr::LoginReply::kRefused:
+                SetSdkError(error);
+                return 0;
+            case dvr::LoginReply::kOther:
+                break;
             }
         }
     }
 }
 
+void CDVRNetDevice_V3::CloseStreams() {
+    std::lock_guard<std::mutex> guard(m_streamLock);
+    m_mainMask = m_subMask = 0;
+    m_talkOpen = false;
+    m_recordingStreams.clear();
+}
+
 int CDVRNetDevice_V3::Logout() {
     m_link = 1;
+    m_clearReassembly = true; // freed by the receive thread
     {
         std::lock_guard<std::mutex> guard(m_replyLock);
         m_replyCond.notify_all();
@@ -396,12 +405,11 @@ int CDVRNetDevice_V3::GetDeviceInfo(_sorvane_deviceinfo* info) {
 
 void CDVRNetDevice_V3::OnLinkDead() {
     if (m_link.exchange(1) == 0) {
-        {
-            std::lock_guard<std::mutex> guard(m_streamLock);
-            m_mainMask = m_subMask = 0;
-        }
+        CloseStreams();
         m_resetTimeBase = true;
     }
+    ClearReassembly(); // the receive thread: the link's frames end here
+    m_clearReassembly = false;
     std::lock_guard<std::mutex> guard(m_replyLock);
     m_replies.clear();
     m_replyCond.notify_all();
@@ -451,13 +459,121 @@ int CDVRNetDevice_V3::OnReceive(const uint8_t* message, int32_t length) {
     entry.payload.assign(payload, payload + header->payloadLength);
     std::lock_guard<std::mutex> guard(m_replyLock);
     if (m_replies.size() >= kMaxQueuedReplies)
-        m_replies.pop_front();  // the oldest would be dropped by the next wait anyway
+        m_replies.pop_front(); // the oldest would be dropped by the next wait anyway
     m_replies.push_back(std::move(entry));
     m_replyCond.notify_all();
     return 1;
 }
 
+bool CDVRNetDevice_V3::StreamOpen(uint32_t streamId) {
+    std::lock_guard<std::mutex> guard(m_streamLock);
+    if (streamId == kLiveStream)
+        return m_mainMask != 0 || m_subMask != 0 || m_talkOpen;
+    return std::find(m_recordingStreams.begin(), m_recordingStreams.end(), streamId) !=
+           m_recordingStreams.end();
+}
+
+size_t CDVRNetDevice_V3::OpenStreamCount() {
+    std::lock_guard<std::mutex> guard(m_streamLock);
+    const bool live = m_mainMask != 0 || m_subMask != 0 || m_talkOpen;
+    return (live ? 1 : 0) + m_recordingStreams.size();
+}
+
+void CDVRNetDevice_V3::OpenRecordingStream(uint32_t streamId, bool open) {
+    std::lock_guard<std::mutex> guard(m_streamLock);
+    auto& ids = m_recordingStreams;
+    const auto at = std::find(ids.begin(), ids.end(), streamId);
+    if (open && at == ids.end())
+        ids.push_back(streamId);
+    else if (!open && at != ids.end())
+        ids.erase(at);
+}
+
+void CDVRNetDevice_V3::SetTalkOpen(bool open) {
+    std::lock_guard<std::mutex> guard(m_streamLock);
+    m_talkOpen = open;
+}
+
+void CDVRNetDevice_V3::ClearReassembly() {
+    for (const Reassembly& r : m_reassembly)
+        if (r.inUse)
+            m_droppedFrames++;
+    std::vector<Reassembly>().swap(m_reassembly);
+    m_reassemblyBytes = 0;
+}
+
+bool CDVRNetDevice_V3::Append(Reassembly& entry, const uint8_t* data, size_t length) {
+    std::vector<uint8_t>& buffer = entry.buffer;
+    const size_t needed = buffer.size() + length;
+    if (needed > buffer.capacity()) {
+        // Grows with what arrived (doubling, never past the frame's total), so
+        // a total the device only announces costs nothing.
+        const size_t before = buffer.capacity();
+        const size_t grown = std::min<size_t>(std::max(needed, 2 * before), entry.totalSize);
+        const size_t held = m_reassemblyBytes.load() - before + grown;
+        if (held > size_t(kMaxFrameSize) * std::max<size_t>(OpenStreamCount(), 1))
+            return false;
+        buffer.reserve(grown);
+        m_reassemblyBytes = m_reassemblyBytes.load() - before + buffer.capacity();
+    }
+    buffer.insert(buffer.end(), data, data + length);
+    return true;
+}
+
+void CDVRNetDevice_V3::CompleteFrame(Reassembly& entry) {
+    entry.inUse = false;
+    if (entry.buffer.size() == entry.totalSize)
+        DeliverFrame(entry.buffer.data() + dvr::kHeaderSize,
+                     entry.buffer.size() - dvr::kHeaderSize);
+    else
+        m_droppedFrames++;
+}
+
+void CDVRNetDevice_V3::OnFirstPiece(const dvr::PieceHeader& ph, const uint8_t* data,
+                                    size_t dataLength) {
+    // The first piece holds the message header and the frame header.
+    if (dataLength < dvr::kHeaderSize + dvr::kFrameHeaderSize || ph.totalSize > kMaxFrameSize ||
+        dataLength > ph.totalSize || ph.pieceCount == 0) {
+        m_droppedFrames++;
+        return;
+    }
+    const uint32_t streamId = GetLe32(data + dvr::kHeaderSize + 40);
+    auto found = std::find_if(m_reassembly.begin(), m_reassembly.end(),
+                              [&](const Reassembly& r) { return r.streamId == streamId; });
+    // One reassembly per stream the session asked for: a device that makes up
+    // stream ids gets nothing held for them.
+    if (!StreamOpen(streamId)) {
+        if (found != m_reassembly.end()) {
+            m_reassemblyBytes = m_reassemblyBytes.load() - found->buffer.capacity();
+            m_reassembly.erase(found);
+        }
+        m_unaskedFrames++;
+        m_droppedFrames++;
+        return;
+    }
+    if (found == m_reassembly.end()) {
+        found = m_reassembly.emplace(m_reassembly.end());
+        found->streamId = streamId;
+    } else if (found->inUse) {
+        m_droppedFrames++; // its unfinished frame is dropped
+    }
+    Reassembly& entry = *found;
+    entry.inUse = true;
+    entry.frameId = ph.frameId;
+    entry.pieceCount = ph.pieceCount;
+    entry.totalSize = ph.totalSize;
+    entry.buffer.clear();
+    if (!Append(entry, data, dataLength)) {
+        BreakLink();
+        return;
+    }
+    if (ph.pieceCount == 1)
+        CompleteFrame(entry);
+}
+
 void CDVRNetDevice_V3::OnPiece(const uint8_t* piece, size_t length) {
+    if (m_clearReassembly.exchange(false))
+        ClearReassembly();
     if (length < dvr::kPieceHeaderSize)
         return;
     const dvr::PieceHeader ph = dvr::ReadPieceHeader(piece);
@@ -468,68 +584,33 @@ void CDVRNetDevice_V3::OnPiece(const uint8_t* piece, size_t length) {
         return;
     }
     if (ph.pieceIndex == 1) {
-        // The first piece holds the message header and the frame header.
-        if (dataLength < dvr::kHeaderSize + dvr::kFrameHeaderSize || ph.totalSize > kMaxFrameSize ||
-            dataLength > ph.totalSize || ph.pieceCount == 0) {
-            m_droppedFrames++;
-            return;
-        }
-        const uint32_t streamId = GetLe32(data + dvr::kHeaderSize + 40);
-        for (Reassembly& r : m_reassembly)
-            if (r.inUse && r.streamId == streamId) {
-                r.inUse = false; // its unfinished frame is dropped
-                m_droppedFrames++;
-            }
-        Reassembly* entry = nullptr;
-        for (Reassembly& r : m_reassembly)
-            if (!r.inUse) {
-                entry = &r;
-                break;
-            }
-        if (!entry)
-            entry = &m_reassembly.emplace_back();
-        entry->inUse = true;
-        entry->frameId = ph.frameId;
-        entry->pieceCount = ph.pieceCount;
-        entry->totalSize = ph.totalSize;
-        entry->streamId = streamId;
-        if (entry->buffer.size() < ph.totalSize)
-            entry->buffer.resize(ph.totalSize);
-        std::memcpy(entry->buffer.data(), data, dataLength);
-        entry->filled = uint32_t(dataLength);
-        if (ph.pieceCount == 1) {
-            entry->inUse = false;
-            if (entry->filled == entry->totalSize)
-                DeliverFrame(entry->buffer.data() + dvr::kHeaderSize,
-                             entry->filled - dvr::kHeaderSize);
-            else
-                m_droppedFrames++;
-        }
+        OnFirstPiece(ph, data, dataLength);
         return;
     }
-    Reassembly* entry = nullptr;
-    for (Reassembly& r : m_reassembly)
-        if (r.inUse && r.frameId == ph.frameId) {
-            entry = &r;
-            break;
-        }
-    if (!entry)
+    auto found = std::find_if(m_reassembly.begin(), m_reassembly.end(), [&](const Reassembly& r) {
+        return r.inUse && r.frameId == ph.frameId;
+    });
+    if (found == m_reassembly.end())
         return;
-    if (entry->totalSize != ph.totalSize || entry->pieceCount != ph.pieceCount ||
-        ph.pieceIndex > ph.pieceCount || dataLength > entry->totalSize - entry->filled) {
-        entry->inUse = false;
+    Reassembly& entry = *found;
+    if (entry.totalSize != ph.totalSize || entry.pieceCount != ph.pieceCount ||
+        ph.pieceIndex > ph.pieceCount || dataLength > entry.totalSize - entry.buffer.size()) {
+        entry.inUse = false;
         m_droppedFrames++;
         return;
     }
-    std::memcpy(entry->buffer.data() + entry->filled, data, dataLength);
-    entry->filled += uint32_t(dataLength);
-    if (ph.pieceIndex == ph.pieceCount) {
-        entry->inUse = false;
-        if (entry->filled == entry->totalSize)
-            DeliverFrame(entry->buffer.data() + dvr::kHeaderSize, entry->filled - dvr::kHeaderSize);
-        else
-            m_droppedFrames++;
+    if (!Append(entry, data, dataLength)) {
+        BreakLink();
+        return;
     }
+    if (ph.pieceIndex == ph.pieceCount)
+        CompleteFrame(entry);
+}
+
+void CDVRNetDevice_V3::BreakLink() {
+    ClearReassembly();
+    if (m_transport)
+        m_transport->ReportBroken(m_handle);
 }
 
 void CDVRNetDevice_V3::DeliverFrame(const uint8_t* frame, size_t length) {

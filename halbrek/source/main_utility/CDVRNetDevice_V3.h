@@ -32,13 +32,17 @@ public:
     /** Replies kept for a waiting request; beyond it the oldest is dropped, so
      *  a device that sends replies nobody asked for cannot grow memory. */
     static constexpr size_t kMaxQueuedReplies = 64;
+    /** The live and talk stream id (every live channel and the talk audio). */
+    static constexpr uint32_t kLiveStream = 0;
+    /** The stream id of a file download. */
+    static constexpr uint32_t kDownloadStream = 100;
 
     explicit CDVRNetDevice_V3(CStreamBufferManager& streams = CStreamBufferManager::Instance());
     ~CDVRNetDevice_V3() override;
 
     /** Ends every wait at once (link flag 1); the session can be destroyed
      *  once the transport no longer delivers to it. */
-    void Shutdown();
+    void Shutdown() override;
 
     int Login(const char* user, const char* password, _sorvane_deviceinfo* info) override;
     int Logout() override;
@@ -109,6 +113,10 @@ public:
 
     /** Frames dropped by reassembly or by their length (diagnostics). */
     uint64_t DroppedFrames() const { return m_droppedFrames.load(); }
+    /** First pieces dropped because the session has no such stream open. */
+    uint64_t UnaskedFrames() const { return m_unaskedFrames.load(); }
+    /** Bytes the reassembly buffers hold (diagnostics). */
+    size_t ReassemblyBytes() const { return m_reassemblyBytes.load(); }
     /** Replies received and not yet taken by a request (diagnostics). */
     size_t QueuedReplies() {
         std::lock_guard<std::mutex> guard(m_replyLock);
@@ -121,14 +129,16 @@ public:
     };
 
 private:
+    /** One frame being rebuilt from its pieces: one per open stream at most.
+     *  The buffer grows with the pieces that arrive (it is never sized to the
+     *  total the device announces) and is kept for the stream's next frame. */
     struct Reassembly {
         bool inUse = false;
         uint32_t frameId = 0;
         uint32_t pieceCount = 0;
         uint32_t totalSize = 0;
-        uint32_t filled = 0;
         uint32_t streamId = 0;
-        std::vector<uint8_t> buffer;
+        std::vector<uint8_t> buffer; // the pieces so far (size: bytes filled)
     };
 
     /** Sends header + payload (link flag checked); errors 9, 10. */
@@ -151,6 +161,23 @@ private:
                   int32_t* outLength);
     void OnLinkDead();
     void OnPiece(const uint8_t* piece, size_t length);
+    void OnFirstPiece(const dvr::PieceHeader& ph, const uint8_t* data, size_t length);
+    /** True when the session asked for frames of the stream (live, talk,
+     *  playback or download); the stream-mask lock is taken. */
+    bool StreamOpen(uint32_t streamId);
+    void OpenRecordingStream(uint32_t streamId, bool open);
+    void SetTalkOpen(bool open);
+    size_t OpenStreamCount();
+    /** Frees every reassembly (select thread). */
+    void ClearReassembly();
+    /** Appends piece data to an entry's buffer, growing it at most to the
+     *  frame's total; false when the session would hold more than its bound. */
+    bool Append(Reassembly& entry, const uint8_t* data, size_t length);
+    void CompleteFrame(Reassembly& entry);
+    /** Frees every reassembly and has the transport end the link. */
+    void BreakLink();
+    /** Forgets every stream the session asked for (link loss, logout). */
+    void CloseStreams();
     void DeliverFrame(const uint8_t* frame, size_t length);
     int ChangeStream(uint32_t channel, bool main, bool start);
 
@@ -172,9 +199,14 @@ private:
     std::mutex m_streamLock;
     uint64_t m_mainMask = 0;
     uint64_t m_subMask = 0;
+    bool m_talkOpen = false;
+    std::vector<uint32_t> m_recordingStreams;   // playback and download stream ids
+    std::atomic<bool> m_clearReassembly{false}; // set on link loss and logout
 
     std::atomic<uint64_t> m_motion{0}, m_sensor{0}, m_videoLoss{0};
     std::atomic<uint64_t> m_recordMasks[4] = {0, 0, 0, 0};
     std::atomic<uint32_t> m_diskReported{0}, m_diskCurrent{0};
     std::atomic<uint64_t> m_droppedFrames{0};
+    std::atomic<uint64_t> m_unaskedFrames{0};
+    std::atomic<size_t> m_reassemblyBytes{0};
 };

@@ -13,8 +13,6 @@ using halbrek::PutLe32;
 
 namespace {
 
-constexpr uint32_t kDownloadStream = 100;
-
 void PutLe64(uint8_t* p, uint64_t v) {
     PutLe32(p, uint32_t(v));
     PutLe32(p + 4, uint32_t(v >> 32));
@@ -76,6 +74,7 @@ int CDVRNetDevice_V3::AckStreamFrames(uint32_t frameNumber, uint32_t streamId) {
 }
 
 int CDVRNetDevice_V3::StopPlayBack(uint32_t streamId) {
+    OpenRecordingStream(streamId, false);
     Query q(0, streamId);
     return SendRequest(0x1507, q.bytes, sizeof q.bytes) ? 1 : 0;
 }
@@ -119,7 +118,12 @@ int CDVRNetDevice_V3::OpenRecording(const uint32_t* channels, int32_t count, con
     q.Word(28, ZrTimeToSeconds(end));
     q.Word(32, download);
     q.Word(36, 15);
-    return SendRequest(0x1502, q.bytes, sizeof q.bytes) ? 1 : 0;
+    // Open before the request goes out: the first pieces may come at once.
+    OpenRecordingStream(streamId, true);
+    if (SendRequest(0x1502, q.bytes, sizeof q.bytes))
+        return 1;
+    OpenRecordingStream(streamId, false);
+    return 0;
 }
 
 int CDVRNetDevice_V3::PlayBackByTime(const uint32_t* channels, int32_t count,
@@ -186,13 +190,16 @@ int CDVRNetDevice_V3::SendDiskCommand() {
 }
 
 int CDVRNetDevice_V3::StartVoiceCom() {
+    SetTalkOpen(true); // the device's audio may come before its reply
     ReplyEntry reply;
-    if (!Transact(0x1B01, nullptr, 0, {0xB0001, 0xB0002}, &reply))
-        return 0;
-    return reply.code == 0xB0001 ? 1 : 0;
+    if (Transact(0x1B01, nullptr, 0, {0xB0001, 0xB0002}, &reply) && reply.code == 0xB0001)
+        return 1;
+    SetTalkOpen(false);
+    return 0;
 }
 
 int CDVRNetDevice_V3::StopVoiceCom() {
+    SetTalkOpen(false);
     return SendRequest(0x1B03, nullptr, 0) ? 1 : 0;
 }
 

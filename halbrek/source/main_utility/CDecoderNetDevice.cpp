@@ -89,15 +89,25 @@ bool CDecoderNetDevice::Send(uint32_t command, const void* body, uint32_t length
     return true;
 }
 
+CDecoderNetDevice::AwaitGuard::AwaitGuard(CDecoderNetDevice& session, uint32_t command)
+    : m_session(session) {
+    // A reply left from an earlier request is never taken for this one.
+    std::lock_guard<std::mutex> guard(m_session.m_replyLock);
+    m_session.m_replies.clear();
+    m_session.m_awaited = command;
+}
+
+CDecoderNetDevice::AwaitGuard::~AwaitGuard() {
+    std::lock_guard<std::mutex> guard(m_session.m_replyLock);
+    m_session.m_awaited = 0;
+    m_session.m_replies.clear();
+}
+
 int CDecoderNetDevice::Transact(uint32_t command, const void* body, uint32_t length,
                                 std::initializer_list<Outcome> table, const Failures& failures,
                                 ReplyEntry* reply) {
     std::lock_guard<std::mutex> serial(m_commandLock);
-    {
-        // A reply left from an earlier request is never taken for this one.
-        std::lock_guard<std::mutex> guard(m_replyLock);
-        m_replies.clear();
-    }
+    const AwaitGuard awaiting(*this, command);
     if (m_link.load() != 0) {
         SetSdkError(SORVANE_ERR_LINK_LOST);
         return failures.linkLost;
@@ -153,10 +163,7 @@ int CDecoderNetDevice::LoginDecoder(const char* user, const char* password, uint
         return 0;
     }
     std::lock_guard<std::mutex> serial(m_commandLock);
-    {
-        std::lock_guard<std::mutex> guard(m_replyLock);
-        m_replies.clear();
-    }
+    const AwaitGuard awaiting(*this, decoder::kCmdLogin);
     // The first round counts from before the send, like every reply wait.
     int64_t roundEnd = MonoMillis() + kLoginWaitMs;
     if (!Send(decoder::kCmdLogin, body, sizeof body))
@@ -250,17 +257,37 @@ int CDecoderNetDevice::GetAllUserInfo(uint8_t* out, int32_t* length) {
                  {{decoder::kStatusOk, 1}, {decoder::kStatusFailed, 0}}, kPlainFailures,
                  &reply) != 1)
         return 0;
-    // The table follows an 8-byte prefix; a shorter reply or one larger than
-    // the caller's buffer is refused rather than cut.
-    if (reply.data.size() < decoder::kUserPrefixSize ||
-        reply.data.size() - decoder::kUserPrefixSize > size_t(*length)) {
+    if (!CopyUserTable(reply, out, length)) {
         SetSdkError(SORVANE_ERR_BAD_GREETING);
         return 0;
     }
-    const size_t n = reply.data.size() - decoder::kUserPrefixSize;
-    std::memcpy(out, reply.data.data() + decoder::kUserPrefixSize, n);
-    *length = int32_t(n);
     return 1;
+}
+
+bool CDecoderNetDevice::CopyUserTable(const ReplyEntry& reply, uint8_t* out, int32_t* length) {
+    // The table follows an 8-byte prefix; a shorter reply or one larger than
+    // the caller's buffer is refused rather than cut.
+    if (!out || !length || *length < 0 || reply.data.size() < decoder::kUserPrefixSize ||
+        reply.data.size() - decoder::kUserPrefixSize > size_t(*length))
+        return false;
+    const size_t n = reply.data.size() - decoder::kUserPrefixSize;
+    if (n > 0)
+        std::memcpy(out, reply.data.data() + decoder::kUserPrefixSize, n);
+    *length = int32_t(n);
+    return true;
+}
+
+bool CDecoderNetDevice::CopyConfig(const ReplyEntry& reply, uint8_t* out, int32_t* length) {
+    if (!out || !length || *length < 0 || reply.data.size() > size_t(*length))
+        return false;
+    if (!reply.data.empty())
+        std::memcpy(out, reply.data.data(), reply.data.size());
+    *length = int32_t(reply.data.size());
+    return true;
+}
+
+int CDecoderNetDevice::UpgradeProgress(const ReplyEntry& reply) {
+    return reply.data.empty() ? -1 : reply.data[0];
 }
 
 int CDecoderNetDevice::SetAllUserInfo(const uint8_t* table, uint16_t userCount) {
@@ -289,12 +316,10 @@ int CDecoderNetDevice::GetDecoderConfig(const uint8_t* request, int32_t length, 
                  {{decoder::kStatusOk, 1}, {decoder::kStatusFailed, 0}}, kPlainFailures,
                  &reply) != 1)
         return 0;
-    if (reply.data.size() > size_t(*outLength)) {
+    if (!CopyConfig(reply, out, outLength)) {
         SetSdkError(SORVANE_ERR_BAD_GREETING);
         return 0;
     }
-    std::memcpy(out, reply.data.data(), reply.data.size());
-    *outLength = int32_t(reply.data.size());
     return 1;
 }
 
@@ -321,11 +346,26 @@ int CDecoderNetDevice::SendDecoderUpgradeData(const uint8_t* chunk, int32_t leng
                                 kPlainFailures, &reply);
     if (result != 1)
         return result;
-    if (reply.data.empty()) {
+    const int progress = UpgradeProgress(reply);
+    if (progress < 0) {
         SetSdkError(SORVANE_ERR_BAD_GREETING); // progress missing
         return 0;
     }
-    return reply.data[0];
+    return progress;
+}
+
+bool CDecoderNetDevice::ReadReply(const uint8_t* message, size_t size, ReplyEntry* out) {
+    if (!message || size < decoder::kReplyHeaderSize)
+        return false;
+    const uint32_t dataLength = GetLe32(message + 16);
+    // A reply announcing more data than arrived is inconsistent and dropped.
+    if (dataLength > size - decoder::kReplyHeaderSize)
+        return false;
+    out->code = GetLe32(message + 4);
+    out->status = GetLe32(message + 20);
+    out->data.assign(message + decoder::kReplyHeaderSize,
+                     message + decoder::kReplyHeaderSize + dataLength);
+    return true;
 }
 
 int CDecoderNetDevice::OnReceive(const uint8_t* message, int32_t length) {
@@ -345,16 +385,22 @@ int CDecoderNetDevice::OnReceive(const uint8_t* message, int32_t length) {
     }
     if (size < decoder::kReplyHeaderSize)
         return 1;
-    const uint32_t dataLength = GetLe32(message + 16);
-    // A reply announcing more data than arrived is inconsistent and dropped.
-    if (dataLength > size - decoder::kReplyHeaderSize)
-        return 1;
-    ReplyEntry entry;
-    entry.code = GetLe32(message + 4);
-    entry.status = GetLe32(message + 20);
-    entry.data.assign(message + decoder::kReplyHeaderSize,
-                      message + decoder::kReplyHeaderSize + dataLength);
+    const uint32_t code = GetLe32(message + 4);
     std::lock_guard<std::mutex> guard(m_replyLock);
+    // Only the awaited command's replies are kept (a wait discards any other),
+    // and only the newest few: a decoder sending replies nobody asked for
+    // costs no memory.
+    if (code == 0 || code != m_awaited) {
+        m_droppedReplies++;
+        return 1;
+    }
+    ReplyEntry entry;
+    if (!ReadReply(message, size, &entry))
+        return 1;
+    if (m_replies.size() >= kMaxQueuedReplies) {
+        m_replies.pop_front();
+        m_droppedReplies++;
+    }
     m_replies.push_back(std::move(entry));
     m_replyCond.notify_all();
     return 1;

@@ -80,6 +80,8 @@ public:
     static constexpr int64_t kReplyWaitMs = 10000;
     static constexpr int64_t kLoginWaitMs = 5000;
     static constexpr int64_t kReplyStepMs = 50;
+    /** Replies of the awaited command kept; beyond it the oldest is dropped. */
+    static constexpr size_t kMaxQueuedReplies = 64;
 
     CDecoderNetDevice() = default;
     ~CDecoderNetDevice() override;
@@ -126,12 +128,30 @@ public:
 
     /** Stream pieces received and dropped: nothing subscribes to decoder streams. */
     uint64_t DroppedPieces() const { return m_droppedPieces.load(); }
+    /** Replies dropped because no request waited for them (diagnostics). */
+    uint64_t DroppedReplies() const { return m_droppedReplies.load(); }
+    /** Replies received and not yet taken by the waiting request. */
+    size_t QueuedReplies() {
+        std::lock_guard<std::mutex> guard(m_replyLock);
+        return m_replies.size();
+    }
 
     struct ReplyEntry {
         uint32_t code = 0;
         uint32_t status = 0;
         std::vector<uint8_t> data;
     };
+
+    /** A message as received: false when shorter than the reply header or
+     *  announcing more data than it holds (dropped). */
+    static bool ReadReply(const uint8_t* message, size_t size, ReplyEntry* out);
+    /** The user table of a 0x3000B reply: after its 8-byte prefix, copied to
+     *  out when it fits *length (capacity in, bytes out). */
+    static bool CopyUserTable(const ReplyEntry& reply, uint8_t* out, int32_t* length);
+    /** The configuration block of a 0x10001 reply, copied when it fits. */
+    static bool CopyConfig(const ReplyEntry& reply, uint8_t* out, int32_t* length);
+    /** The progress of an upgrade data reply (its first byte); -1 when missing. */
+    static int UpgradeProgress(const ReplyEntry& reply);
 
 private:
     /** A status of the table and the result it gives. */
@@ -157,6 +177,16 @@ private:
     int Transact(uint32_t command, const void* body, uint32_t length,
                  std::initializer_list<Outcome> table, const Failures& failures,
                  ReplyEntry* reply = nullptr);
+    /** Marks the command as awaited (replies to others are dropped from now
+     *  on) until the guard goes; the queue starts empty and is emptied again. */
+    class AwaitGuard {
+    public:
+        AwaitGuard(CDecoderNetDevice& session, uint32_t command);
+        ~AwaitGuard();
+
+    private:
+        CDecoderNetDevice& m_session;
+    };
     int Switch(uint32_t command, const uint8_t* block);
     int Simple(uint32_t command);
     uint32_t ClientAddressLocked() const;
@@ -165,8 +195,12 @@ private:
     std::mutex m_replyLock;
     std::condition_variable m_replyCond;
     std::deque<ReplyEntry> m_replies;
+    /** The command whose reply a request waits for; 0 when none waits.
+     *  Replies to anything else are dropped as they arrive. */
+    uint32_t m_awaited = 0; // under m_replyLock
     std::atomic<bool> m_shutdown{false};
     std::atomic<uint64_t> m_droppedPieces{0};
+    std::atomic<uint64_t> m_droppedReplies{0};
 
     mutable std::mutex m_identityLock;
     uint32_t m_localAddress = 0;

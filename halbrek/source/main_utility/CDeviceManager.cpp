@@ -116,7 +116,7 @@ int CDeviceManager::ConnectAndGreet(const std::string& address, uint16_t port,
         }
         have += size_t(n);
     }
-    if (have != kGreetingSize || std::memcmp(greeting, "head", 4) != 0) {
+    if (!dvr::ReadGreeting(greeting, have)) {
         SetSdkError(SORVANE_ERR_BAD_GREETING);
         QuibClose(socket);
         return -1;
@@ -137,7 +137,7 @@ int CDeviceManager::OpenForLogin(const char* address, uint16_t port, const char*
         SetSdkError(SORVANE_ERR_LOGIN_REASON2);
         why = LoginOpenFailure::kCredentials;
     } else if ((socket = ConnectAndGreet(address, port, greeting)) >= 0 &&
-               halbrek::GetLe32(greeting + 12) != dvr::kProtocolValue) {
+               dvr::ReadGreeting(greeting, kGreetingSize)->protocol != dvr::kProtocolValue) {
         SetSdkError(SORVANE_ERR_LOGIN_REASON1);
         QuibClose(socket);
         socket = -1;
@@ -166,7 +166,7 @@ int32_t CDeviceManager::Login(const char* address, uint16_t port, const char* us
     entry->port = port;
     entry->user = user;
     entry->password = password;
-    const uint32_t configVersion = halbrek::GetLe32(greeting + 16);
+    const uint32_t configVersion = dvr::ReadGreeting(greeting, kGreetingSize)->configVersion;
     if (configVersion == 3) {
         std::lock_guard<std::mutex> guard(m_callbackLock);
         if (m_parserFactory)
@@ -515,7 +515,7 @@ int32_t CDeviceManager::LoginDecoder(const char* user, const char* password, con
     entry->port = port;
     entry->user = user;
     entry->password = password;
-    const uint32_t configVersion = halbrek::GetLe32(greeting + 16);
+    const uint32_t configVersion = dvr::ReadGreeting(greeting, kGreetingSize)->configVersion;
     if (configVersion == 1) {
         std::lock_guard<std::mutex> guard(m_callbackLock);
         if (m_parserFactory)

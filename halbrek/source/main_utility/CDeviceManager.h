@@ -29,7 +29,7 @@
 
 class CDeviceManager {
 public:
-    static constexpr size_t kGreetingSize = 64;
+    static constexpr size_t kGreetingSize = dvr::kGreetingSize;
     static constexpr size_t kTextField = 64; // address, user and password: 63 bytes and a NUL
     static constexpr int32_t kConfigBufferSize = 524288;
 
@@ -166,6 +166,10 @@ public:
      *  A network decoder's handle names no DVR session: null. */
     std::shared_ptr<CDVRNetDevice_V3> FindSession(int32_t handle) const {
         return std::dynamic_pointer_cast<CDVRNetDevice_V3>(Session(handle));
+    }
+    /** The network decoder's session behind a handle; null for a DVR. */
+    std::shared_ptr<CDecoderNetDevice> FindDecoderSession(int32_t handle) const {
+        return std::dynamic_pointer_cast<CDecoderNetDevice>(Session(handle));
     }
 
 private:

@@ -60,7 +60,8 @@ std::vector<std::string> CDownloadManager::Files() const {
 std::string CDownloadManager::PartPath(const DownloadRecord& r) const {
     if (r.part == 0)
         return r.path;
-    const std::string suffix = "_" + std::to_string(r.part);
+    std::string suffix = "_";
+    suffix += std::to_string(r.part);
     const size_t n = r.path.size();
     if (n >= 4 && (r.path.compare(n - 4, 4, ".avi") == 0 || r.path.compare(n - 4, 4, ".AVI") == 0))
         return r.path.substr(0, n - 4) + suffix + r.path.substr(n - 4);

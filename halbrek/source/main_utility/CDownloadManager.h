@@ -14,10 +14,10 @@
  * from a handle table. Every member is thread-safe; progress and stop wait
  * for the frame being written.
  */
-#include "CAVIWriter.h"
 #include "CHisi_AudioCodec.h"
 #include "CStreamBufferManager.h"
 #include "RecordSessionLookup.h"
+#include "media/avi/CAVIWriter.h"
 #include "os/HandleTable.h"
 #include "os/OsHelpers.h"
 

@@ -9,14 +9,16 @@ struct ThreadEntry {
 
 thread_local ThreadEntry t_entry;
 
-}  // namespace
+} // namespace
 
 void CLastErrorTable::SetLastError(int32_t code) {
     t_entry.present = true;
     t_entry.code = code;
 }
 
-int32_t CLastErrorTable::GetLastError() const { return t_entry.present ? t_entry.code : 0; }
+int32_t CLastErrorTable::GetLastError() const {
+    return t_entry.present ? t_entry.code : 0;
+}
 
 void CLastErrorTable::GetErrorCode(int32_t* code) const {
     if (code && t_entry.present)

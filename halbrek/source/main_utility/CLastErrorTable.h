@@ -21,4 +21,6 @@ public:
 CLastErrorTable& GetLastErrorTable();
 
 /** Shorthand used throughout the library. */
-inline void SetSdkError(int32_t code) { GetLastErrorTable().SetLastError(code); }
+inline void SetSdkError(int32_t code) {
+    GetLastErrorTable().SetLastError(code);
+}

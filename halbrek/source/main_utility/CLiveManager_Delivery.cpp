@@ -107,7 +107,7 @@ void CLiveManager::Dispatch(const _sorvane_frame_info& info, const uint8_t* data
                 sub->callback(sub->handle, info, lent, sub->user);
         }
     }
-    if ((type == kFrameTypeTalkAudio || type == 7) && m_talkCallback)
+    if ((type == kFrameTypeTalkAudio || type == kFrameTypeTalkFormat) && m_talkCallback)
         m_talkCallback(info, lent, m_talkUser);
     std::lock_guard<std::mutex> record(m_recordLock);
     if (m_recordSink)

@@ -16,9 +16,9 @@
  * Record handles come from a handle table. Every member is thread-safe;
  * start and stop wait while a frame is being written.
  */
-#include "CAVIWriter.h"
 #include "CHisi_AudioCodec.h"
 #include "CLiveManager.h"
+#include "media/avi/CAVIWriter.h"
 #include "os/HandleTable.h"
 
 #include <map>

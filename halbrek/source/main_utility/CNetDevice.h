@@ -119,14 +119,22 @@ public:
     // Record searches: non-zero when the device answered with results (appended
     // to out in reply order), 0 otherwise (last error set).
     virtual int FindRecDate(std::vector<_zr_date_>& out) { return 0; }
-    virtual int FindTime(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
-                         std::vector<_sorvane_rec_time>& out) { return 0; }
-    virtual int FindFile(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
-                         std::vector<_sorvane_rec_file>& out) { return 0; }
-    virtual int FindEvent(uint32_t channel, uint32_t type, const _zr_time_& start, const _zr_time_& end,
-                          std::vector<_sorvane_rec_event>& out) { return 0; }
+    virtual int FindTime(uint32_t channel, uint32_t type, const _zr_time_& start,
+                         const _zr_time_& end, std::vector<_sorvane_rec_time>& out) {
+        return 0;
+    }
+    virtual int FindFile(uint32_t channel, uint32_t type, const _zr_time_& start,
+                         const _zr_time_& end, std::vector<_sorvane_rec_file>& out) {
+        return 0;
+    }
+    virtual int FindEvent(uint32_t channel, uint32_t type, const _zr_time_& start,
+                          const _zr_time_& end, std::vector<_sorvane_rec_event>& out) {
+        return 0;
+    }
     virtual int FindDVRLog(uint32_t kind, const _zr_time_& start, const _zr_time_& end,
-                           std::vector<_sorvane_log>& out) { return 0; }
+                           std::vector<_sorvane_log>& out) {
+        return 0;
+    }
     virtual int DeleteRecFile(const _sorvane_rec_file* files, int32_t count) { return 0; }
     virtual int LockFile(const _sorvane_rec_file* files, int32_t count) { return 0; }
     virtual int UnlockFile(const _sorvane_rec_file* files, int32_t count) { return 0; }
@@ -136,14 +144,19 @@ public:
     virtual void Shutdown() {}
 
     // Network decoder slots (results: see CDecoderNetDevice).
-    virtual int LoginDecoder(const char* user, const char* password, uint8_t* netLogin388) { return 0; }
+    virtual int LoginDecoder(const char* user, const char* password, uint8_t* netLogin388) {
+        return 0;
+    }
     virtual int LogoutDecoder() { return 0; }
     virtual int SwitchDecode(const uint8_t* block176) { return 0; }
     virtual int StartDecode(const uint8_t* block176) { return 0; }
     virtual int StopDecode(const uint8_t* block176) { return 0; }
     virtual int GetAllUserInfo(uint8_t* out, int32_t* length) { return 0; }
     virtual int SetAllUserInfo(const uint8_t* table1472, uint16_t userCount) { return 0; }
-    virtual int GetDecoderConfig(const uint8_t* request, int32_t length, uint8_t* out, int32_t* outLength) { return 0; }
+    virtual int GetDecoderConfig(const uint8_t* request, int32_t length, uint8_t* out,
+                                 int32_t* outLength) {
+        return 0;
+    }
     virtual int SetDecoderConfig(const uint8_t* block, int32_t length) { return 0; }
     virtual int ShutDownDecoder() { return 0; }
     virtual int RebootDecoder() { return 0; }

@@ -96,27 +96,28 @@ PieceHeader ReadPieceHeader(const uint8_t p[kPieceHeaderSize]) {
 }
 
 uint32_t MapFrameType(uint32_t deviceType) {
+    // The public types 4 and 8 have no name: nothing in the system reads them.
     switch (deviceType) {
     case 0:
-        return 0;
+        return kFrameTypeIgnored;
     case 1:
-        return 1;
+        return kFrameTypeVideo;
     case 2:
-        return 2;
+        return kFrameTypeAudio;
     case 3:
-        return 5;
+        return kFrameTypeVideoFormat;
     case 4:
-        return 6;
+        return kFrameTypeAudioFormat;
     case 5:
         return 8;
     case 6:
-        return 9;
+        return kFrameTypeRecordEnd;
     case 7:
-        return 3;
+        return kFrameTypeTalkAudio;
     case 8:
-        return 7;
+        return kFrameTypeTalkFormat;
     case 9:
-        return 10;
+        return kFrameTypeStreamEnd;
     case 18:
         return 4;
     default:
@@ -148,6 +149,28 @@ int32_t LoginRefusalError(uint32_t reason) {
     default:
         return 1;
     }
+}
+
+std::optional<Greeting> ReadGreeting(const uint8_t* bytes, size_t length) {
+    if (!bytes || length != kGreetingSize || std::memcmp(bytes, "head", 4) != 0)
+        return std::nullopt;
+    return Greeting{halbrek::GetLe32(bytes + 12), halbrek::GetLe32(bytes + 16)};
+}
+
+LoginReply ReadLoginReply(uint32_t code, const std::vector<uint8_t>& payload,
+                          _sorvane_deviceinfo* info, int32_t* error) {
+    if (code == kReplyLoginAccepted) {
+        if (payload.size() < kLoginInfoOffset + kSorvaneDeviceInfoSize)
+            return LoginReply::kShort;
+        *info = halbrek::DecodeDeviceInfo(payload.data() + kLoginInfoOffset);
+        return LoginReply::kAccepted;
+    }
+    if (code == kReplyLoginRefused) {
+        const uint32_t reason = payload.size() >= 4 ? halbrek::GetLe32(payload.data()) : 0;
+        *error = LoginRefusalError(reason);
+        return LoginReply::kRefused;
+    }
+    return LoginReply::kOther;
 }
 
 } // namespace dvr

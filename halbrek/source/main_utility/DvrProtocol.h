@@ -127,4 +127,24 @@ constexpr uint32_t kDeviceLiveFlags = 0x20 | 0x40;
 /** Login refusal reason to last-error code; unknown reasons refuse with 1. */
 int32_t LoginRefusalError(uint32_t reason);
 
+constexpr size_t kGreetingSize = 64;
+/** The device's greeting: "head", then the protocol value at 12 and the
+ *  configuration version at 16 (3 a DVR, 1 a network decoder). */
+struct Greeting {
+    uint32_t protocol;
+    uint32_t configVersion;
+};
+/** nullopt unless the greeting is whole and starts with "head". */
+std::optional<Greeting> ReadGreeting(const uint8_t* bytes, size_t length);
+
+/** What a reply means to a waiting login. */
+enum class LoginReply {
+    kAccepted, // 0x10001 with the device information
+    kShort,    // 0x10001 too short to hold the device information
+    kRefused,  // 0x10002; the error its reason sets
+    kOther,    // any other reply: dropped
+};
+LoginReply ReadLoginReply(uint32_t code, const std::vector<uint8_t>& payload,
+                          _sorvane_deviceinfo* info, int32_t* error);
+
 } // namespace dvr

@@ -3,6 +3,7 @@
 #include "os/ByteIo.h"
 
 void CQuibFrameReader::Reset() {
+    m_dropped = 0;
     m_state = State::Header;
     m_have = 0;
     m_expected = kHeaderSize;
@@ -21,11 +22,20 @@ CQuibFrameReader::Event CQuibFrameReader::Commit(size_t n) {
     switch (m_state) {
     case State::Header: {
         m_have = 0;
-        if (std::memcmp(m_header, "AAAA", 4) != 0)
-            return Event::BadMagic; // the 8 bytes are dropped; the next 8 are a header
+        if (std::memcmp(m_header, "AAAA", 4) != 0) {
+            // The 8 bytes are dropped; the next 8 are a header.
+            m_dropped += kHeaderSize;
+            if (m_dropped >= kMaxDroppedBytes) {
+                Reset();
+                return Event::OutOfStep;
+            }
+            return Event::BadMagic;
+        }
         const int32_t length = static_cast<int32_t>(platform::os::GetU32(m_header + 4));
-        if (length == 0)
+        if (length == 0) {
+            m_dropped = 0;
             return Event::KeepAlive;
+        }
         m_message.clear();
         if (length > 0) {
             if (static_cast<uint32_t>(length) > kMaxBody) {

@@ -11,6 +11,12 @@
  *          then D bytes; delivered as one block "PACK" + header + data (D + 28).
  * L and D are bounded before anything is allocated; beyond the bound the link
  * cannot be trusted and the caller ends it.
+ *
+ * A header without the magic drops its 8 bytes and the next 8 are read as a
+ * header. A stream that lost step (bytes lost or added, not a multiple of 8)
+ * never finds a header that way, so once kMaxDroppedBytes have been dropped
+ * with no well-formed frame in between, the reader reports OutOfStep and the
+ * caller ends the link as for a bad length.
  */
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +32,11 @@ public:
     /** The largest protocol messages are about 512 KiB: allow 1 MiB plus headers. */
     static constexpr uint32_t kMaxBody = (1u << 20) + 64;
     static constexpr uint32_t kMaxPieceData = 1u << 20;
+    /** Bytes dropped as bad headers, with no well-formed frame between, that
+     *  mean the stream is out of step. */
+    static constexpr size_t kMaxDroppedBytes = 64 * 1024;
 
-    enum class Event { None, Message, KeepAlive, BadMagic, Oversize };
+    enum class Event { None, Message, KeepAlive, BadMagic, Oversize, OutOfStep };
 
     CQuibFrameReader() { Reset(); }
 
@@ -42,6 +51,8 @@ public:
     /** Back to "between frames", dropping any partial message. */
     void Reset();
     bool BetweenFrames() const { return m_state == State::Header && m_have == 0; }
+    /** Bytes dropped as bad headers since the last well-formed frame. */
+    size_t DroppedBytes() const { return m_dropped; }
 
     /**
      * Feeds bytes; calls onEvent(event) for every event other than None. Stops
@@ -68,5 +79,6 @@ private:
     uint8_t m_header[kHeaderSize] = {};
     size_t m_have = 0;     // bytes of the current part received
     size_t m_expected = 0; // bytes of the current part expected
+    size_t m_dropped = 0;  // bytes dropped since the last well-formed frame
     std::vector<uint8_t> m_message;
 };

@@ -134,6 +134,15 @@ int CQuib_MultiNetComm::EnableReceive(uint32_t key, bool enable) {
     return 0;
 }
 
+int CQuib_MultiNetComm::ReportBroken(uint32_t key) {
+    std::lock_guard<std::mutex> list(m_listLock);
+    QuibConnection* conn = Find(key);
+    if (!conn)
+        return -1;
+    conn->broken = true;
+    return 0;
+}
+
 size_t CQuib_MultiNetComm::ConnectionCount() const {
     std::lock_guard<std::mutex> list(m_listLock);
     return m_connections.size();
@@ -339,15 +348,32 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
             // Delivered from the reader's buffer, which is reused for the next
             // message; only large buffers are given back.
             std::vector<uint8_t>& message = conn->reader.Message();
+            conn->outOfStepSinceMs = -1;
             Deliver(listLock, conn, message.data(), static_cast<int32_t>(message.size()));
             if (message.capacity() > kKeptMessageCapacity)
                 std::vector<uint8_t>().swap(message);
+            if (conn->broken) {
+                WriteSdkLog("transport: key %u broke the protocol\n", conn->key);
+                broken = true;
+                return false;
+            }
         } else if (event == CQuibFrameReader::Event::Oversize) {
             WriteSdkLog("transport: key %u sent a frame beyond the length bound\n", conn->key);
             broken = true;
             return false;
+        } else if (event == CQuibFrameReader::Event::OutOfStep) {
+            WriteSdkLog("transport: key %u sent no frame in %zu bytes\n", conn->key,
+                        CQuibFrameReader::kMaxDroppedBytes);
+            broken = true;
+            return false;
+        } else if (event == CQuibFrameReader::Event::BadMagic) {
+            // The 8 bytes are dropped; bytes that keep coming with no frame
+            // for kOutOfStepMs end the link (CheckSilence).
+            if (conn->outOfStepSinceMs < 0)
+                conn->outOfStepSinceMs = MonoMillis();
+        } else {
+            conn->outOfStepSinceMs = -1; // a keep-alive is a well-formed frame
         }
-        // A bad magic drops the 8 bytes; a keep-alive only restarts the silence timer.
         return true;
     };
     while (total < kMaxReadPerPass && !broken) {
@@ -405,13 +431,20 @@ int CQuib_MultiNetComm::WriteAvailable(QuibConnection* conn) {
 void CQuib_MultiNetComm::CheckSilence(std::unique_lock<std::mutex>& listLock, QuibConnection* conn,
                                       int64_t now) {
     const int64_t elapsed = now - conn->lastReceiveMs;
-    if (elapsed > kSilenceResetMs)
-        conn->lastReceiveMs = now;
-    else if (elapsed > kDeadAfterMs)
+    const int64_t outOfStep = conn->outOfStepSinceMs < 0 ? 0 : now - conn->outOfStepSinceMs;
+    if (outOfStep > kOutOfStepMs && !conn->dead) {
+        WriteSdkLog("transport: key %u sent no frame for %lld ms\n", conn->key,
+                    static_cast<long long>(outOfStep));
         ReportDead(listLock, conn);
+    } else if (elapsed > kSilenceResetMs) {
+        conn->lastReceiveMs = now;
+    } else if (elapsed > kDeadAfterMs) {
+        ReportDead(listLock, conn);
+    }
 }
 
 void CQuib_MultiNetComm::ReportDead(std::unique_lock<std::mutex>& listLock, QuibConnection* conn) {
+    conn->outOfStepSinceMs = -1;
     conn->reader.Reset();
     conn->reader.Message().clear();
     conn->reader.Message().shrink_to_fit();

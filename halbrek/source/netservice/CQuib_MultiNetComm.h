@@ -32,6 +32,9 @@ public:
     static constexpr int64_t kKeepAliveAfterMs = 7500;
     static constexpr int64_t kDeadAfterMs = 30000;
     static constexpr int64_t kSilenceResetMs = 60000;
+    /** Bytes that keep coming with no well-formed frame for this long mean the
+     *  stream is out of step: the link is reported dead like a silent one. */
+    static constexpr int64_t kOutOfStepMs = 10000;
     /** Longest time Send with the wait flag waits for room in a ring. */
     static constexpr int64_t kSendWaitMs = 10000;
     static constexpr int kMinSocketBuffer = 32000;
@@ -56,6 +59,11 @@ public:
     /** 0, or -1 for an unknown key. */
     int SetReceiver(uint32_t key, QuibReceiver receiver, void* user);
     int EnableReceive(uint32_t key, bool enable);
+    /** Called by a receiver whose peer broke the protocol beyond repair (a
+     *  session holding more than its bound): once the receiver returns, the
+     *  link is reported dead as for a bad frame length, so the owner logs in
+     *  again. 0, or -1 for an unknown key. */
+    int ReportBroken(uint32_t key);
     /**
      * Queues one frame ("AAAA", length, data; raw: the data alone). A frame
      * larger than the ring grows the ring, so it goes out whole. With wait, waits

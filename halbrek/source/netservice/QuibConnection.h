@@ -25,6 +25,8 @@ struct QuibConnection {
     bool receiveEnabled = false;
     std::atomic<bool> queuedForRemoval{false};
     bool keepAlive = true;
-    int64_t lastReceiveMs = 0; // monotonic
-    int64_t lastSendMs = 0;    // monotonic
+    int64_t lastReceiveMs = 0;     // monotonic
+    int64_t outOfStepSinceMs = -1; // first bad header since the last good frame; -1: none
+    bool broken = false;           // the receiver found the peer breaking the protocol
+    int64_t lastSendMs = 0;        // monotonic
 };

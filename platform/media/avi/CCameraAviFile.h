@@ -9,7 +9,7 @@
  *
  * Not thread-safe: the library serialises calls on one file.
  */
-#include "CAVIWriter.h"
+#include "media/avi/CAVIWriter.h"
 
 #include <cstdint>
 #include <string>

@@ -46,21 +46,28 @@ TEST(CH264Decode, SetFormatAndOpen) {
 }
 
 struct SizeCase {
-    uint32_t width, height;       // encoded
-    uint32_t outWidth, outHeight; // delivered
+    uint32_t width, height;             // encoded
+    uint32_t formatWidth, formatHeight; // declared by the format frame
+    uint32_t frameWidth, frameHeight;   // the record and the output format
+    uint32_t outWidth, outHeight;       // rows and columns the picture fills
 };
 
 class CH264DecodeSizes : public testing::TestWithParam<SizeCase> {};
 
+// The record and the output format keep a 1088 or 608 format's size; the
+// picture's rows fill the top and the 8 rows below are black (Y 16, U and V
+// 128: zero bytes would be green).
 TEST_P(CH264DecodeSizes, PicturesEqualFfmpegDecode) {
     const SizeCase c = GetParam();
     const brenlow_test::TestStream& stream = GetStream(c.width, c.height, 4, 2);
     ASSERT_EQ(stream.units.size(), 4u);
     ASSERT_EQ(stream.FrameCount(), 4u);
     CH264Decode decoder;
-    BITMAPINFOHEADER in = H264Format(c.width, c.height), out{};
+    BITMAPINFOHEADER in = H264Format(c.formatWidth, c.formatHeight), out{};
     decoder.SetFormat(&in, &out);
     ASSERT_EQ(decoder.Open(&in, &out), 0);
+    const size_t frameBytes = size_t{c.frameWidth} * c.frameHeight * 2;
+    const size_t written = size_t{c.outWidth} * c.outHeight * 2;
     for (size_t i = 0; i < stream.units.size(); ++i) {
         DecodedPicture picture;
         uint32_t pixels = 0;
@@ -69,18 +76,25 @@ TEST_P(CH264DecodeSizes, PicturesEqualFfmpegDecode) {
                                  nullptr),
                   CH264Decode::kPicture)
             << i;
-        ASSERT_EQ(picture.width, c.outWidth);
-        ASSERT_EQ(picture.height, c.outHeight);
+        ASSERT_EQ(picture.width, c.frameWidth);
+        ASSERT_EQ(picture.height, c.frameHeight);
+        ASSERT_EQ(picture.size, frameBytes);
+        ASSERT_EQ(picture.writtenWidth, c.outWidth);
+        ASSERT_EQ(picture.writtenHeight, c.outHeight);
         ASSERT_EQ(pixels, c.outWidth * c.outHeight);
-        ASSERT_EQ(picture.size, c.outWidth * c.outHeight * 2);
         const auto expected = brenlow_test::ReferenceYuy2(stream, i, c.outWidth, c.outHeight);
         ASSERT_EQ(0, std::memcmp(picture.data.get(), expected.data(), expected.size()))
             << "frame " << i;
+        for (size_t b = written; b < frameBytes; ++b)
+            ASSERT_EQ(picture.data[b], b % 2 == 0 ? 16 : 128) << "byte " << b;
     }
     BITMAPINFOHEADER format{};
     decoder.GetOutputFormat(&format);
-    EXPECT_EQ(format.biWidth, static_cast<int32_t>(c.outWidth));
-    EXPECT_EQ(format.biHeight, static_cast<int32_t>(c.outHeight));
+    EXPECT_EQ(format.biWidth, static_cast<int32_t>(c.frameWidth));
+    EXPECT_EQ(format.biHeight, static_cast<int32_t>(c.frameHeight));
+    EXPECT_EQ(format.biSizeImage, frameBytes);
+    format.biWidth = static_cast<int32_t>(c.outWidth);
+    format.biHeight = static_cast<int32_t>(c.outHeight);
     const auto expected = brenlow_test::ReferenceBgr(stream, 3, c.outWidth, c.outHeight);
     std::vector<uint8_t> bgr(expected.size());
     uint32_t count = 0;
@@ -91,13 +105,16 @@ TEST_P(CH264DecodeSizes, PicturesEqualFfmpegDecode) {
     decoder.Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CH264DecodeSizes,
-                         testing::Values(SizeCase{352, 288, 352, 288},     // CIF
-                                         SizeCase{704, 576, 704, 576},     // D1
-                                         SizeCase{1280, 720, 1280, 720},   // 720p
-                                         SizeCase{1920, 1080, 1920, 1080}, // 1080p, cropped
-                                         SizeCase{1920, 1088, 1920, 1080}, // uncropped
-                                         SizeCase{1024, 608, 1024, 600}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CH264DecodeSizes,
+    testing::Values(SizeCase{352, 288, 352, 288, 352, 288, 352, 288},         // CIF
+                    SizeCase{704, 576, 704, 576, 704, 576, 704, 576},         // D1
+                    SizeCase{1280, 720, 1280, 720, 1280, 720, 1280, 720},     // 720p
+                    SizeCase{1920, 1080, 1920, 1080, 1920, 1080, 1920, 1080}, // 1080p, cropped
+                    SizeCase{1920, 1080, 1920, 1088, 1920, 1088, 1920,
+                             1080}, // cropped, 1088 format
+                    SizeCase{1920, 1088, 1920, 1088, 1920, 1088, 1920, 1080}, // uncropped
+                    SizeCase{1024, 608, 1024, 608, 1024, 608, 1024, 600}));
 
 // A stream whose pictures differ from the format (and a bit count below 16):
 // the output follows what is decoded and written.

@@ -480,6 +480,11 @@ TEST_F(DecodeManagerRun, CaptureWritesBmpOfAPicture) {
     }
     EXPECT_TRUE(matched);
     EXPECT_EQ(buffer[54 + imageSize], 0xEE); // nothing written past the image
+    // The snapshot has the picture's 600 rows; the stream's format keeps 608.
+    BITMAPINFOHEADER format{};
+    ASSERT_EQ(m_manager.GetDecVideoFormat(kKey, &format), 1);
+    EXPECT_EQ(format.biWidth, 1024);
+    EXPECT_EQ(format.biHeight, 608);
 }
 
 TEST_F(DecodeManagerRun, CaptureFailures) {

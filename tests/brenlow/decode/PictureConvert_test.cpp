@@ -78,13 +78,13 @@ TEST(PictureConvert, PackYuy2AllWidths) {
         for (uint32_t height : {1u, 2u, 5u}) {
             const uint32_t lumaStride = width + 7, chromaStride = width / 2 + 3;
             const uint32_t chromaRows = (height + 1) / 2;
-            std::vector<uint8_t> y(size_t(lumaStride) * height), u(size_t(chromaStride) * chromaRows),
-                v(size_t(chromaStride) * chromaRows);
+            std::vector<uint8_t> y(size_t(lumaStride) * height),
+                u(size_t(chromaStride) * chromaRows), v(size_t(chromaStride) * chromaRows);
             for (auto* plane : {&y, &u, &v})
                 for (auto& b : *plane)
                     b = static_cast<uint8_t>(random());
-            const PlanarPicture picture{y.data(), u.data(), v.data(), width, height,
-                                        lumaStride, chromaStride, chromaStride};
+            const PlanarPicture picture{y.data(), u.data(),   v.data(),     width,
+                                        height,   lumaStride, chromaStride, chromaStride};
             const size_t bytes = size_t(width) * height * 2;
             std::vector<uint8_t> out(bytes + 32, 0xA5);
             PackYuy2(picture, width, height, out.data());
@@ -119,6 +119,20 @@ TEST(PictureConvert, SidesOf1088And608AreCut) {
     EXPECT_EQ(DeliveredSide(608), 600u);
     EXPECT_EQ(DeliveredSide(576), 576u);
     EXPECT_EQ(DeliveredSide(1080), 1080u);
+}
+
+// A 4 x 2 picture in a 6 x 4 frame: its pixels top left, the rest black.
+TEST(PictureConvert, FramePaddingIsBlack) {
+    const uint8_t y[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const uint8_t u[2] = {9, 10}, v[2] = {11, 12};
+    PlanarPicture picture{&y[0][0], u, v, 4, 2, 4, 2, 2};
+    std::vector<uint8_t> frame(6 * 4 * 2, 0);
+    PackYuy2Frame(picture, 4, 2, 6, 4, frame.data());
+    const std::vector<uint8_t> expected = {1,  9,   2,  11,  3,  10,  4,  12,  16, 128, 16, 128, //
+                                           5,  9,   6,  11,  7,  10,  8,  12,  16, 128, 16, 128, //
+                                           16, 128, 16, 128, 16, 128, 16, 128, 16, 128, 16, 128, //
+                                           16, 128, 16, 128, 16, 128, 16, 128, 16, 128, 16, 128};
+    EXPECT_EQ(frame, expected);
 }
 
 TEST(PictureConvert, BmpHeaderFields) {

@@ -276,8 +276,9 @@ TEST(PtzRecords, PresetsOfManyChannelsDoNotFitTheWorkBuffer) {
         const int32_t got = codec.parser.ParseItems(
             reply.data(), static_cast<int32_t>(reply.size()), out.data(), kWorkBuffer);
         EXPECT_EQ(got > 0, fits);
-        if (!fits)
+        if (!fits) {
             EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 0xAB; }));
+        }
     }
 }
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "CConfigParser_V3.h"
-#include "ConfigBlockHeader.h"
-#include "ConfigItemTable.h"
 #include "ConfigTestBlocks.h"
+#include "config/ConfigBlockHeader.h"
+#include "config/ConfigItemTable.h"
 
 constexpr int32_t kWorkBuffer = 512 * 1024;
 

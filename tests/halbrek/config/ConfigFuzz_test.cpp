@@ -7,7 +7,7 @@
 
 #include "ConfigCodecTestUtil.h"
 #include "ConfigItemMapV3.h"
-#include "ConfigItemTable.h"
+#include "config/ConfigItemTable.h"
 #include "halbrek/DvrConfig.h"
 
 namespace {

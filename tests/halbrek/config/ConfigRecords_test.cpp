@@ -5,7 +5,7 @@
 
 #include "ConfigCodecTestUtil.h"
 #include "ConfigConversionRegistry.h"
-#include "ConfigItemTable.h"
+#include "config/ConfigItemTable.h"
 #include "halbrek/DvrConfig.h"
 
 using platform::os::GetU16;

@@ -28,11 +28,11 @@ TEST(CLastErrorTable, EachThreadReadsItsOwnCode) {
 TEST(CLastErrorTable, GetErrorCodeWritesOnlyWithAnEntryAndPointer) {
     int32_t out = 77;
     std::thread([&] { GetLastErrorTable().GetErrorCode(&out); }).join();
-    EXPECT_EQ(out, 77);  // that thread never set a code
+    EXPECT_EQ(out, 77); // that thread never set a code
     SetSdkError(20);
     GetLastErrorTable().GetErrorCode(&out);
     EXPECT_EQ(out, 20);
     GetLastErrorTable().GetErrorCode(nullptr);
 }
 
-}  // namespace
+} // namespace

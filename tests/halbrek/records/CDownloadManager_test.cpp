@@ -170,7 +170,7 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     ASSERT_EQ(m_download.StopGetFile(h), 1);
     EXPECT_EQ(m_session->stops, 1);
     SetSdkError(0);
-    EXPECT_EQ(m_download.GetDownloadPos(h), 0);  // no download runs
+    EXPECT_EQ(m_download.GetDownloadPos(h), 0); // no download runs
     EXPECT_EQ(LastError(), SORVANE_ERR_UNKNOWN_HANDLE);
     EXPECT_EQ(WalkAvi(first), "");
     ExpectProbe(first, "2", 704, 576, "25/1", -1);
@@ -178,8 +178,14 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     const int32_t z = Start("z.avi", 0);
     ASSERT_GT(z, 0);
     pos = 0;
-    Video(pos, kT0, 2, 704, 576);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Video(pos, kT0, 1, 704, 576);
+    // A jump in the frame number is acknowledged while its frame is taken, so
+    // once the acknowledgement is seen both frames are in the file.
+    Push(kFrameTypeVideo, 100, kT0 + 40000, false, CachedClip(704, 576, 25)[1].bytes);
+    ASSERT_TRUE(Eventually([&] {
+        const auto acks = m_session->Acks();
+        return !acks.empty() && acks.back() == 100;
+    }));
     EXPECT_EQ(m_download.GetDownloadPos(z), 0);
     ASSERT_EQ(m_download.StopGetFile(z), 1);
     EXPECT_EQ(WalkAvi(m_path), "");

@@ -32,7 +32,9 @@ TEST_F(LiveRecordingTest, ALiveChannelIsRecordedFromTheSimulator) {
     dvr.Tick(50);
     // Delivery is paced by frame time: wait for the 50 frames (2 s).
     ASSERT_TRUE(
-        livetest::Eventually([&] { return m_recorder.Count(kFrameTypeVideo) == 50; }, 20000));
+        livetest::Eventually([&] { return m_recorder.Count(kFrameTypeVideo) == 50; }, 20000))
+        << "delivered " << m_recorder.Count(kFrameTypeVideo) << ", dropped "
+        << m_streams.DroppedFrames(0) << " by the ring";
     ASSERT_EQ(recorder.StopLiveRecord(0, 1, device), 1);
     ASSERT_EQ(recorder.StopLiveRecord(0, 3, device), 1);
     m_live.SetRecordSink(nullptr);

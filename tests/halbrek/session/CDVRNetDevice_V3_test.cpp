@@ -322,6 +322,11 @@ TEST_F(SessionTest, NotificationsFeedTheStatusQueries) {
 
 TEST_F(SessionTest, StreamPiecesAreReassembledIntoFrames) {
     ASSERT_TRUE(LoginOk());
+    // Pieces are reassembled for the streams the session opened: live and playback 10.
+    ASSERT_EQ(m_session->StartStream(0, 1), 1);
+    m_device.Script(0x150C, {{0x50003, {}}});
+    const uint32_t channel = 0;
+    ASSERT_EQ(m_session->PlayBackByTime(&channel, 1, _zr_time_{}, _zr_time_{}, 10), 1);
     auto header = [](uint32_t number, uint32_t stream = 0, uint32_t type = 1) {
         SimFrameHeader h;
         h.frameNumber = number;

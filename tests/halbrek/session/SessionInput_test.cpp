@@ -27,6 +27,9 @@ TEST(SessionInput, RandomAndMutatedInputNeverLeavesTheBuffers) {
     streams.AddStream(0, 1 << 20, true);
     CDVRNetDevice_V3 session(streams);
     session.SetHandle(5);
+    // The live stream is open (the subscription stays though no link takes
+    // the request), so its pieces are reassembled.
+    session.StartStream(0, 1);
     std::mt19937 random(20261216);
     dvrsim::SimFrameHeader header;
     const Bytes data(3000, 0x33);

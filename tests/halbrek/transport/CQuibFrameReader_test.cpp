@@ -154,3 +154,41 @@ TEST(CQuibFrameReader, LengthsBeyondTheBoundAreRefusedBeforeAllocation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CQuibFrameReader, AStreamOutOfStepIsReportedOnceItsDroppedBytesReachTheBound) {
+    const size_t bound = CQuibFrameReader::kMaxDroppedBytes;
+    const Bytes good = dvrsim::EncodeFrame(Pattern(40, 3));
+    struct Case {
+        const char* name;
+        Bytes stream;
+        bool outOfStep;
+    };
+    const Case cases[] = {
+        // 3 stray bytes put every later header out of step.
+        {"stray bytes, then good frames", Cat({Bytes(3, 0x11), good, good, Bytes(bound, 0)}), true},
+        {"just below the bound", Bytes(bound - 8, 0x22), false},
+        {"exactly the bound", Bytes(bound, 0x22), true},
+        // A well-formed frame (a keep-alive too) starts the count afresh.
+        {"a keep-alive between",
+         Cat({Bytes(bound - 8, 0x33), dvrsim::EncodeKeepAlive(), Bytes(bound - 8, 0x33)}), false},
+        {"a message between", Cat({Bytes(bound - 8, 0x33), good, Bytes(bound - 8, 0x33)}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQuibFrameReader reader;
+        int outOfStep = 0;
+        reader.Feed(c.stream.data(), c.stream.size(), [&](Event e) {
+            outOfStep += e == Event::OutOfStep;
+            return e != Event::OutOfStep;
+        });
+        EXPECT_EQ(outOfStep, c.outOfStep ? 1 : 0);
+        if (c.outOfStep)
+            EXPECT_TRUE(reader.BetweenFrames());
+        else
+            EXPECT_LT(reader.DroppedBytes(), bound);
+    }
+}
+
+} // namespace

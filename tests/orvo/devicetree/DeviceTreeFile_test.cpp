@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -55,6 +56,21 @@ TEST_F(DeviceTreeFileTest, MissingFileIsCreatedEmptyAndTheLoadSucceeds) {
 
     // Ids of a tree made from a new file start at 1000001.
     EXPECT_EQ(m->AddRegion(0, "area"), 1000001u);
+}
+
+TEST_F(DeviceTreeFileTest, StartUpRemovesAStaleTemporaryOfTheTreeAndKeepsAFreshOne) {
+    auto first = NewManager();
+    ASSERT_EQ(first->LoadTree(), 1);
+    const auto folder = FilePath().parent_path();
+    std::ofstream(folder / ".rgn_dev.bin.Kil1ed") << "copy with passwords";
+    std::filesystem::last_write_time(folder / ".rgn_dev.bin.Kil1ed",
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::minutes(5));
+    std::ofstream(folder / ".rgn_dev.bin.Writer") << "another writer at work";
+    auto next = NewManager();
+    ASSERT_EQ(next->LoadTree(), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / ".rgn_dev.bin.Kil1ed"));
+    EXPECT_TRUE(std::filesystem::exists(folder / ".rgn_dev.bin.Writer"));
 }
 
 TEST_F(DeviceTreeFileTest, ARemovedFileIsCreatedAgainAndFreesEveryEntry) {

@@ -1,14 +1,7 @@
-#include "orvo/engine/CADODB.h"
-#include "orvo/engine/CLocalConfigFile.h"
-#include "orvo/engine/CurrentUser.h"
-#include "orvo/engine/EngineReport.h"
-#include "orvo/engine/OperationLog.h"
-#include "orvo/engine/PasswordHash.h"
+#include "DatabaseFixture.h"
+#include "orvo/engine/LogSearch.h"
 #include "orvo/engine/UserAccounts.h"
-
-#include "TempDir.h"
-#include "ToolOutput.h"
-#include "os/Clock.h"
+#include "orvo/engine/UserRight.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +14,7 @@
 #include <thread>
 
 using namespace orvo::engine;
+using namespace engine_tests;
 
 namespace {
 
@@ -31,66 +25,6 @@ std::string Hex(const std::vector<uint8_t>& b) {
         std::snprintf(buf, sizeof buf, "%02x", x), s += buf;
     return s;
 }
-
-// Runs the sqlite3 tool on a database and returns its output.
-std::string Sqlite3(const std::filesystem::path& db, const std::string& sql) {
-    const std::string cmd = "sqlite3 '" + db.string() + "' \"" + sql + "\" 2>&1";
-    return testing_support::RunAndCapture(cmd);
-}
-
-bool HaveSqlite3Tool() {
-    return std::system("sqlite3 -version >/dev/null 2>&1") == 0;
-}
-
-class DatabaseTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ"))
-            m_oldTz = tz, m_hadTz = true;
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-        SetPasswordHashIterations(64);
-        SetEngineErrorReporter([this](const std::string& caption, const std::string& text) {
-            std::lock_guard<std::mutex> lock(m_reportLock);
-            m_reports.push_back(caption + "|" + text);
-        });
-    }
-    void TearDown() override {
-        ShutdownOperationLog();
-        platform::db::CloseSharedDatabases();
-        CLocalConfigFile::Instance()->Close();
-        SetEngineErrorReporter({});
-        SetPasswordHashIterations(kDefaultPasswordIterations);
-        platform::os::TestClock::Reset();
-        CurrentUser::Instance()->SetRecord(CurrentUserRecord{});
-        if (m_hadTz)
-            ::setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    // Moves the UTC clock to the middle of the given UTC second.
-    void SetClock(int year, int month, int day, int hour, int minute, int second) {
-        std::tm tm{};
-        tm.tm_year = year - 1900, tm.tm_mon = month - 1, tm.tm_mday = day;
-        tm.tm_hour = hour, tm.tm_min = minute, tm.tm_sec = second;
-        const int64_t targetMs = static_cast<int64_t>(timegm(&tm)) * 1000 + 500;
-        platform::os::TestClock::ShiftUtc(targetMs - platform::os::UtcMillis());
-    }
-    std::vector<std::string> Reports() {
-        std::lock_guard<std::mutex> lock(m_reportLock);
-        return m_reports;
-    }
-    std::filesystem::path Config() const { return home.path() / "config"; }
-
-    testing_support::ProgramFolderScope home;
-
-private:
-    std::mutex m_reportLock;
-    std::vector<std::string> m_reports;
-    std::string m_oldTz;
-    bool m_hadTz = false;
-};
 
 } // namespace
 
@@ -114,20 +48,45 @@ TEST(PasswordHash, KnownVectors) {
 
 TEST(PasswordHash, StoredForm) {
     SetPasswordHashIterations(100);
-    const std::string a = HashPassword("secret");
-    const std::string b = HashPassword("secret");
+    const std::string a = MakeStoredPassword("secret");
+    const std::string b = MakeStoredPassword("secret");
     EXPECT_NE(a, b); // fresh salt each time
     EXPECT_TRUE(IsPasswordHash(a));
     EXPECT_EQ(a.rfind("$pbkdf2-sha256$100$", 0), 0u);
     EXPECT_EQ(a.size(), std::string("$pbkdf2-sha256$100$").size() + 32 + 1 + 64);
-    EXPECT_TRUE(VerifyPasswordHash(a, "secret"));
-    EXPECT_FALSE(VerifyPasswordHash(a, "secreT"));
-    EXPECT_FALSE(VerifyPasswordHash(a, ""));
-    EXPECT_TRUE(VerifyPasswordHash(HashPassword(""), ""));
-    EXPECT_FALSE(IsPasswordHash("secret"));
-    for (const char* bad : {"$pbkdf2-sha256$", "$pbkdf2-sha256$x$00$00", "$pbkdf2-sha256$0$00$00",
-                            "$pbkdf2-sha256$999999999$00$00", "$pbkdf2-sha256$1$zz$00"})
-        EXPECT_FALSE(VerifyPasswordHash(bad, "")) << bad;
+    EXPECT_TRUE(CheckStoredPassword(a, "secret"));
+    EXPECT_TRUE(CheckStoredPassword(b, "secret"));
+    EXPECT_FALSE(CheckStoredPassword(a, "secreT"));
+    EXPECT_FALSE(CheckStoredPassword(a, ""));
+    EXPECT_FALSE(CheckStoredPassword(a, a)); // the stored text itself is no password
+    EXPECT_TRUE(CheckStoredPassword(MakeStoredPassword(""), ""));
+    SetPasswordHashIterations(kDefaultPasswordIterations);
+}
+
+// Only a value that parses whole is the stored form; every other value, even
+// one that starts like it, is a clear password compared byte for byte.
+TEST(PasswordHash, ClearValuesThatLookLikeTheForm) {
+    SetPasswordHashIterations(1);
+    const std::string good = MakeStoredPassword("x");
+    ASSERT_TRUE(IsPasswordHash(good));
+    const std::string salt(32, 'a'), hash(64, 'b');
+    const std::string tag = "$pbkdf2-sha256$";
+    for (const std::string& clear :
+         {std::string(), std::string("secret"), tag, tag + "1$ab", tag + "x$" + salt + "$" + hash,
+          tag + "0$" + salt + "$" + hash, tag + "999999999$" + salt + "$" + hash,
+          tag + "10000001$" + salt + "$" + hash, tag + "1$" + salt.substr(1) + "$" + hash,
+          tag + "1$" + salt + "$" + hash + "0", tag + "1$" + salt + "$" + hash.substr(1) + "g",
+          tag + "1$" + salt + "$" + hash + "$", tag + "1$" + salt + hash + "$", good + " ",
+          good.substr(0, good.size() - 1)}) {
+        EXPECT_FALSE(IsPasswordHash(clear)) << clear;
+        EXPECT_TRUE(CheckStoredPassword(clear, clear)) << clear;
+        EXPECT_FALSE(CheckStoredPassword(clear, clear + "!")) << clear;
+    }
+    EXPECT_TRUE(IsPasswordHash(tag + "10000000$" + salt + "$" + hash));
+    EXPECT_TRUE(IsPasswordHash(tag + "1$" + std::string(32, 'F') + "$" + hash));
+    EXPECT_TRUE(PlainEquals("", ""));
+    EXPECT_FALSE(PlainEquals("ab", "abc"));
+    EXPECT_FALSE(PlainEquals("abc", "abd"));
     SetPasswordHashIterations(kDefaultPasswordIterations);
 }
 
@@ -141,7 +100,8 @@ TEST_F(DatabaseTest, FirstStartCreatesBothDatabases) {
     // The privileged account with the initial password, stored hashed.
     UserAccount admin;
     EXPECT_EQ(CheckUserLogin("admin", "907381", &admin), LoginResult::Ok);
-    EXPECT_EQ(admin.level, 0u);
+    EXPECT_EQ(admin.level, USER_LEVEL_ADMINISTRATOR);
+    EXPECT_EQ(admin.rights, ALL_USER_RIGHTS);
     EXPECT_EQ(CheckUserLogin("admin", "wrong", nullptr), LoginResult::WrongPassword);
     if (!HaveSqlite3Tool())
         GTEST_SKIP() << "sqlite3 tool not installed";
@@ -152,7 +112,7 @@ TEST_F(DatabaseTest, FirstStartCreatesBothDatabases) {
     EXPECT_EQ(Sqlite3(Config() / "SysDB.db",
                       "SELECT User_Name, User_Level, User_Login, substr(User_Password, 1, 15)"
                       " FROM C_USER_CONFIG_INFO"),
-              "admin|0|1|$pbkdf2-sha256$\n");
+              "admin|1|1|$pbkdf2-sha256$\n");
     const std::string logSchema = Sqlite3(Config() / "SysLog.db", ".schema C_LOG_INFO");
     for (const char* column :
          {"Log_Time", "Log_Operate_User", "Log_Major_Type", "Log_Minor_Type", "Log_Content"})
@@ -236,7 +196,7 @@ TEST_F(DatabaseTest, PlainPasswordIsAcceptedOnceThenHashed) {
 
 TEST_F(DatabaseTest, LogRowsKeepTheirTextUnchanged) {
     CurrentUserRecord user;
-    std::strcpy(user.name, "op'1");
+    std::strcpy(user.userName, "op'1");
     CurrentUser::Instance()->SetRecord(user);
     SetClock(2010, 11, 23, 9, 5, 7);
     const std::string content = "Remote Config[it's \"ours\"]: '); DELETE FROM C_LOG_INFO; --";
@@ -253,9 +213,6 @@ TEST_F(DatabaseTest, LogRowsKeepTheirTextUnchanged) {
     EXPECT_EQ(rows[0].content, content);
     ASSERT_TRUE(SearchOperationLog("2010/11/23 09:05:08", "2011/01/01 00:00:00", &rows));
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(LogTypeTextId(2, 5), 448);
-    EXPECT_EQ(LogTypeTextId(1, 4), 1041);
-    EXPECT_EQ(LogTypeTextId(2, 16), -1);
     if (!HaveSqlite3Tool())
         GTEST_SKIP() << "sqlite3 tool not installed";
     EXPECT_EQ(Sqlite3(Config() / "SysLog.db",
@@ -354,22 +311,6 @@ TEST_F(DatabaseTest, ConcurrentWritersLoseNoRows) {
     ASSERT_TRUE(SearchOperationLog("2011/03/02 15:07:05", "2011/03/02 15:07:05", &rows));
     EXPECT_EQ(rows.size(), 2000u);
     EXPECT_TRUE(Reports().empty());
-}
-
-TEST(CurrentUser, RecordIsCopiedAndTerminated) {
-    CurrentUserRecord record;
-    record.level = 1;
-    record.rights = kNewAccountRights;
-    record.loginCount = 3;
-    std::memset(record.name, 'n', sizeof record.name); // no terminator
-    CurrentUser::Instance()->SetRecord(record);
-    CurrentUserRecord out;
-    CurrentUser::Instance()->GetRecord(&out);
-    EXPECT_EQ(out.level, 1u);
-    EXPECT_EQ(out.rights, 17667u);
-    EXPECT_EQ(out.loginCount, 3u);
-    EXPECT_EQ(std::strlen(out.name), sizeof out.name - 1);
-    CurrentUser::Instance()->SetRecord(CurrentUserRecord{});
 }
 
 TEST_F(DatabaseTest, RemovedLogDatabaseIsCreatedAgain) {

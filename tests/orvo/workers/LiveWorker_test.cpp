@@ -15,6 +15,7 @@
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLiveWorker.h"
 #include "orvo/engine/WorkerVideo.h"
+#include "os/ByteIo.h"
 #include "os/Clock.h"
 
 #include <brenlow/Brenlow.h>
@@ -154,9 +155,65 @@ TEST_F(LiveWorkerTest, OpenedChannelShowsTheStreamsPictureInItsWindow) {
     EXPECT_EQ(Query(channel.channelId).channelId, LiveQuery::kNotOpen);
 }
 
-// Local recording through the bus: one START_RECORD of 700 bytes (two whole
-// requests and a tail) records two open channels into AVI files that ffprobe
-// reads as H.264; STOP_RECORD ends both.
+// Pictures of a 1080-row stream under a 1088-row format keep the format's
+// record (1920 x 1088, 4177920 bytes) and format, so the port that took the
+// format at the format frame draws them, its bottom edge black. A 600-row
+// stream under a 608-row format does the same; declared 1080 rows and a D1
+// stream keep their size. The window is the whole surface (one window).
+struct TallCase {
+    const char* clip;      // encoded size
+    int32_t width, height; // declared by the format frame
+    bool blackEdge;
+};
+
+class TallFormatTest : public LiveWorkerTest, public testing::WithParamInterface<TallCase> {};
+
+TEST_P(TallFormatTest, KeepsItsRecordAndShowsWithABlackBottomEdgeWhenCut) {
+    const TallCase c = GetParam();
+    const std::string file = ClipFile("red", 1, 25, c.clip);
+    ASSERT_FALSE(file.empty()) << "ffmpeg could not make the test clip";
+    const auto clip = dvrsim::LoadAnnexB(file);
+    device.Media().SetSource(true, clip, c.width, c.height);
+    device.Media().SetSource(false, clip, c.width, c.height);
+    ASSERT_EQ(Open(channel.channelId, 0, 0), LIVE_OPEN_OK);
+    bool shown = false;
+    for (int i = 0; i < 4000 && !shown; ++i) {
+        device.Media().Tick(server);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The corner is the picture's end unless its last rows are black.
+        shown = glue.pictures.load() > 2 && Shows(0, Colour::Red, !c.blackEdge);
+    }
+    EXPECT_TRUE(shown) << std::hex << surface.At(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(glue.lastWidth.load(), static_cast<uint32_t>(c.width));
+    EXPECT_EQ(glue.lastHeight.load(), static_cast<uint32_t>(c.height));
+    EXPECT_EQ(glue.lastSize.load(), static_cast<uint32_t>(c.width * c.height * 2));
+    BITMAPINFOHEADER format{};
+    ASSERT_EQ(DECODE_GetDecVideoFormat(static_cast<int32_t>(dvr),
+                                       static_cast<int32_t>(channel.channelNumber), 1, &format),
+              1);
+    EXPECT_EQ(format.biHeight, c.height);
+    // The window's last rows show the picture's last rows: black when they were
+    // not delivered (Y 16 is black; zero bytes would be green). Row 286: the
+    // last row may carry the window's frame.
+    const uint32_t bottom = surface.At(kWidth / 2, kHeight - 2);
+    const uint32_t r = bottom >> 16 & 0xFF, g = bottom >> 8 & 0xFF, b = bottom & 0xFF;
+    if (c.blackEdge)
+        EXPECT_TRUE(r < 40 && g < 40 && b < 40) << std::hex << bottom;
+    else
+        EXPECT_TRUE(IsRed(bottom)) << std::hex << bottom;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TallFormatTest,
+                         testing::Values(TallCase{"1920x1080", 1920, 1088, true},
+                                         TallCase{"1920x1080", 1920, 1080, false},
+                                         TallCase{"704x576", 704, 576, false},
+                                         TallCase{"1024x600", 1024, 608, true}));
+
+// Local recording through the bus: one START_RECORD of 1100 bytes (three whole
+// requests and a tail) records the two open channels into AVI files that
+// ffprobe reads as H.264 and answers 0 with one status per request, the
+// request for a device that is not in the tree refused; STOP_RECORD ends
+// both the same way.
 TEST_F(LiveWorkerTest, RecordCommandsStartAndStopRecordingsOfEveryWholeRequest) {
     const auto& clip = RedClip();
     ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";
@@ -173,18 +230,28 @@ TEST_F(LiveWorkerTest, RecordCommandsStartAndStopRecordingsOfEveryWholeRequest) 
     const std::filesystem::path folder = dir.path() / "records";
     std::filesystem::create_directories(folder);
     std::vector<uint8_t> payload;
-    for (uint32_t c = 0; c < 2; ++c) {
+    for (uint32_t c = 0; c < 3; ++c) {
         LiveRecordRequest r;
         r.folder = folder.string() + "/";
         r.packingTime = 600;
-        r.deviceNodeId = dvr;
+        r.deviceNodeId = c < 2 ? dvr : 424242;
         r.channelNumber = channels[c].channelNumber;
         r.channelId = channels[c].channelId;
         r.name = "dvr";
         ASSERT_TRUE(r.Encode(&payload));
     }
-    payload.resize(700, 0); // a tail shorter than a request is ignored
-    EXPECT_EQ(Request(BUS_MSG_START_RECORD, payload), 0u);
+    payload.resize(1100, 0); // a tail shorter than a request is ignored
+    const auto statuses = [](const std::vector<uint8_t>& answer) {
+        std::vector<uint32_t> out;
+        for (size_t i = 0; i + 4 <= answer.size(); i += 4)
+            out.push_back(platform::os::GetU32(answer.data() + i));
+        return out;
+    };
+    const std::vector<uint32_t> expected = {0, LiveRecordRequest::kDone, LiveRecordRequest::kDone,
+                                            LiveRecordRequest::kRefused};
+    std::vector<uint8_t> answer;
+    EXPECT_EQ(Request(BUS_MSG_START_RECORD, payload, &answer), 0u);
+    EXPECT_EQ(statuses(answer), expected);
 
     auto files = [&] {
         std::vector<std::filesystem::path> out;
@@ -203,7 +270,8 @@ TEST_F(LiveWorkerTest, RecordCommandsStartAndStopRecordingsOfEveryWholeRequest) 
         device.Media().Tick(server);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(Request(BUS_MSG_STOP_RECORD, payload), 0u);
+    EXPECT_EQ(Request(BUS_MSG_STOP_RECORD, payload, &answer), 0u);
+    EXPECT_EQ(statuses(answer), expected);
 
     const auto recorded = files();
     ASSERT_EQ(recorded.size(), 2u);
@@ -364,7 +432,10 @@ protected:
         SORVANE::SORVANE_SetIPCBufferTime(0);
         const std::string clip = ClipFile("red", 4, 1000);
         ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";
-        const std::vector<ipcsim::SimFrame> frames = ipcsim::LoadH264(clip);
+        std::vector<ipcsim::SimFrame> frames = ipcsim::LoadH264(clip);
+        // The camera announces the size it streams: the port takes it at the format frame.
+        for (ipcsim::SimFrame& f : frames)
+            f.resolution = ipcsim::ResolutionCode(176, 144);
         ASSERT_GT(frames.size(), 50u);
         ASSERT_EQ(frames[0].type, 1); // the key frame
         ASSERT_EQ(frames[1].type, 2);

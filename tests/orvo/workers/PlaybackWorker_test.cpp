@@ -11,6 +11,7 @@
 #include "DvrSimServer.h"
 #include "H264Frames.h"
 #include "VideoTestWindow.h"
+#include "common/ScopedTimeZone.h"
 #include "common/TempDir.h"
 #include "media/AudioDevice.h"
 #include "media/NullAudio.h"
@@ -49,27 +50,8 @@ std::vector<dvrsim::H264Frame> Clip(const std::string& colour) {
     return file.empty() ? std::vector<dvrsim::H264Frame>{} : dvrsim::LoadAnnexB(file);
 }
 
-class UtcZone {
-public:
-    UtcZone() {
-        const char* tz = std::getenv("TZ");
-        m_had = tz != nullptr;
-        if (tz)
-            m_old = tz;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    ~UtcZone() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
+struct UtcZone : testing_support::ScopedTimeZone {
+    UtcZone() : ScopedTimeZone("UTC") {}
 };
 
 /** The video libraries on an in-memory window, a tree on a temporary file, a
@@ -380,7 +362,10 @@ protected:
         // inside the format frame: nothing shows unless that one is decoded.
         const std::string clip = ClipFile("red", 20, 1000);
         ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the test clip";
-        const std::vector<ipcsim::SimFrame> frames = ipcsim::LoadH264(clip);
+        std::vector<ipcsim::SimFrame> frames = ipcsim::LoadH264(clip);
+        // The camera announces the size it streams: the port takes it at the format frame.
+        for (ipcsim::SimFrame& f : frames)
+            f.resolution = ipcsim::ResolutionCode(176, 144);
         ASSERT_GT(frames.size(), 400u);
         ASSERT_EQ(frames[0].type, 1);
         ASSERT_EQ(frames[1].type, 2);

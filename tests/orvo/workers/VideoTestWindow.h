@@ -9,6 +9,7 @@
 #include "common/Waiting.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CMessageBus.h"
+#include "orvo/engine/WorkerVideo.h"
 #include "os/Clock.h"
 
 #include <brenlow/Brenlow.h>
@@ -100,29 +101,22 @@ inline bool Is(Colour c, uint32_t rgb) {
     return false;
 }
 
-/** The application's glue from Brenlow's pictures to Castrel. */
+/** The program's glue from Brenlow's pictures to Castrel, counting the pictures. */
 struct Glue {
     static void OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
                           decode_frameInfo picture, void* user) {
         auto* self = static_cast<Glue*>(user);
         if (!picture.data)
             return;
-        DISPLAY_VIDEO_FORMAT f{};
-        f.biSize = kDisplayVideoFormatSize;
-        f.biWidth = static_cast<int32_t>(picture.width);
-        f.biHeight = static_cast<int32_t>(picture.height);
-        f.biPlanes = 1;
-        f.biBitCount = 16;
-        f.biCompression = DISPLAY_FOURCC_YUY2;
-        f.biSizeImage = picture.width * picture.height * 2;
-        if (DISPLAY_SetVideoInfo(static_cast<uint32_t>(deviceId), channel,
-                                 static_cast<uint16_t>(source), f) != 1)
-            return;
+        self->lastWidth = picture.width;
+        self->lastHeight = picture.height;
+        self->lastSize = picture.size;
         ++self->pictures; // counted first: the presenter may run inside VideoOut
-        DISPLAY_VideoOut(static_cast<uint32_t>(deviceId), channel, static_cast<uint16_t>(source),
-                         picture.data, static_cast<int32_t>(picture.size));
+        worker_video::ShowDecodedPicture(deviceId, channel, source, picture);
     }
     std::atomic<int> pictures{0};
+    /** The record of the last picture. */
+    std::atomic<uint32_t> lastWidth{0}, lastHeight{0}, lastSize{0};
 };
 
 /** The layout's ports, as the workers hand them to Castrel. */

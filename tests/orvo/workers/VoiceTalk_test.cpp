@@ -325,7 +325,7 @@ TEST_F(VoiceTalkTest, ShortAndLaterFormatFramesAreIgnored) {
     dvrA.Talk().SetFormat({});
     ASSERT_EQ(Talk(BUS_MSG_START_TALK, nodeA), TALK_STATUS_OK);
     _sorvane_frame_info info{};
-    info.frameType = CVoiceTalk::kFrameTalkFormat;
+    info.frameType = kFrameTypeTalkFormat;
     dvrsim::Bytes format = Format(17, 8000, 168);
     info.dataLength = CVoiceTalk::kFormatSize - 1;
     CVoiceTalk::TalkCallback(info, format.data(), &Session());
@@ -351,7 +351,7 @@ TEST_F(VoiceTalkTest, ShortAndLaterFormatFramesAreIgnored) {
     std::vector<uint8_t> big;
     for (int i = 0; i < 8; ++i)
         big.insert(big.end(), block.begin(), block.end());
-    info.frameType = CVoiceTalk::kFrameTalkAudio;
+    info.frameType = kFrameTypeTalkAudio;
     info.dataLength = static_cast<uint32_t>(big.size());
     CVoiceTalk::TalkCallback(info, big.data(), &Session());
     EXPECT_EQ(Session().BlocksDecoded(), 1u);

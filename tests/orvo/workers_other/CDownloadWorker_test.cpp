@@ -55,8 +55,25 @@ TEST_F(DownloadNaming, NamesFollowTheDeviceChannelAndLocalTimes) {
               "D:\\backup\\dvr1_CAM01_20120304050607_060708.avi");
     EXPECT_EQ(CDownloadWorker::FileName("/tmp/b/", "dvr1", 15, from, to),
               "/tmp/b/dvr1_CAM16_20120304050607_060708.avi");
-    // Never more than 255 characters.
-    EXPECT_EQ(CDownloadWorker::FileName(std::string(250, 'f'), "dvr1", 0, from, to).size(), 255u);
+    // Never more than 255 characters: the device name is cut, the channel,
+    // times and ".avi" stay, and no UTF-8 character is split.
+    const std::string folder = "/" + std::string(200, 'f') + "/";
+    const std::string tail = "_CAM01_20120304050607_060708.avi";
+    const std::string longName =
+        CDownloadWorker::FileName(folder, std::string(80, 'n'), 0, from, to);
+    EXPECT_EQ(longName.size(), 255u);
+    EXPECT_EQ(longName, folder + std::string(255 - folder.size() - tail.size(), 'n') + tail);
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += "\xe6\x91\x84"; // three bytes a character
+    const std::string cut = CDownloadWorker::FileName(folder, wide, 0, from, to);
+    EXPECT_LE(cut.size(), 255u);
+    EXPECT_EQ(cut.substr(cut.size() - tail.size()), tail);
+    EXPECT_EQ((cut.size() - folder.size() - tail.size()) % 3, 0u);
+    // A folder that leaves no room keeps the whole ending: the file fails to
+    // open rather than being written under a name without it.
+    const std::string full = CDownloadWorker::FileName(std::string(250, 'f'), "dvr1", 0, from, to);
+    EXPECT_EQ(full, std::string(250, 'f') + tail);
 }
 
 TEST_F(DownloadNaming, HostileDeviceNamesStayInsideTheFolder) {

@@ -66,9 +66,22 @@ void DvrSimDevice::SetRequestHook(RequestHook hook) {
     m_hook = std::move(hook);
 }
 
+void DvrSimDevice::ClosePeerOn(uint32_t command, bool close) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (close)
+        m_closeOn.insert(command);
+    else
+        m_closeOn.erase(command);
+}
+
 void DvrSimDevice::Script(uint32_t command, std::vector<SimReply> replies) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_script[command] = std::move(replies);
+}
+
+bool DvrSimDevice::IsScripted(uint32_t command) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_hook || m_script.count(command) || m_closeOn.count(command);
 }
 
 std::pair<uint64_t, uint64_t> DvrSimDevice::Subscriptions(int peer) const {
@@ -88,6 +101,12 @@ size_t DvrSimDevice::CountRequests(uint32_t code) const {
     for (const SimRequest& r : m_requests)
         n += r.code == code;
     return n;
+}
+
+void DvrSimDevice::ClearRequests() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.clear();
+    m_requests.shrink_to_fit();
 }
 
 Bytes DvrSimDevice::Message(uint32_t code, const Bytes& payload) {
@@ -167,9 +186,17 @@ void DvrSimDevice::OnFrame(DvrSimServer& server, int peer, const SimFrame& frame
     request.payload.assign(frame.body.begin() + 16, frame.body.end());
     std::vector<SimReply> replies;
     RequestHook hook;
+    bool drop;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         hook = m_hook;
+        drop = m_closeOn.count(request.code) != 0;
+        if (drop)
+            m_requests.push_back(request);
+    }
+    if (drop) {
+        server.ClosePeer(peer, false);
+        return;
     }
     {
         std::lock_guard<std::mutex> guard(m_lock);

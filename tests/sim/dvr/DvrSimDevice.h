@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace dvrsim {
@@ -65,11 +66,17 @@ public:
     void SetGreeting(const Bytes& greeting);
     /** Replies to send, in order, each time the command arrives (empty: none). */
     void Script(uint32_t command, std::vector<SimReply> replies);
+    /** Whether replies of this command are scripted (or a hook is set). */
+    bool IsScripted(uint32_t command) const;
 
     /** Called for every request other than login before the script; true:
      *  handled (no scripted replies). Runs on the server's loop thread. */
     using RequestHook = std::function<bool(DvrSimServer&, int peer, const SimRequest&)>;
     void SetRequestHook(RequestHook hook);
+    /** Closes the peer's connection, unanswered, when a request of this code
+     *  arrives (a device that drops the link in the middle of a request);
+     *  checked before the request hook and the script. */
+    void ClosePeerOn(uint32_t command, bool close = true);
 
     /** The configuration store that answers 0x1401 to 0x140A (null: the
      *  script alone); scripted replies of a code come first. */
@@ -80,6 +87,8 @@ public:
 
     std::vector<SimRequest> Requests() const;
     size_t CountRequests(uint32_t code) const;
+    /** Forgets the requests recorded so far (long runs). */
+    void ClearRequests();
 
     /** A message {code, 0, 10, length} + payload to the peer. */
     static Bytes Message(uint32_t code, const Bytes& payload);
@@ -110,6 +119,7 @@ private:
     Bytes m_greeting = Greeting();
     std::map<uint32_t, std::vector<SimReply>> m_script;
     RequestHook m_hook;
+    std::set<uint32_t> m_closeOn;
     std::vector<SimRequest> m_requests;
     std::map<int, std::pair<uint64_t, uint64_t>> m_subscriptions;
     DvrSimConfigStore* m_configStore = nullptr;

@@ -1,15 +1,18 @@
-// The DVR simulator as a program: dvrsim --port P --channels N --h264 FILE
-// Serves logins (user "admin", password from --password, default "secret"),
-// the greeting, and live H.264 of FILE (Annex-B) at 25 frames per second on
-// every channel a client subscribes. Stops on SIGINT or SIGTERM.
+// The DVR simulator as a program: a DVR on 127.0.0.1 that accepts logins,
+// streams live H.264 (a format frame of the real picture size at every stream
+// start and key-frame request, then the frames) on the channels a client
+// subscribes, main and sub stream, answers talk with an echo and, with
+// --config, the configuration requests from a full configuration. Stops on
+// SIGINT or SIGTERM. `dvrsim --help` lists the options.
+#include "DvrSimConfigFixture.h"
+#include "DvrSimLiveDevice.h"
+#include "DvrSimSource.h"
 #include "DvrSimStreamer.h"
+#include "SimOptions.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <thread>
 
 namespace {
@@ -18,82 +21,121 @@ void OnSignal(int) {
     g_stop = true;
 }
 
-void Usage() {
-    std::fprintf(
-        stderr,
-        "usage: dvrsim [--port P] [--channels N] [--h264 FILE] [--frame-bytes B] [--user U]\n"
-        "              [--password W]\n"
-        "  FILE: Annex-B H.264, e.g. ffmpeg ... -c:v libx264 -bf 0 -g 25 "
-        "-x264-params repeat-headers=1 -f h264 FILE\n");
+struct Settings {
+    int port = 0;
+    int channels = 4;
+    int model = 108;
+    int frameBytes = 0;
+    std::string user = "admin", password = "secret";
+    std::string mainFile, subFile;
+    std::string audio = "none";
+    bool config = false;
+};
+
+simcommon::SimOptions Options(Settings& s) {
+    simcommon::SimOptions o(
+        "dvrsim",
+        "A simulated DVR on 127.0.0.1. It accepts logins, streams live H.264 on every\n"
+        "channel a client subscribes (main stream 704x576, sub stream 352x288: a test\n"
+        "pattern made once with ffmpeg, unless files are given), sends a video format\n"
+        "frame of the real picture size at each stream start and key-frame request,\n"
+        "echoes talk audio and prints its port when it listens. Ctrl+C stops it.",
+        "  dvrsim --port 8000 --channels 4\n"
+        "then, in Orvo's device management, add a DVR at address 127.0.0.1, port 8000,\n"
+        "user admin, password secret, 4 channels.");
+    o.Add("--port", "P", "TCP port to listen on (default 0: a free port, printed)",
+          simcommon::SimOptions::Integer(&s.port, 0, 65535));
+    o.Add("--channels", "N", "video channels, 1 to 64 (default 4)",
+          simcommon::SimOptions::Integer(&s.channels, 1, 64));
+    o.Add("--user", "U", "the login's user name (default admin)",
+          simcommon::SimOptions::Text(&s.user));
+    o.Add("--password", "W", "the login's password (default secret)",
+          simcommon::SimOptions::Text(&s.password));
+    o.Add("--model", "B", "device model code, 0 to 255 (default 108)",
+          simcommon::SimOptions::Integer(&s.model, 0, 255));
+    o.Add("--h264", "FILE",
+          "main stream from an Annex-B H.264 file (default: the\n704x576 test pattern)",
+          simcommon::SimOptions::Text(&s.mainFile));
+    o.Add("--sub-h264", "FILE",
+          "sub stream from an Annex-B H.264 file (default: the\n352x288 test pattern)",
+          simcommon::SimOptions::Text(&s.subFile));
+    o.Add("--audio", "KIND", "live audio: none, alaw or adpcm (default none)",
+          [&s](const std::string& v) {
+              s.audio = v;
+              return v == "none" || v == "alaw" || v == "adpcm";
+          });
+    o.Add("--frame-bytes", "B",
+          "stream frames of B bytes that are no pictures instead\n(default: off; a client "
+          "shows no video with it)",
+          simcommon::SimOptions::Integer(&s.frameBytes, 16, 1 << 20));
+    o.AddSwitch("--config",
+                "answer configuration requests from a full configuration\n(every item of the "
+                "configuration blocks; default: off)",
+                [&s] { s.config = true; });
+    return o;
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0;
-    int channels = 4;
-    int frameBytes = 4000;
-    std::string file, user = "admin", password = "secret";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--port" && hasValue)
-            port = std::atoi(argv[++i]);
-        else if (arg == "--channels" && hasValue)
-            channels = std::atoi(argv[++i]);
-        else if (arg == "--h264" && hasValue)
-            file = argv[++i];
-        else if (arg == "--frame-bytes" && hasValue)
-            frameBytes = std::atoi(argv[++i]);
-        else if (arg == "--user" && hasValue)
-            user = argv[++i];
-        else if (arg == "--password" && hasValue)
-            password = argv[++i];
-        else {
-            Usage();
-            return 2;
-        }
-    }
-    if (port < 0 || port > 65535 || channels < 1 || channels > 64) {
-        Usage();
-        return 2;
-    }
-    std::vector<dvrsim::H264Frame> frames;
-    if (!file.empty()) {
-        frames = dvrsim::LoadAnnexB(file);
-        if (frames.empty()) {
-            std::fprintf(stderr, "dvrsim: no H.264 frames in %s\n", file.c_str());
+    Settings s;
+    const int parsed = Options(s).Parse(argc, argv);
+    if (parsed >= 0)
+        return parsed;
+
+    dvrsim::SimSource main, sub;
+    if (s.frameBytes > 0) {
+        std::fprintf(stderr,
+                     "dvrsim: --frame-bytes %d: the frames are not pictures, a client shows no "
+                     "video\n",
+                     s.frameBytes);
+        main = {dvrsim::DvrSimStreamer::Synthetic(25, size_t(s.frameBytes), 25), 704, 576};
+        sub = {dvrsim::DvrSimStreamer::Synthetic(25, size_t(s.frameBytes), 25), 352, 288};
+    } else {
+        std::string error;
+        if (!dvrsim::LoadSimSource(s.mainFile, 704, 576, &main, &error) ||
+            !dvrsim::LoadSimSource(s.subFile, 352, 288, &sub, &error)) {
+            std::fprintf(stderr, "dvrsim: %s\n", error.c_str());
             return 1;
         }
-    } else {
-        // No file: synthetic frames of --frame-bytes (20000 bytes at 25 frames
-        // per second is 4 Mbit/s per channel), a key frame every 25.
-        frames =
-            dvrsim::DvrSimStreamer::Synthetic(25, size_t(frameBytes > 16 ? frameBytes : 16), 25);
     }
-    dvrsim::DvrSimDevice device;
-    device.SetCredentials(user, password);
-    dvrsim::Bytes info(296, 0);
-    info[0] = uint8_t(channels);
-    info[28] = uint8_t(channels);
-    std::memcpy(info.data() + 124, "SIM-DVR", 8);
-    std::memcpy(info.data() + 224, "3.0 simulator", 14);
-    device.SetDeviceInfo(info);
+
+    dvrsim::DvrSimLiveDevice device;
+    device.SetCredentials(s.user, s.password);
+    dvrsim::SimDeviceCounts counts;
+    counts.channels = uint32_t(s.channels);
+    counts.adminPassword = s.password;
+    device.SetDeviceInfo(dvrsim::FullConfigurationDeviceInfo(counts, uint8_t(s.model)));
+    device.Media().SetSource(true, std::move(main.frames), main.width, main.height);
+    device.Media().SetSource(false, std::move(sub.frames), sub.width, sub.height);
+    device.Media().SetChannelOffset(7); // key frames of the channels apart
+    device.Media().SetAudio(s.audio == "alaw"    ? dvrsim::SimAudio::ALaw
+                            : s.audio == "adpcm" ? dvrsim::SimAudio::Adpcm
+                                                 : dvrsim::SimAudio::None);
     dvrsim::DvrSimServer server(&device);
-    if (!server.Start(uint16_t(port))) {
-        std::fprintf(stderr, "dvrsim: cannot listen on 127.0.0.1:%d\n", port);
+    if (!server.Start(uint16_t(s.port))) {
+        std::fprintf(stderr, "dvrsim: cannot listen on 127.0.0.1:%d\n", s.port);
         return 1;
     }
-    dvrsim::DvrSimStreamer streamer(server, device, std::move(frames));
-    streamer.Start();
+    dvrsim::DvrSimConfigStore store;
+    if (s.config) {
+        counts.dataPort = server.Port();
+        store.SetPassword(s.password);
+        dvrsim::LoadFullConfiguration(store, counts);
+        device.SetConfigStore(&store);
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("dvrsim: listening on 127.0.0.1:%u, %d channels\n", server.Port(), channels);
+    device.Media().Start(server);
+    std::printf("dvrsim: listening on 127.0.0.1:%u, %d channels, main %ux%u, sub %ux%u%s\n",
+                server.Port(), s.channels, main.width, main.height, sub.width, sub.height,
+                s.config ? ", full configuration" : "");
     std::fflush(stdout);
     while (!g_stop)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    streamer.Stop();
+    device.Media().Stop();
     server.Stop();
-    std::printf("dvrsim: sent %llu frames\n",
-                static_cast<unsigned long long>(streamer.FramesSent()));
+    device.SetConfigStore(nullptr);
+    std::printf("dvrsim: sent %llu video frames\n",
+                static_cast<unsigned long long>(device.Media().VideoFramesSent()));
     return 0;
 }

@@ -88,6 +88,10 @@ void DvrSimRecordStore::SetDates(std::vector<Bytes> items) {
     m_dates = std::move(items);
 }
 
+Bytes DvrSimRecordStore::DateItem(uint8_t day, uint8_t month, uint16_t year) {
+    return {day, month, uint8_t(year), uint8_t(year >> 8), 0, 0, 0, 0};
+}
+
 void DvrSimRecordStore::Refuse(uint32_t code, bool refuse) {
     std::lock_guard<std::mutex> guard(m_lock);
     refuse ? (void)m_refused.insert(code) : (void)m_refused.erase(code);

@@ -75,6 +75,8 @@ public:
     void AddLog(SimLogEntry entry);
     /** The date items of the date search, as the device lists them. */
     void SetDates(std::vector<Bytes> items8);
+    /** One 8-byte date item: day, month 1 to 12, u16 year, four zero bytes. */
+    static Bytes DateItem(uint8_t day, uint8_t month, uint16_t year);
     /** Refuse (true) every request with this code with its refusal reply. */
     void Refuse(uint32_t code, bool refuse = true);
     /** Answer nothing to requests with this code. */

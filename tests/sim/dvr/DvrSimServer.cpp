@@ -123,6 +123,13 @@ std::vector<int> DvrSimServer::Peers() const {
     return ids;
 }
 
+void DvrSimServer::ForgetClosedPeers() {
+    // The loop thread uses a peer's record unlocked while it serves it, so
+    // the records go on that thread, at the start of its next pass.
+    m_forgetClosed = true;
+    Wake();
+}
+
 std::vector<SimFrame> DvrSimServer::Frames(int id) const {
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_peers.find(id);
@@ -264,6 +271,8 @@ void DvrSimServer::Loop() {
         int timeoutMs = 50;
         {
             std::lock_guard<std::mutex> guard(m_lock);
+            if (m_forgetClosed.exchange(false))
+                std::erase_if(m_peers, [](const auto& entry) { return entry.second->closed; });
             const auto now = std::chrono::steady_clock::now();
             for (auto& [id, peer] : m_peers) {
                 if (peer->closed)

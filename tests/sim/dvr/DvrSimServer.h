@@ -62,6 +62,9 @@ public:
     void SetReading(int peer, bool reading);
 
     std::vector<int> Peers() const;
+    /** Drops the records (frames received) of closed peers, so that a long
+     *  run does not grow; peer ids are never reused. */
+    void ForgetClosedPeers();
     std::vector<SimFrame> Frames(int peer) const;
     size_t KeepAlivesReceived(int peer) const;
     size_t BadMagicReceived(int peer) const;
@@ -106,6 +109,7 @@ private:
     int m_wakeFd = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_forgetClosed{false};
     std::thread m_thread;
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;

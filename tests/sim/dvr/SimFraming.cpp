@@ -1,5 +1,6 @@
 #include "SimFraming.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dvrsim {
@@ -24,7 +25,8 @@ static Bytes Header(int32_t length) {
 
 Bytes EncodeFrame(const Bytes& body) {
     Bytes out = Header(static_cast<int32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
+    out.resize(out.size() + body.size());
+    std::copy(body.begin(), body.end(), out.end() - body.size());
     return out;
 }
 

@@ -62,13 +62,27 @@ int SenderSocket(uint32_t ip) {
 std::vector<uint8_t> BuildFrame(const SimFrame& frame, uint32_t timeStamp) {
     std::vector<uint8_t> out(kFrameHead + frame.data.size(), 0);
     PutU32(out.data() + 4, static_cast<uint32_t>(frame.data.size()));
-    out[12] = 1; // resolution code
+    out[12] = frame.resolution;
     out[13] = frame.type;
     out[14] = 25;
     PutU32(out.data() + 16, timeStamp);
     if (!frame.data.empty())
         std::memcpy(out.data() + kFrameHead, frame.data.data(), frame.data.size());
     return out;
+}
+
+uint8_t ResolutionCode(uint32_t width, uint32_t height) {
+    struct Size {
+        uint32_t w, h;
+        uint8_t code;
+    };
+    constexpr Size kSizes[] = {{176, 144, 0},  {352, 288, 1},  {720, 288, 2},
+                               {720, 576, 3},  {320, 240, 5},  {640, 480, 6},
+                               {1280, 720, 7}, {1280, 960, 8}, {1920, 1080, 14}};
+    for (const Size& s : kSizes)
+        if (s.w == width && s.h == height)
+            return s.code;
+    return kNoResolutionCode;
 }
 
 std::vector<uint8_t> BuildPack(uint32_t frameId, uint32_t frameSize, const uint8_t* data,
@@ -125,6 +139,7 @@ std::vector<SimFrame> LoadH264(const std::string& path) {
 
 struct CIpcSimulator::LiveTarget {
     int channel = 0;
+    int stream = 0;           // 0 main, 1 sub
     int transport = 0;        // 1 TCP, 2 UDP, 3 multicast
     std::weak_ptr<Conn> conn; // TCP
     sockaddr_in peer{};       // UDP: the client; multicast: group and port
@@ -132,12 +147,13 @@ struct CIpcSimulator::LiveTarget {
     bool started = false;
 };
 
-std::vector<std::vector<uint8_t>> CIpcSimulator::LivePacks(bool whole) const {
+std::vector<std::vector<uint8_t>> CIpcSimulator::LivePacks(bool whole, int stream) const {
     if (!m_livePacks.empty())
         return m_livePacks;
     std::vector<std::vector<uint8_t>> packs;
     uint32_t id = 1;
-    for (const SimFrame& f : m_frames) {
+    const auto own = m_streamFrames.find(stream);
+    for (const SimFrame& f : own != m_streamFrames.end() ? own->second : m_frames) {
         const std::vector<uint8_t> frame = BuildFrame(f, 1000 + id / 25);
         if (whole) {
             packs.push_back(BuildPack(id, static_cast<uint32_t>(f.data.size()), frame.data(),
@@ -200,6 +216,7 @@ void CIpcSimulator::OnStreamControl(const Request& rq) {
         t->channel = channel;
         t->transport = 3;
         const int stream = rq.payload[24];
+        t->stream = stream;
         uint32_t group = 0;
         platform::net::ParseIpv4(MulticastGroup(channel, stream).c_str(), &group);
         t->peer = Address(group, static_cast<uint16_t>(m_port - 16 * stream - channel - 1));
@@ -222,11 +239,13 @@ void CIpcSimulator::SendLive(std::shared_ptr<LiveTarget> target) {
     std::vector<std::vector<uint8_t>> packs;
     uint64_t rate;
     bool loop;
+    int fps;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        packs = LivePacks(m_tcpWhole && target->transport == 1);
+        packs = LivePacks(m_tcpWhole && target->transport == 1, target->stream);
         rate = m_liveRate;
         loop = m_liveLoop;
+        fps = m_liveFps;
     }
     int fd = -1;
     if (target->transport == 2) {
@@ -240,10 +259,17 @@ void CIpcSimulator::SendLive(std::shared_ptr<LiveTarget> target) {
         ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &on, sizeof on);
     }
     const auto start = std::chrono::steady_clock::now();
-    uint64_t sentBits = 0;
+    uint64_t sentBits = 0, framesSent = 0;
     bool ok = true;
+    // Waits until `due`, or until the stream or the simulator stops.
+    auto waitUntil = [&](std::chrono::steady_clock::time_point due) {
+        while (std::chrono::steady_clock::now() < due && !target->stop.load() && !m_stop.load())
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                due - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
+    };
     do {
-        for (const auto& pack : packs) {
+        for (size_t i = 0; i < packs.size(); ++i) {
+            const auto& pack = packs[i];
             if (target->stop.load() || m_stop.load()) {
                 ok = false;
                 break;
@@ -260,13 +286,14 @@ void CIpcSimulator::SendLive(std::shared_ptr<LiveTarget> target) {
             }
             m_livePacksSent.fetch_add(1);
             sentBits += 8 * pack.size();
-            if (rate > 0) {
-                const auto due = start + std::chrono::microseconds(sentBits * 1000000 / rate);
-                while (std::chrono::steady_clock::now() < due && !target->stop.load() &&
-                       !m_stop.load())
-                    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                        due - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
-            }
+            if (rate > 0)
+                waitUntil(start + std::chrono::microseconds(sentBits * 1000000 / rate));
+            const bool frameEnds = i + 1 == packs.size() || pack.size() < kPackHead ||
+                                   packs[i + 1].size() < kPackHead ||
+                                   GetU32(packs[i + 1].data()) != GetU32(pack.data());
+            if (fps > 0 && frameEnds)
+                waitUntil(start +
+                          std::chrono::microseconds(++framesSent * 1000000 / uint64_t(fps)));
         }
     } while (ok && loop);
     if (fd >= 0)
@@ -296,6 +323,7 @@ void CIpcSimulator::UdpLoop() {
                 continue;
             auto t = std::make_shared<LiveTarget>();
             t->channel = static_cast<int>(GetU32(rq.payload.data()));
+            t->stream = rq.payload.size() > 24 ? rq.payload[24] : 0;
             t->transport = 2;
             t->peer = from;
             m_targets.push_back(t);
@@ -336,6 +364,7 @@ bool CIpcSimulator::HandleMedia(Conn& conn, const Request& rq) {
     case 0xD000: {
         auto t = std::make_shared<LiveTarget>();
         t->channel = rq.payload.size() >= 4 ? static_cast<int>(GetU32(rq.payload.data())) : 0;
+        t->stream = rq.payload.size() >= 5 ? rq.payload[4] : 0;
         t->transport = 1;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -557,6 +586,10 @@ void CIpcSimulator::SetFrames(std::vector<SimFrame> frames) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_frames = std::move(frames);
 }
+void CIpcSimulator::SetStreamFrames(int stream, std::vector<SimFrame> frames) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_streamFrames[stream] = std::move(frames);
+}
 void CIpcSimulator::SetLivePacks(std::vector<std::vector<uint8_t>> packs) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_livePacks = std::move(packs);
@@ -568,6 +601,10 @@ void CIpcSimulator::SetLiveRate(uint64_t bitsPerSecond) {
 void CIpcSimulator::SetLiveLoop(bool loop) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_liveLoop = loop;
+}
+void CIpcSimulator::SetLiveFrameRate(int framesPerSecond) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_liveFps = std::max(0, framesPerSecond);
 }
 void CIpcSimulator::SetTcpWholeFrames(bool whole) {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace ipcsim {
 namespace {
@@ -272,7 +273,55 @@ std::vector<uint8_t> CIpcSimulator::CannedRecord(uint16_t command, size_t size) 
     return record;
 }
 
-std::vector<uint8_t> CIpcSimulator::ListAnswer(uint16_t command) {
+std::vector<uint8_t> CIpcSimulator::RecordingList(const std::vector<uint8_t>& query) const {
+    std::vector<uint8_t> out(4, 0);
+    if (query.size() < 60)
+        return out;
+    const uint32_t channel = platform::os::GetU32(query.data());
+    const uint32_t mask = platform::os::GetU32(query.data() + 4);
+    auto day = [&](size_t word) {
+        return platform::os::GetU32(query.data() + 4 * word) * 10000 +
+               platform::os::GetU32(query.data() + 4 * word + 4) * 100 +
+               platform::os::GetU32(query.data() + 4 * word + 8);
+    };
+    const uint32_t first = day(3), last = day(9);
+    uint32_t count = 0;
+    for (const Recording& r : m_recordings) {
+        tm start{}, end{};
+        const time_t s = r.start, e = r.end;
+        gmtime_r(&s, &start);
+        gmtime_r(&e, &end);
+        const uint32_t d = uint32_t(start.tm_year + 1900) * 10000 +
+                           uint32_t(start.tm_mon + 1) * 100 + uint32_t(start.tm_mday);
+        if (r.channel != channel || !(mask & r.type) || d < first || d > last)
+            continue;
+        std::vector<uint8_t> entry(116, 0);
+        const tm* times[2] = {&start, &end};
+        for (int k = 0; k < 2; ++k) {
+            const uint32_t f[6] = {
+                uint32_t(times[k]->tm_year + 1900), uint32_t(times[k]->tm_mon + 1),
+                uint32_t(times[k]->tm_mday),        uint32_t(times[k]->tm_hour),
+                uint32_t(times[k]->tm_min),         uint32_t(times[k]->tm_sec)};
+            for (int i = 0; i < 6; ++i)
+                platform::os::PutU32(entry.data() + 16 + 24 * k + 4 * i, f[i]);
+        }
+        platform::os::PutU32(entry.data() + 64, r.type);
+        out.insert(out.end(), entry.begin(), entry.end());
+        ++count;
+    }
+    platform::os::PutU32(out.data(), count);
+    return out;
+}
+
+void CIpcSimulator::SetRecordings(std::vector<Recording> recordings) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recordings = std::move(recordings);
+}
+
+std::vector<uint8_t> CIpcSimulator::ListAnswer(const Request& request) {
+    const uint16_t command = request.command;
+    if (command == 0xA801 && !m_recordings.empty())
+        return RecordingList(request.payload);
     if (command == 0xA80E && !m_lists.count(command)) {
         std::vector<uint8_t> out(4);
         platform::os::PutU32(out.data(), static_cast<uint32_t>(m_users.size()));
@@ -341,16 +390,25 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
             replies.push_back(r);
         } else if (c == 0xA402) {
             auto it = m_params.find(rq.subCode);
-            if (it == m_params.end())
+            const auto refused = m_paramStatus.find(rq.subCode);
+            if (refused != m_paramStatus.end() && refused->second != 0)
+                r.status = refused->second;
+            else if (it == m_params.end())
                 r.status = 1;
             else
                 r.payload = it->second;
             replies.push_back(r);
         } else if (c == 0xA401) {
-            m_params[rq.subCode] = rq.payload;
+            m_paramWrites.push_back(rq);
+            const auto refused = m_paramStatus.find(rq.subCode);
+            const bool refusedAll = m_status.count(c) && m_status[c] != 0;
+            if (refused != m_paramStatus.end() && refused->second != 0)
+                r.status = refused->second;
+            else if (!refusedAll)
+                StoreParam(rq);
             replies.push_back(r);
         } else if (IsList(c)) {
-            r.payload = ListAnswer(c);
+            r.payload = ListAnswer(rq);
             replies.push_back(r);
         } else if (c == 0xA803) {
             r.payload = m_time;
@@ -391,7 +449,8 @@ void CIpcSimulator::Handle(Conn& conn, const Request& rq) {
             r.payload = CannedRecord(c, RecordSize(c));
             replies.push_back(r);
         } else if (IsStatusOnly(c)) {
-            if (c == 0xA802)
+            const bool refused = m_status.count(c) && m_status[c] != 0;
+            if (c == 0xA802 && !refused)
                 m_time = rq.payload;
             replies.push_back(r);
         } else {
@@ -537,6 +596,71 @@ std::vector<uint8_t> CIpcSimulator::Config() const {
     return m_config;
 }
 
+void CIpcSimulator::StoreParam(const Request& rq) {
+    m_params[rq.subCode] = rq.payload; // kept as the last command for 0xB403
+    // 0xB403 n is a command: the camera clears cruise n of its 0xB402 table.
+    if (rq.subCode == 0xB403) {
+        auto cruise = m_params.find(0xB402);
+        if (rq.payload.size() >= 4 && cruise != m_params.end()) {
+            const uint32_t n = platform::os::GetU32(rq.payload.data());
+            if (n < 8 && cruise->second.size() >= (n + 1) * 64)
+                std::fill_n(cruise->second.begin() + long(n * 64), 64, uint8_t(0));
+        }
+    }
+}
+
+void CIpcSimulator::SetParamStatus(uint16_t subCode, uint8_t status) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paramStatus[subCode] = status;
+}
+
+std::vector<Request> CIpcSimulator::ParamWrites() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_paramWrites;
+}
+
+void CIpcSimulator::SetModelCode(uint32_t model) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<uint8_t>& caps = m_params[0xB090];
+    caps.resize(std::max<size_t>(caps.size(), 76), 0);
+    platform::os::PutU32(caps.data() + 4, model);
+}
+
+void CIpcSimulator::SetClock(const std::vector<uint32_t>& fields) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_time.assign(24, 0);
+    for (size_t i = 0; i < 6 && i < fields.size(); ++i)
+        platform::os::PutU32(m_time.data() + 4 * i, fields[i]);
+}
+
+std::vector<uint32_t> CIpcSimulator::Clock() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<uint32_t> fields;
+    for (size_t i = 0; i + 4 <= m_time.size() && i < 24; i += 4)
+        fields.push_back(platform::os::GetU32(m_time.data() + i));
+    return fields;
+}
+
+void CIpcSimulator::SetUsers(std::vector<std::vector<uint8_t>> records) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& r : records)
+        r.resize(56, 0);
+    m_users = std::move(records);
+}
+
+std::vector<std::vector<uint8_t>> CIpcSimulator::Users() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_users;
+}
+
+Reply CIpcSimulator::AlarmReport(uint32_t channel, uint32_t type, const std::string& text) {
+    Reply r{0xA809, 0, 0, std::vector<uint8_t>(116, 0)};
+    platform::os::PutU32(r.payload.data() + 32, channel);
+    platform::os::PutU32(r.payload.data() + 36, type);
+    std::memcpy(r.payload.data() + 56, text.data(), std::min<size_t>(text.size(), 59));
+    return r;
+}
+
 void CIpcSimulator::Inject(const Reply& message) {
     InjectRaw(EncodeMessage(message));
 }
@@ -556,6 +680,15 @@ void CIpcSimulator::InjectRaw(const std::vector<uint8_t>& bytes) {
 std::vector<Request> CIpcSimulator::Requests() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
+}
+
+std::vector<Request> CIpcSimulator::RequestsOf(uint16_t command) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Request> out;
+    for (const Request& r : m_requests)
+        if (r.command == command)
+            out.push_back(r);
+    return out;
 }
 
 size_t CIpcSimulator::CountOf(uint16_t command) const {

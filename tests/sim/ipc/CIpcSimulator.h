@@ -55,11 +55,19 @@ struct Reply {
 /** The 16 header bytes of a message. */
 std::vector<uint8_t> EncodeMessage(const Reply& message);
 
-/** One camera frame: its type (1 key, 2 video, 3 audio) and data (without header). */
+/** One camera frame: its type (1 key, 2 video, 3 audio), data (without
+ *  header) and the resolution code its header carries (byte 12). */
 struct SimFrame {
     uint8_t type = 2;
     std::vector<uint8_t> data;
+    uint8_t resolution = 1;
 };
+
+/** The camera's resolution code of a picture size (0 176x144, 1 352x288,
+ *  2 720x288, 3 720x576, 5 320x240, 6 640x480, 7 1280x720, 8 1280x960, 14
+ *  1920x1080); kNoResolutionCode for any other size. */
+constexpr uint8_t kNoResolutionCode = 0xFF;
+uint8_t ResolutionCode(uint32_t width, uint32_t height);
 
 /** The 32-byte frame header (data length, type, rate 25, time stamp) followed by data. */
 std::vector<uint8_t> BuildFrame(const SimFrame& frame, uint32_t timeStamp);
@@ -118,10 +126,37 @@ public:
      *  `holds` records of recordSize bytes (record i filled with byte i + 1). */
     void SetList(uint16_t command, uint32_t count, size_t recordSize, size_t holds);
     void SetConnectCount(uint32_t count);
+    /** Recordings that 0xA801 lists instead of SetList's records: the entries
+     *  of the query's channel, type mask and days, 116 bytes each (start
+     *  fields year, month, day, hour, minute, second at 16, end fields at 40,
+     *  the record type at 64; times are the camera's calendar, from seconds
+     *  with the UTC calendar). A camera keeps no date list. */
+    struct Recording {
+        uint32_t channel = 0;
+        uint32_t start = 0; // seconds since 1970
+        uint32_t end = 0;
+        uint32_t type = 1; // 1 normal, 2 alarm, 4 motion ... as the query's mask bits
+    };
+    void SetRecordings(std::vector<Recording> recordings);
 
     // ---- Parameter store (by sub-code) ------------------------------------
     void SetParam(uint16_t subCode, std::vector<uint8_t> block);
     bool Param(uint16_t subCode, std::vector<uint8_t>* block) const;
+    /** The status of the get (0xA402) and set (0xA401) answers of one
+     *  parameter (0: served); a refused set stores nothing. */
+    void SetParamStatus(uint16_t subCode, uint8_t status);
+    /** Parameter writes received (0xA401), in order, refused ones included. */
+    std::vector<Request> ParamWrites() const;
+    /** The model code: the u32 at offset 4 of the capability block 0xB090. */
+    void SetModelCode(uint32_t model);
+    /** The camera clock (0xA803 answers it, 0xA802 sets it): six u32 year,
+     *  month, day, hour, minute, second. */
+    void SetClock(const std::vector<uint32_t>& fields);
+    std::vector<uint32_t> Clock() const;
+    /** The user records (56 bytes each) that 0xA80E lists and 0xA80F, 0xA810,
+     *  0xA811 change. */
+    void SetUsers(std::vector<std::vector<uint8_t>> records);
+    std::vector<std::vector<uint8_t>> Users() const;
 
     /** The configuration blob behind export 0xA856 and import 0xA855. */
     void SetConfig(std::vector<uint8_t> blob);
@@ -132,16 +167,24 @@ public:
     void Inject(const Reply& message);
     /** Sends raw bytes on every control connection. */
     void InjectRaw(const std::vector<uint8_t>& bytes);
+    /** An alarm report 0xA809 (116-byte record): channel counting from 1 at
+     *  32, type at 36, the text at 56 ("stop" in it ends an alarm). */
+    static Reply AlarmReport(uint32_t channel, uint32_t type, const std::string& text);
 
     // ---- Media -------------------------------------------------------------
     /** The frames of live streams, downloads and playbacks. */
     void SetFrames(std::vector<SimFrame> frames);
+    /** The frames of one live stream kind (0 main, 1 sub), as the stream
+     *  request names it; a kind without its own frames sends SetFrames'. */
+    void SetStreamFrames(int stream, std::vector<SimFrame> frames);
     /** Live packs sent as they are (TCP writes or datagrams) instead of the frames. */
     void SetLivePacks(std::vector<std::vector<uint8_t>> packs);
     /** Live pacing in bits per second (0: as fast as the socket takes them). */
     void SetLiveRate(uint64_t bitsPerSecond);
     /** Live streams repeat their frames until stopped. */
     void SetLiveLoop(bool loop);
+    /** Live pacing in frames per second, as a camera sends (0: none). */
+    void SetLiveFrameRate(int framesPerSecond);
     /** TCP live frames go as whole-frame packs (byte 20 = 1). */
     void SetTcpWholeFrames(bool whole);
     /** Sends bytes as a datagram from 127.0.0.2 to every UDP and multicast stream. */
@@ -179,6 +222,9 @@ public:
 
     // ---- Observation ------------------------------------------------------
     std::vector<Request> Requests() const;
+    /** The requests of one command, in order (e.g. 0xA007: the PTZ
+     *  operations as sub-codes, 0xC001 up, 0xC002 stop up ...). */
+    std::vector<Request> RequestsOf(uint16_t command) const;
     size_t CountOf(uint16_t command) const;
     /** Waits (real time, at most timeoutMs) until command was received count times. */
     bool WaitForCount(uint16_t command, size_t count, int timeoutMs) const;
@@ -198,7 +244,7 @@ private:
     void OnStreamControl(const Request& request);
     void UdpLoop();
     void SendLive(std::shared_ptr<LiveTarget> target);
-    std::vector<std::vector<uint8_t>> LivePacks(bool whole) const;
+    std::vector<std::vector<uint8_t>> LivePacks(bool whole, int stream) const;
     std::vector<std::vector<uint8_t>> RecordingPacks(bool byTime) const;
     std::string MulticastGroup(int channel, int stream) const;
 
@@ -206,9 +252,11 @@ private:
     void ConnLoop(std::shared_ptr<Conn> conn);
     void Handle(Conn& conn, const Request& request);
     void Answer(Conn& conn, Reply reply);
+    void StoreParam(const Request& request); // m_mutex held
     bool SendTo(Conn& conn, const std::vector<uint8_t>& bytes);
     std::vector<uint8_t> CannedRecord(uint16_t command, size_t size);
-    std::vector<uint8_t> ListAnswer(uint16_t command);
+    std::vector<uint8_t> ListAnswer(const Request& request);
+    std::vector<uint8_t> RecordingList(const std::vector<uint8_t>& query) const;
 
     int m_listener = -1;
     uint16_t m_port = 0;
@@ -245,9 +293,12 @@ private:
         size_t holds;
     };
     std::map<uint16_t, ListSpec> m_lists;
+    std::vector<Recording> m_recordings;
     std::map<uint16_t, uint32_t> m_serial;
     uint32_t m_connectCount = 1;
     std::map<uint16_t, std::vector<uint8_t>> m_params;
+    std::map<uint16_t, uint8_t> m_paramStatus;
+    std::vector<Request> m_paramWrites;
     std::vector<uint8_t> m_config;
     std::vector<std::vector<uint8_t>> m_users;
     std::vector<uint8_t> m_time;
@@ -256,9 +307,11 @@ private:
     int m_udp = -1;
     std::thread m_udpThread;
     std::vector<SimFrame> m_frames;
+    std::map<int, std::vector<SimFrame>> m_streamFrames;
     std::vector<std::vector<uint8_t>> m_livePacks;
     uint64_t m_liveRate = 0;
     bool m_liveLoop = false;
+    int m_liveFps = 0;
     bool m_tcpWhole = false;
     std::vector<std::shared_ptr<LiveTarget>> m_targets;
     std::vector<std::thread> m_senders;

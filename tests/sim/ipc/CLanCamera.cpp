@@ -79,7 +79,30 @@ void CLanCamera::SetSilent(bool silent) {
     m_silent = silent;
 }
 
+void CLanCamera::SetWord(size_t offset, uint32_t value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    platform::os::PutU32(m_record.data() + offset, value);
+}
+void CLanCamera::SetPort(uint32_t port) {
+    SetWord(4, port);
+}
+void CLanCamera::SetSubType(uint32_t subType) {
+    SetWord(204, subType);
+}
+void CLanCamera::SetDeviceType(uint32_t deviceType) {
+    SetWord(200, deviceType);
+}
+void CLanCamera::SetIdentity(uint32_t word0, uint32_t word8) {
+    SetWord(0, word0);
+    SetWord(8, word8);
+}
+void CLanCamera::SetAnswerShape(AnswerShape shape) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_shape = shape;
+}
+
 std::vector<uint8_t> CLanCamera::Record() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_record;
 }
 
@@ -104,6 +127,8 @@ void CLanCamera::Loop() {
         if (length != static_cast<uint32_t>(n) - kHead)
             continue;
         uint8_t status;
+        AnswerShape shape;
+        std::vector<uint8_t> record;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_received.emplace_back(
@@ -111,12 +136,17 @@ void CLanCamera::Loop() {
             if (m_silent)
                 continue;
             status = m_status;
+            shape = m_shape;
+            record = m_record;
         }
         std::vector<uint8_t> answer(kHead, 0);
         platform::os::PutU16(answer.data(), command);
         if (command == 0xA851) {
-            platform::os::PutU32(answer.data() + 4, kRecordSize);
-            answer.insert(answer.end(), m_record.begin(), m_record.end());
+            if (shape == AnswerShape::kShort)
+                record.resize(200);
+            const size_t announced = record.size() + (shape == AnswerShape::kLengthMismatch);
+            platform::os::PutU32(answer.data() + 4, static_cast<uint32_t>(announced));
+            answer.insert(answer.end(), record.begin(), record.end());
         } else if (command == 0xA852 || command == 0xA844 || command == 0xA853) {
             answer[8] = status;
         } else {

@@ -31,6 +31,20 @@ public:
     bool Start();
     void Stop();
 
+    /** The search answer's shape: whole, a header length one more than the
+     *  record sent (they disagree), or a record cut to 200 bytes with a
+     *  header that says so (too short for a device record). */
+    enum class AnswerShape { kWhole, kLengthMismatch, kShort };
+
+    /** Record fields: the data port (4, default 5000), the sub-type that
+     *  names the model (204, default 4), the device-type word (200) and the
+     *  two identity words compared to drop duplicates (0 and 8). */
+    void SetPort(uint32_t port);
+    void SetSubType(uint32_t subType);
+    void SetDeviceType(uint32_t deviceType);
+    void SetIdentity(uint32_t word0, uint32_t word8);
+    void SetAnswerShape(AnswerShape shape);
+
     /** The status of the answers to the settings broadcasts (0 done). */
     void SetStatus(uint8_t status);
     /** Whether the camera answers at all. */
@@ -48,7 +62,10 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
+    void SetWord(size_t offset, uint32_t value);
+
     uint8_t m_status = 0;
+    AnswerShape m_shape = AnswerShape::kWhole;
     bool m_silent = false;
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> m_received;
 };

@@ -1,0 +1,20 @@
+#pragma once
+/**
+ * CBackUpDlg (template 438): stand-in for the remote backup panel. An empty page that answers
+ * the main window's calls; see CStandInPanel.
+ */
+#include "CStandInPanel.h"
+
+class CBackUpDlg : public CStandInPanel {
+public:
+    enum { IDD = 438 };
+    /** Defined beside the template, so that every program using the class registers it. */
+    explicit CBackUpDlg(CWnd* parent = nullptr);
+    void ClearList() {}
+    /** Stops the running backup (the disk watch and the close path). */
+    void CancelBackup() { ++m_cancels; }
+    int CancelCount() const { return m_cancels; }
+
+private:
+    int m_cancels = 0;
+};

@@ -1,0 +1,7 @@
+#include "CSearchFileDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(StandInTemplate(CSearchFileDlg::IDD, 530, 416, 410));
+} // namespace
+
+CSearchFileDlg::CSearchFileDlg(CWnd* parent) : CStandInPanel(IDD, parent) {}

@@ -1,0 +1,7 @@
+#include "CSearchMainDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(StandInTemplate(CSearchMainDlg::IDD, 529, 22, 674));
+} // namespace
+
+CSearchMainDlg::CSearchMainDlg(CWnd* parent) : CStandInPanel(IDD, parent) {}

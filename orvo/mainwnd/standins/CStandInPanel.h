@@ -1,0 +1,39 @@
+#pragma once
+/**
+ * Base of the main window's stand-in panels: the views and panes whose own
+ * dialogs are not there yet. Each stand-in is an empty grey child page under
+ * its template id (with the view's name in its top-left corner) and answers
+ * only what the main window calls: relayout calls are kept, queries answer
+ * "nothing". The real dialog replaces its stand-in class and file.
+ * GUI thread only.
+ */
+#include "platform/ui/CBrush.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/DialogTemplate.h"
+
+class CStandInPanel : public CDialog {
+public:
+    static constexpr COLORREF kBackground = RGB(0xB4, 0xB4, 0xB4);
+
+    CStandInPanel(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
+    BOOL OnInitDialog() override;
+    /** Esc and Enter do not end a child page. */
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    /** The growth the main window told the panel last (its relayout calls). */
+    CSize LastGrowth() const { return m_growth; }
+    void Relayout(int cx, int cy) { m_growth = CSize(cx, cy); }
+    void Relayout(CSize growth) { m_growth = growth; }
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    CBrush* OnCtlColor(CDC* dc, CWnd* wnd, UINT kind);
+    CBrush m_brush;
+    CSize m_growth{0, 0};
+};
+
+/** The template of a stand-in page: a child of width x height dialog units with
+ *  a label of the language text nameTextId. */
+platform::ui::DialogTemplate StandInTemplate(UINT id, int width, int height, int nameTextId);

@@ -1,0 +1,7 @@
+#include "CAccountConfig.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CAccountConfig::IDD, 573));
+} // namespace
+
+CAccountConfig::CAccountConfig(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

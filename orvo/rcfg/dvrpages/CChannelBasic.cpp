@@ -1,0 +1,7 @@
+#include "CChannelBasic.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CChannelBasic::IDD, 551));
+} // namespace
+
+CChannelBasic::CChannelBasic(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,0 +1,7 @@
+#include "CCodeConfig.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CCodeConfig::IDD, 554));
+} // namespace
+
+CCodeConfig::CCodeConfig(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,0 +1,7 @@
+#include "CCoverSetupDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CCoverSetupDlg::IDD, 578));
+} // namespace
+
+CCoverSetupDlg::CCoverSetupDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

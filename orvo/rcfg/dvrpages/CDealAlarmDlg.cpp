@@ -1,0 +1,7 @@
+#include "CDealAlarmDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CDealAlarmDlg::IDD, 426));
+} // namespace
+
+CDealAlarmDlg::CDealAlarmDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,0 +1,7 @@
+#include "CEditAccount.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CEditAccount::IDD, 574));
+} // namespace
+
+CEditAccount::CEditAccount(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,0 +1,8 @@
+#include "CEditAccountDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CEditAccountDlg::IDD, 574));
+} // namespace
+
+CEditAccountDlg::CEditAccountDlg(CWnd* parent)
+    : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,0 +1,7 @@
+#include "CImExFileDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CImExFileDlg::IDD, 279));
+} // namespace
+
+CImExFileDlg::CImExFileDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

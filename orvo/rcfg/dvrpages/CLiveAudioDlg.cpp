@@ -1,0 +1,7 @@
+#include "CLiveAudioDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CLiveAudioDlg::IDD, 317));
+} // namespace
+
+CLiveAudioDlg::CLiveAudioDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,0 +1,7 @@
+#include "CMainMonitor.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CMainMonitor::IDD, 575));
+} // namespace
+
+CMainMonitor::CMainMonitor(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::ByFrame, parent) {}

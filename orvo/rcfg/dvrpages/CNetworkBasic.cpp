@@ -1,0 +1,7 @@
+#include "CNetworkBasic.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CNetworkBasic::IDD, 438));
+} // namespace
+
+CNetworkBasic::CNetworkBasic(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,0 +1,7 @@
+#include "CNetworkStatus.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CNetworkStatus::IDD, 572));
+} // namespace
+
+CNetworkStatus::CNetworkStatus(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

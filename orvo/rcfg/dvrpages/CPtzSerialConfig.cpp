@@ -1,0 +1,8 @@
+#include "CPtzSerialConfig.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CPtzSerialConfig::IDD, 441));
+} // namespace
+
+CPtzSerialConfig::CPtzSerialConfig(CWnd* parent)
+    : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

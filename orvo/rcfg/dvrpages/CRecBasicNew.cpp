@@ -1,0 +1,7 @@
+#include "CRecBasicNew.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CRecBasicNew::IDD, 414));
+} // namespace
+
+CRecBasicNew::CRecBasicNew(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

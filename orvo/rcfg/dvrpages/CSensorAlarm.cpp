@@ -1,0 +1,7 @@
+#include "CSensorAlarm.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CSensorAlarm::IDD, 429));
+} // namespace
+
+CSensorAlarm::CSensorAlarm(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::ByFrame, parent) {}

@@ -1,0 +1,7 @@
+#include "CSmtpConfig.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CSmtpConfig::IDD, 581));
+} // namespace
+
+CSmtpConfig::CSmtpConfig(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,0 +1,8 @@
+#include "CSystemConfigDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CSystemConfigDlg::IDD, 449));
+} // namespace
+
+CSystemConfigDlg::CSystemConfigDlg(CWnd* parent)
+    : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

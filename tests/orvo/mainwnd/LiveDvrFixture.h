@@ -1,0 +1,124 @@
+#pragma once
+// The main window over the real headless engine: the DVR simulator on loopback
+// streaming a red 176 x 144 H.264 clip (and, when a test asks, ADPCM audio), the
+// device library, the decoder, the program's bus and a live worker on mailbox 7
+// whose audio out plays into a recording null backend; the device is in the tree.
+#include "MainWindowFixture.h"
+#include "media/NullAudio.h"
+#include "orvo/engine/BusMessages.h"
+#include "orvo/engine/CDeviceTreeManager.h"
+#include "orvo/engine/CLiveWorker.h"
+#include "orvo/engine/CMessageBus.h"
+#include "orvo/mainwnd/BusRequest.h"
+
+#include "DvrSimLiveDevice.h"
+#include "DvrSimServer.h"
+#include "H264Frames.h"
+
+#include <brenlow/Brenlow.h>
+#include <sorvane/Sorvane.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace mainwnd_tests {
+
+/** A red 176 x 144 H.264 clip of 2 s, one key frame a second; empty without ffmpeg. */
+inline std::vector<dvrsim::H264Frame> RedClip(const std::filesystem::path& folder) {
+    const std::string file = (folder / "red.h264").string();
+    const std::string command =
+        "ffmpeg -nostdin -loglevel error -f lavfi -i color=c=red:size=176x144:rate=25 -t 2 "
+        "-c:v libx264 -bf 0 -g 25 -x264-params repeat-headers=1 -f h264 -y '" +
+        file + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return dvrsim::LoadAnnexB(file);
+}
+
+inline uint64_t FolderBytes(const std::filesystem::path& folder) {
+    uint64_t total = 0;
+    std::error_code error;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder, error))
+        if (e.is_regular_file())
+            total += e.file_size();
+    return total;
+}
+
+class LiveDvrTest : public MainWindowTest {
+protected:
+    explicit LiveDvrTest(dvrsim::SimAudio simAudio = dvrsim::SimAudio::None)
+        : m_simAudio(simAudio) {}
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        clip = RedClip(home.path());
+        if (clip.empty())
+            GTEST_SKIP() << "ffmpeg could not make the test clip";
+        device.SetCredentials("admin", "secret");
+        device.Media().SetSource(true, clip, 176, 144);
+        device.Media().SetSource(false, clip, 176, 144);
+        device.Media().SetAudio(m_simAudio);
+        ASSERT_TRUE(server.Start());
+        device.Media().Start(server);
+        scopedAudio.emplace(audio);
+        SORVANE::SORVANE_Init();
+        SORVANE::SORVANE_SetReconnect(1000, 1);
+        DECODE_Initial();
+        DECODE_Start();
+        CMessageBus::Instance().Init();
+        CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
+        ASSERT_EQ(tree->LoadTree(), 1);
+        const uint32_t region = tree->AddRegion(0, "site");
+        dvr = tree->AddDevice(region, "dvr", "127.0.0.1", server.Port(), "admin", "secret", 4, 0);
+        ASSERT_NE(dvr, 0u);
+        worker = std::make_unique<CLiveWorker>(CMessageBus::Instance(), *tree);
+        ASSERT_TRUE(worker->Start());
+    }
+    void TearDown() override {
+        if (worker)
+            worker->Stop();
+        worker.reset(); // its audio out closed before the backend goes
+        scopedAudio.reset();
+        DECODE_Stop();
+        DECODE_Quit();
+        device.Media().Stop();
+        server.Stop();
+        CDeviceTreeManager::Instance()->StopReconnectThread();
+        CDeviceTreeManager::Instance()->UnloadTree();
+        SORVANE::SORVANE_Cleanup();
+        MainWindowTest::TearDown();
+    }
+
+    /** Waits until the tree has logged in to the simulator, then opens its first
+     *  channel (of four) live through the bus, as the side panel does. */
+    void OpenFirstChannel(ChannelRecord* first) {
+        CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
+        ASSERT_TRUE(Eventually([&] {
+            Settle();
+            return tree->HasSession(dvr);
+        }));
+        ChannelRecord channels[256] = {};
+        ASSERT_EQ(tree->GetDeviceChannels(dvr, channels), 4);
+        std::vector<uint8_t> open;
+        LiveOpenRequest{channels[0].channelId, 1, 0}.Encode(&open);
+        uint32_t status = 1;
+        ASSERT_TRUE(SendBusRequestStatus(BUS_BOX_LIVE, BUS_MSG_LIVE_OPEN, open, &status));
+        ASSERT_EQ(status, 0u);
+        *first = channels[0];
+    }
+
+    std::vector<dvrsim::H264Frame> clip;
+    dvrsim::DvrSimLiveDevice device;
+    dvrsim::DvrSimServer server{&device};
+    platform::media::NullAudioBackend audio;
+    std::optional<platform::media::ScopedAudioBackend> scopedAudio;
+    std::unique_ptr<CLiveWorker> worker;
+    uint32_t dvr = 0;
+
+private:
+    dvrsim::SimAudio m_simAudio;
+};
+
+} // namespace mainwnd_tests

@@ -1,0 +1,129 @@
+// Saves pictures of the main window as PNG files into the folder given as the
+// first argument: every view (the stand-ins as empty panels), the function panel
+// with its hover caption, the more-views menu's six views, the About box, the
+// exit question and the lock over the main window. Under Xvfb
+// (tests/ui/screens.sh) a grab of the whole screen is saved as well. It runs in
+// a private program folder, which it removes at the end.
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "db/SqliteDatabase.h"
+#include "orvo/controls/CMessageBoxDlg.h"
+#include "orvo/controls/OrvoUi.h"
+#include "orvo/devices/CLockDlg.h"
+#include "orvo/engine/CADODB.h"
+#include "orvo/engine/CLangTable.h"
+#include "orvo/engine/CLocalConfigFile.h"
+#include "orvo/engine/CurrentUser.h"
+#include "orvo/engine/OperationLog.h"
+#include "orvo/engine/PasswordHash.h"
+#include "orvo/engine/UserAccounts.h"
+#include "orvo/engine/UserRight.h"
+#include "orvo/mainwnd/CKelmUIDlg.h"
+#include "orvo/mainwnd/MainMessages.h"
+#include "platform/ui/ModalHook.h"
+
+#include "TempDir.h"
+#include "ui/ScreenShots.h"
+
+using namespace platform::ui;
+
+namespace {
+using testing_support::Settle;
+testing_support::WindowScreens g_screens;
+
+/** Opens the menu for real, saves a picture of it, then picks command. */
+std::optional<int> ShootMenu(ModalRequest& r, const std::string& name, int command) {
+    QMenu menu;
+    for (const auto& item : r.menu->Items())
+        menu.addAction(QString::fromStdString(item.text));
+    menu.popup(QPoint(r.point.x, r.point.y));
+    Settle();
+    g_screens.Save(menu.grab().toImage(), name);
+    g_screens.SaveScreen(name + "-screen");
+    menu.close();
+    return command;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    InstallOrvoUi();
+    g_screens.SetFolder(std::filesystem::absolute(argc > 1 ? argv[1] : ".").string());
+    testing_support::ProgramFolderScope home;
+    const std::filesystem::path oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(home.path());
+    orvo::engine::SetPasswordHashIterations(64);
+    CLangTable::Instance()->Load(CLangTable::kEnglishLangId);
+    orvo::engine::AddUserAccount("operator", "op", USER_LEVEL_ADMINISTRATOR);
+    CurrentUser::Instance()->SetCredentials("operator", "op");
+    CurrentUser::Instance()->CheckLogin();
+
+    AppSettings app;
+    app.ProgramFolder = home.path().string() + "/";
+    CKelmUIDlg main(app);
+    SetModalHook([&](ModalRequest& r) -> std::optional<int> {
+        if (r.kind != ModalRequest::Kind::Dialog || r.window != &main)
+            return std::nullopt;
+        auto command = [&](UINT id) {
+            main.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+            Settle();
+        };
+        g_screens.Shoot(&main, "main-control-panel");
+        main.FunctionPanel.SendMessage(WM_BUTTON_HOVER, 1623, 0);
+        g_screens.Shoot(&main, "main-control-panel-hover");
+        struct View {
+            UINT command;
+            const char* name;
+        };
+        for (const View& v : {View{2001, "main-live"}, View{2002, "main-time-search"},
+                              View{2003, "main-file-manage"}, View{2004, "main-event-search"},
+                              View{2005, "main-remote-backup"}, View{2006, "main-log-search"},
+                              View{2007, "main-device-manage"}, View{2008, "main-local-config"},
+                              View{2009, "main-remote-config"}, View{2010, "main-user-manage"}}) {
+            command(v.command);
+            g_screens.Shoot(&main, v.name);
+        }
+        SetModalHook([&](ModalRequest& m) -> std::optional<int> {
+            if (m.kind == ModalRequest::Kind::PopupMenu)
+                return ShootMenu(m, "main-more-views-menu", 2001);
+            if (auto* about = dynamic_cast<CAboutDlg*>(m.window)) {
+                g_screens.Shoot(about, "main-about");
+                return IDOK;
+            }
+            if (auto* ask = dynamic_cast<CMessageBoxDlg*>(m.window)) {
+                g_screens.Shoot(ask, "main-exit-question");
+                return IDCANCEL;
+            }
+            if (auto* lock = dynamic_cast<CLockDlg*>(m.window)) {
+                lock->SetDlgItemText(IDC_LOCK_PASSWORD, "op");
+                g_screens.Shoot(lock, "main-lock");
+                lock->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return std::nullopt;
+            }
+            return std::nullopt;
+        });
+        command(IDC_MORE_VIEWS);
+        g_screens.Shoot(&main, "main-more-views-live");
+        command(ID_HELP_ABOUT);
+        command(IDC_LOCK);
+        command(IDC_CLOSE);
+        return IDCANCEL;
+    });
+    main.DoModal();
+    SetModalHook({});
+    CKelmUIDlg::ReleaseVideoLibraries();
+    CLocalConfigFile::Instance()->Close();
+    orvo::engine::ShutdownOperationLog();
+    platform::db::CloseSharedDatabases();
+    std::filesystem::current_path(oldCwd);
+    return g_screens.Failures() == 0 ? 0 : 1;
+}
