@@ -21,6 +21,20 @@ function(orvo_add_all_subdirs)
   endforeach()
 endfunction()
 
+# Sources compiled in batches, one translation unit per batch (unity build):
+# the headers a batch shares are read and instantiated once, which roughly
+# halves the compile time of the tests. File-local names in one target's
+# sources must therefore differ (cmake -DORVO_UNITY=OFF compiles one file at a time).
+option(ORVO_UNITY "Compile the tests' sources in batches" ON)
+set(ORVO_UNITY_BATCH 6 CACHE STRING "Sources per batch of a unity build")
+function(orvo_unity_batches)
+  if(ORVO_UNITY)
+    foreach(t IN LISTS ARGN)
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVO_UNITY_BATCH})
+    endforeach()
+  endif()
+endfunction()
+
 # orvo_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [TIMEOUT s] [LABELS l])
 # One GoogleTest executable registered with CTest as one test.
 function(orvo_add_test)
@@ -29,6 +43,7 @@ function(orvo_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   orvo_precompile_test(${T_NAME} ${T_LIBS})
+  orvo_unity_batches(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "MemorySurface.h"
+
 #include <algorithm>
 #include <vector>
 
 using castrel::Image;
+using castrel::test::Yuy2Format;
 
 TEST(PictureScaler, Bt601StudioRangeValues) {
     struct Case {
@@ -55,11 +58,6 @@ TEST(PictureScaler, FormatsAndTheirSizes) {
 }
 
 namespace {
-
-DISPLAY_VIDEO_FORMAT Yuy2Format(int32_t w, int32_t h) {
-    return DISPLAY_VIDEO_FORMAT{40, w, h, 1, 16, DISPLAY_FOURCC_YUY2, uint32_t(w * h * 2),
-                                0,  0, 0, 0};
-}
 
 // Nearest-neighbour scaling written the plain way, one pixel at a time from
 // Yuy2Pixel, with centre sampling done by division.

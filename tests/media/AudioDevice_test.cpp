@@ -14,7 +14,7 @@
 using namespace platform::media;
 
 namespace {
-constexpr uint32_t kWaitMs = 10000; // generous upper bound for thread hand-offs
+constexpr uint32_t kDeviceWaitMs = 10000; // generous upper bound for thread hand-offs
 
 std::vector<int16_t> Ramp(size_t n, int16_t start = 0) {
     std::vector<int16_t> v(n);
@@ -62,7 +62,7 @@ TEST(AudioRecorder, DeliversFedSamplesInWholeBlocksAndStopsWhileWaiting) {
     const auto fed = Ramp(3 * 320 + 100);
     backend.Feed(fed.data(), fed.size());
     // Three whole blocks are taken; the 100 left wait for more.
-    ASSERT_TRUE(backend.WaitPendingCapture(100, kWaitMs));
+    ASSERT_TRUE(backend.WaitPendingCapture(100, kDeviceWaitMs));
     rec.Stop(); // the thread waits in Read: Stop must still join
     std::lock_guard<std::mutex> lock(m);
     EXPECT_EQ(sizes, (std::vector<size_t>{320, 320, 320}));
@@ -84,7 +84,7 @@ TEST(AudioPlayer, PlaysBlocksInOrderWithVolumeAndReturnsEachBlock) {
     player.SetVolume(0xFFFF, 0x8000);  // right channel at about half
     ASSERT_TRUE(player.Queue(reinterpret_cast<const uint8_t*>(a.data()), 8 + 1, (void*)1));
     ASSERT_TRUE(player.Queue(reinterpret_cast<const uint8_t*>(b.data()), b.size() * 2, (void*)2));
-    ASSERT_TRUE(backend.WaitPlayed(4 + b.size(), kWaitMs));
+    ASSERT_TRUE(backend.WaitPlayed(4 + b.size(), kDeviceWaitMs));
     player.Close();
     const auto played = backend.Played();
     ASSERT_EQ(played.size(), 4 + b.size()); // the odd byte is cut off with its frame
@@ -107,7 +107,7 @@ TEST(AudioPlayer, CloseWhileTheDeviceHoldsABlockReturnsEveryBlockAndJoins) {
     std::vector<int16_t> s(160, 7);
     for (int i = 0; i < 3; ++i)
         player.Queue(reinterpret_cast<const uint8_t*>(s.data()), 320, nullptr);
-    ASSERT_TRUE(backend.WaitHeld(1, kWaitMs));
+    ASSERT_TRUE(backend.WaitHeld(1, kDeviceWaitMs));
     player.Close();
     EXPECT_EQ(done.load(), 3);
     EXPECT_EQ(backend.PlayedCount(), 0u);

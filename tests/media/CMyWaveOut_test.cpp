@@ -14,7 +14,7 @@ using platform::media::ScopedAudioBackend;
 using platform::media::WAVEFORMATEX;
 
 namespace {
-constexpr uint32_t kWaitMs = 10000;
+constexpr uint32_t kWaveOutWaitMs = 10000;
 
 // Polls (bounded) until the player thread has handed buffer i back.
 bool WaitFree(const CMyWaveOut& w, uint32_t i) {
@@ -65,11 +65,11 @@ TEST_F(CMyWaveOutTest, NinthWriteWhileNothingCompletedIsDroppedAndTheRingStays) 
     EXPECT_EQ(w.RingPosition(), 0u);
 
     m_backend.SetHold(false);
-    ASSERT_TRUE(m_backend.WaitPlayed(8 * m_block.size(), kWaitMs));
+    ASSERT_TRUE(m_backend.WaitPlayed(8 * m_block.size(), kWaveOutWaitMs));
     ASSERT_TRUE(WaitFree(w, 0));
     WriteBlock(w); // accepted again at the same position
     EXPECT_EQ(w.RingPosition(), 1u);
-    ASSERT_TRUE(m_backend.WaitPlayed(9 * m_block.size(), kWaitMs));
+    ASSERT_TRUE(m_backend.WaitPlayed(9 * m_block.size(), kWaveOutWaitMs));
     w.Close();
     EXPECT_EQ(m_backend.PlayedCount(), 9 * m_block.size());
 }
@@ -105,7 +105,7 @@ TEST_F(CMyWaveOutTest, PlaysWhatWasWrittenAtTheVolumeSetAndKeepsTheRingAcrossReo
     EXPECT_EQ(w.SetVolume(0x40004000), 1);
     const int16_t samples[4] = {4000, -4000, 0, 32767};
     w.Write(samples, sizeof samples);
-    ASSERT_TRUE(m_backend.WaitPlayed(4, kWaitMs));
+    ASSERT_TRUE(m_backend.WaitPlayed(4, kWaveOutWaitMs));
     const auto played = m_backend.Played();
     ASSERT_EQ(played.size(), 4u);
     EXPECT_EQ(played[0], 4000 * 0x4000 / 0xFFFF);

@@ -19,7 +19,7 @@ using namespace platform::media;
 using platform::os::GetU32;
 
 namespace {
-constexpr uint32_t kWaitMs = 10000;
+constexpr uint32_t kPlayerWaitMs = 10000;
 constexpr KvPlayerAudioFormat kTalkFormat{8000, 16, 1, 7, 0};
 
 struct Captured {
@@ -28,7 +28,7 @@ struct Captured {
     std::vector<std::vector<uint8_t>> packs;
     bool WaitFor(size_t n) {
         std::unique_lock<std::mutex> lock(m);
-        return cond.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+        return cond.wait_for(lock, std::chrono::milliseconds(kPlayerWaitMs),
                              [&] { return packs.size() >= n; });
     }
 };
@@ -128,7 +128,7 @@ TEST_F(PlayerLibraryTest, CameraFramesArePlayedDecoded) {
     ASSERT_EQ(kv_player_StartDualTalk(m_instance, &kTalkFormat), 0);
     ASSERT_EQ(kv_player_inputNetFrame(m_instance, frame, frameLen), 0);
     ASSERT_EQ(kv_player_inputNetFrame(m_instance, alaw.data(), 100), 0); // bare A-law
-    ASSERT_TRUE(m_backend.WaitPlayed(kTalkFrameSamples + 100, kWaitMs));
+    ASSERT_TRUE(m_backend.WaitPlayed(kTalkFrameSamples + 100, kPlayerWaitMs));
 
     uint8_t video[kCameraFrameHeaderSize + 4] = {};
     video[4] = 4;
@@ -155,7 +155,7 @@ TEST_F(PlayerLibraryTest, ClearedCallbackIsNotCalledAndRestartingReplacesTheTalk
     ASSERT_EQ(kv_player_registerSetDualCallback(m_instance, nullptr, nullptr), 0);
     const auto tone = Tone(kTalkFrameSamples);
     m_backend.Feed(tone.data(), tone.size());
-    ASSERT_TRUE(m_backend.WaitPendingCapture(0, kWaitMs));
+    ASSERT_TRUE(m_backend.WaitPendingCapture(0, kPlayerWaitMs));
     // Starting again while talking stops the old capture first.
     ASSERT_EQ(kv_player_StartDualTalk(m_instance, &kTalkFormat), 0);
     EXPECT_EQ(m_backend.CaptureOpens(), 2u);

@@ -10,6 +10,8 @@
 
 #include <pemtrix/Pemtrix.h>
 
+#include "os/ByteIo.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,10 +21,6 @@ namespace simulators_test {
 namespace {
 
 using testing_support::Eventually;
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 class CameraFixture : public testing::Test {
 protected:
@@ -55,20 +53,20 @@ TEST_F(CameraFixture, TheConfigurationReadsAnswerForTheModel) {
     }
     std::vector<uint8_t> caps(76);
     ASSERT_EQ(kv_net_getParam(m_handle, 0xB090, caps.data(), 76), 0);
-    EXPECT_EQ(Le32(caps.data() + 4), ipcsim::kDomeModel);
+    EXPECT_EQ(platform::os::GetU32(caps.data() + 4), ipcsim::kDomeModel);
     std::vector<uint8_t> main(20);
     ASSERT_EQ(kv_net_getParam(m_handle, 0xB00E, main.data(), 20), 0);
     EXPECT_EQ(main[1], 7); // 1280x720, the main stream's size
     std::vector<uint8_t> time(44);
     ASSERT_EQ(kv_net_getParam(m_handle, 0xB061, time.data(), 44), 0);
-    EXPECT_EQ(Le32(time.data() + 4), ipcsim::kTimeZone);
+    EXPECT_EQ(platform::os::GetU32(time.data() + 4), ipcsim::kTimeZone);
 
     kv_version_info_t version{};
     ASSERT_EQ(kv_net_getVersionInfo(m_handle, &version), 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(version.bytes), ipcsim::kVersion);
     kv_system_status_t state{};
     ASSERT_EQ(kv_net_getSystemStatus(m_handle, &state), 0);
-    EXPECT_EQ(Le32(state.bytes), 12u);
+    EXPECT_EQ(platform::os::GetU32(state.bytes), 12u);
     std::vector<_msg_user_info_t> users(1024);
     ASSERT_EQ(kv_net_queryUserInfo(m_handle, users.data(), 1024), 3);
     EXPECT_STREQ(reinterpret_cast<const char*>(users[1].bytes), "operator");
@@ -116,7 +114,7 @@ TEST_F(CameraFixture, ClockRefusalsRestartPtzAndCruiseClear) {
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].subCode, 0xC001);
     EXPECT_EQ(moves[1].subCode, 0xC002);
-    EXPECT_EQ(Le32(moves[0].payload.data()), 5u);
+    EXPECT_EQ(platform::os::GetU32(moves[0].payload.data()), 5u);
 
     // 0xB403 n clears cruise n of the 0xB402 table; nothing else.
     std::vector<uint8_t> cruises;
@@ -164,10 +162,10 @@ TEST_F(CameraFixture, RecordingsAreListedByChannelTypeAndDay) {
     std::vector<kv_file_time_info_t> files(16);
     ASSERT_EQ(kv_net_queryFileListByTime(m_handle, query, files.data(), 16), 1);
     const uint8_t* e = files[0].bytes;
-    EXPECT_EQ(Le32(e + 16), 2026u);
-    EXPECT_EQ(Le32(e + 16 + 12), 10u); // start hour
-    EXPECT_EQ(Le32(e + 40 + 16), 10u); // end minute
-    EXPECT_EQ(Le32(e + 64), 1u);
+    EXPECT_EQ(platform::os::GetU32(e + 16), 2026u);
+    EXPECT_EQ(platform::os::GetU32(e + 16 + 12), 10u); // start hour
+    EXPECT_EQ(platform::os::GetU32(e + 40 + 16), 10u); // end minute
+    EXPECT_EQ(platform::os::GetU32(e + 64), 1u);
     uint32_t all[15];
     std::memcpy(all, words, sizeof words);
     all[1] = 127;
@@ -182,7 +180,7 @@ TEST(CameraModels, PlainAndPirModelsCarryTheirCodeInTheLoginAndCapability) {
         ipcsim::LoadCameraConfiguration(sim, model);
         std::vector<uint8_t> caps;
         ASSERT_TRUE(sim.Param(0xB090, &caps));
-        EXPECT_EQ(Le32(caps.data() + 4), model);
+        EXPECT_EQ(platform::os::GetU32(caps.data() + 4), model);
         ASSERT_TRUE(sim.Start());
         const int32_t h = kv_net_initServerInfo("127.0.0.1", sim.Port(), "admin", "admin");
         ASSERT_EQ(kv_net_userLogin(h), 0);

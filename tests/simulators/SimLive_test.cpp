@@ -13,6 +13,8 @@
 
 #include <sorvane/Sorvane.h>
 
+#include "os/ByteIo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,10 +63,6 @@ private:
     mutable std::mutex m_lock;
     std::vector<ReceivedFrame> m_frames;
 };
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // ffmpeg's decode of the first picture of an Annex-B stream, as RGB.
 std::vector<uint8_t> DecodeFirstPicture(const std::vector<uint8_t>& stream, uint32_t w,
@@ -147,8 +145,8 @@ TEST_P(SimulatorLive, FormatFrameOfTheRealSizeThenThatSizeInEveryFrameAndThePatt
     // The first: the format frame, a bitmap header of the real size.
     ASSERT_EQ(video[0]->info.frameType, uint32_t(kFrameTypeVideoFormat));
     ASSERT_GE(video[0]->data.size(), 40u);
-    EXPECT_EQ(Le32(video[0]->data.data() + 4), c.width);
-    EXPECT_EQ(Le32(video[0]->data.data() + 8), c.height);
+    EXPECT_EQ(platform::os::GetU32(video[0]->data.data() + 4), c.width);
+    EXPECT_EQ(platform::os::GetU32(video[0]->data.data() + 8), c.height);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(video[0]->data.data() + 16), 4), "H264");
     std::vector<uint8_t> stream;
     for (const ReceivedFrame* f : video) {

@@ -6,12 +6,9 @@
 
 using namespace platform::ui;
 using testing_support::CSkinHostDlg;
+using testing_support::Rgb;
 
 namespace {
-
-QRgb Rgb(COLORREF c) {
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
-}
 
 TEST(ThumbScrollPixels, Table) {
     struct Case {

@@ -5,12 +5,9 @@
 
 using namespace platform::ui;
 using testing_support::CSkinHostDlg;
+using testing_support::Rgb;
 
 namespace {
-
-QRgb Rgb(COLORREF c) {
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
-}
 
 class Tabs : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include "orvo/controls/OrvoUi.h"
 #include "orvo/engine/CLangTable.h"
+#include "platform/ui/WinTypes.h"
 
 namespace testing_support {
 inline QApplication* EnsureUiApp() {
@@ -27,5 +28,10 @@ inline QApplication* EnsureUiApp() {
         return a;
     }();
     return app;
+}
+
+/** A COLORREF as the pixel it paints (no alpha), to compare with QImage::pixel. */
+inline QRgb Rgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
 }
 } // namespace testing_support

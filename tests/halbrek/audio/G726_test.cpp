@@ -1,3 +1,4 @@
+#include "SignalToNoise.h"
 #include "halbrek/G726.h"
 
 #include "halbrek/G711.h"
@@ -9,6 +10,8 @@
 
 namespace {
 
+using audio_tests::SnrDb;
+
 // A speech-band test signal: two tones and a slow envelope.
 std::vector<int16_t> TestSignal(size_t n) {
     std::vector<int16_t> s(n);
@@ -19,15 +22,6 @@ std::vector<int16_t> TestSignal(size_t n) {
             env * (7000 * std::sin(2 * M_PI * 440 * t) + 3000 * std::sin(2 * M_PI * 1270 * t)));
     }
     return s;
-}
-
-double SnrDb(const std::vector<int16_t>& ref, const std::vector<int16_t>& got, size_t skip) {
-    double sig = 0, err = 0;
-    for (size_t i = skip; i < ref.size(); ++i) {
-        sig += double(ref[i]) * ref[i];
-        err += double(ref[i] - got[i]) * (ref[i] - got[i]);
-    }
-    return 10 * std::log10(sig / std::max(err, 1.0));
 }
 
 std::vector<uint8_t> AsBytes(const std::vector<int16_t>& s) {

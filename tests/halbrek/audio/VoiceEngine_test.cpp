@@ -1,3 +1,4 @@
+#include "SignalToNoise.h"
 #include "media/VoiceEngine.h"
 
 #include <gtest/gtest.h>
@@ -7,21 +8,14 @@
 
 namespace {
 
+using audio_tests::SnrDb;
+
 std::vector<int16_t> Tone(size_t n, double amplitude = 9000) {
     std::vector<int16_t> s(n);
     for (size_t i = 0; i < n; ++i)
         s[i] = int16_t(amplitude * std::sin(2 * M_PI * 523.0 * double(i) / 8000.0) +
                        0.3 * amplitude * std::sin(2 * M_PI * 1811.0 * double(i) / 8000.0));
     return s;
-}
-
-double SnrDb(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t skip) {
-    double sig = 0, err = 0;
-    for (size_t i = skip; i < a.size(); ++i) {
-        sig += double(a[i]) * a[i];
-        err += double(a[i] - b[i]) * (a[i] - b[i]);
-    }
-    return 10 * std::log10(sig / std::max(err, 1.0));
 }
 
 struct Block {

@@ -63,7 +63,7 @@ std::vector<uint8_t> PresetSlots() {
     return slots;
 }
 
-std::vector<RoundTrip> Cases() {
+std::vector<RoundTrip> AlarmCases() {
     std::vector<RoundTrip> t;
     const auto in2 = DeviceInfo(2, 0, 2, 0);
 
@@ -448,11 +448,11 @@ std::vector<RoundTrip> Cases() {
 } // namespace
 
 TEST(AlarmRoundTrip, EveryIdReadsAndWritesItsItems) {
-    for (const RoundTrip& c : Cases())
+    for (const RoundTrip& c : AlarmCases())
         CheckRoundTrip(c);
 }
 
 TEST(AlarmRoundTrip, ItemListsFollowTheMap) {
-    for (const RoundTrip& c : Cases())
+    for (const RoundTrip& c : AlarmCases())
         CheckItemList(c);
 }

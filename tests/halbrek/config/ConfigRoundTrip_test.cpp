@@ -23,7 +23,7 @@ std::vector<uint8_t> Layout(uint32_t kept, uint32_t used, std::vector<int32_t> w
     return U32s(w);
 }
 
-std::vector<RoundTrip> Cases() {
+std::vector<RoundTrip> ConfigCases() {
     std::vector<RoundTrip> t;
     const auto ch4 = DeviceInfo(4);
 
@@ -468,12 +468,12 @@ std::vector<RoundTrip> Cases() {
 } // namespace
 
 TEST(ConfigRoundTrip, EveryIdReadsAndWritesItsItems) {
-    for (const RoundTrip& c : Cases())
+    for (const RoundTrip& c : ConfigCases())
         CheckRoundTrip(c);
 }
 
 TEST(ConfigRoundTrip, ItemListsFollowTheMap) {
     // Every id of the table requests the items its reply was built from.
-    for (const RoundTrip& c : Cases())
+    for (const RoundTrip& c : ConfigCases())
         CheckItemList(c);
 }

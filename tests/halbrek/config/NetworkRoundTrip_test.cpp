@@ -35,7 +35,7 @@ std::vector<uint8_t> UserEntry(uint32_t number, uint32_t rights, uint32_t level,
     return Concat({U32s({number, rights, level}), masks, Text(name, 36), Text(password, 36), mac});
 }
 
-std::vector<RoundTrip> Cases() {
+std::vector<RoundTrip> NetworkCases() {
     std::vector<RoundTrip> t;
     const auto ch4 = DeviceInfo(4);
 
@@ -205,11 +205,11 @@ std::vector<RoundTrip> Cases() {
 } // namespace
 
 TEST(NetworkRoundTrip, EveryIdReadsAndWritesItsItems) {
-    for (const RoundTrip& c : Cases())
+    for (const RoundTrip& c : NetworkCases())
         CheckRoundTrip(c);
 }
 
 TEST(NetworkRoundTrip, ItemListsFollowTheMap) {
-    for (const RoundTrip& c : Cases())
+    for (const RoundTrip& c : NetworkCases())
         CheckItemList(c);
 }

@@ -11,8 +11,8 @@ namespace {
 using namespace records_test;
 using dvrsim::Bytes;
 
-constexpr int32_t kLogin = 9;
-constexpr uint64_t kT0 = 1367661600000000ull; // 2013-05-04 10:00:00 UTC
+constexpr int32_t kDownloadLogin = 9;
+constexpr uint64_t kDownloadT0 = 1367661600000000ull; // 2013-05-04 10:00:00 UTC
 
 uint32_t U32(const std::vector<uint8_t>& f, size_t at) {
     return testing_support::RiffU32(f, at);
@@ -33,19 +33,19 @@ std::vector<std::pair<std::string, uint32_t>> Chunks(const std::filesystem::path
 
 class DownloadTest : public ::testing::Test {
 protected:
-    DownloadTest() { m_session->SetHandle(kLogin); }
+    DownloadTest() { m_session->SetHandle(kDownloadLogin); }
 
     int32_t Start(const char* name = "dl.avi", uint32_t seconds = 60) {
-        const _zr_time_ from = Zr(uint32_t(kT0 / 1000000)),
-                        to = Zr(uint32_t(kT0 / 1000000) + seconds);
+        const _zr_time_ from = Zr(uint32_t(kDownloadT0 / 1000000)),
+                        to = Zr(uint32_t(kDownloadT0 / 1000000) + seconds);
         m_path = (m_dir.path() / name).string();
-        return m_download.GetFileByTime(kLogin, 0, &from, &to, m_path.c_str());
+        return m_download.GetFileByTime(kDownloadLogin, 0, &from, &to, m_path.c_str());
     }
     void Push(uint32_t type, uint32_t position, uint64_t time, bool key, const Bytes& data) {
-        ASSERT_EQ(m_streams.PushFrame(
-                      kStreamDownload,
-                      Frame(kLogin, 0, type, position, time, key, uint32_t(data.size()), 100),
-                      data.data()),
+        ASSERT_EQ(m_streams.PushFrame(kStreamDownload,
+                                      Frame(kDownloadLogin, 0, type, position, time, key,
+                                            uint32_t(data.size()), 100),
+                                      data.data()),
                   1);
     }
     /** Format frames, then n frames of an H.264 clip 40 ms apart from time t. */
@@ -82,7 +82,7 @@ protected:
     std::shared_ptr<FakeRecordSession> m_session = std::make_shared<FakeRecordSession>();
     CStreamBufferManager m_streams;
     CDownloadManager m_download{[this](int32_t h) -> std::shared_ptr<CNetDevice> {
-                                    return h == kLogin ? m_session : nullptr;
+                                    return h == kDownloadLogin ? m_session : nullptr;
                                 },
                                 m_streams};
 };
@@ -98,7 +98,7 @@ TEST_F(DownloadTest, FrameRateFollowsThePictureShape) {
         const int32_t h = Start();
         ASSERT_GT(h, 0);
         uint32_t pos = 0;
-        Video(pos, kT0, 3, c.w, c.h);
+        Video(pos, kDownloadT0, 3, c.w, c.h);
         End(pos, h);
         ASSERT_EQ(m_download.StopGetFile(h), 1);
         const auto f = ReadFile(m_path);
@@ -114,11 +114,11 @@ TEST_F(DownloadTest, AudioGapsAreFilledWithSilenceUpToAnHour) {
     const int32_t h = Start();
     ASSERT_GT(h, 0);
     uint32_t pos = 0;
-    Push(kFrameTypeAudioFormat, pos++, kT0, false, dvrsim::SimAudioFormat(1));
-    Video(pos, kT0, 1, 704, 576);
-    Push(kFrameTypeAudio, pos++, kT0, false, Bytes(640, 7));           // 40 ms
-    Push(kFrameTypeAudio, pos++, kT0 + 2040000, false, Bytes(640, 7)); // 2 s later
-    Push(kFrameTypeAudio, pos++, kT0 + 3700000000ull, false,
+    Push(kFrameTypeAudioFormat, pos++, kDownloadT0, false, dvrsim::SimAudioFormat(1));
+    Video(pos, kDownloadT0, 1, 704, 576);
+    Push(kFrameTypeAudio, pos++, kDownloadT0, false, Bytes(640, 7));           // 40 ms
+    Push(kFrameTypeAudio, pos++, kDownloadT0 + 2040000, false, Bytes(640, 7)); // 2 s later
+    Push(kFrameTypeAudio, pos++, kDownloadT0 + 3700000000ull, false,
          Bytes(640, 7)); // over an hour: no fill
     End(pos, h);
     ASSERT_EQ(m_download.StopGetFile(h), 1);
@@ -134,10 +134,10 @@ TEST_F(DownloadTest, ALawIsWrittenAsPcmWithSilenceInItsGaps) {
     const int32_t h = Start();
     ASSERT_GT(h, 0);
     uint32_t pos = 0;
-    Push(kFrameTypeAudioFormat, pos++, kT0, false, dvrsim::SimAudioFormat(6));
-    Video(pos, kT0, 1, 704, 576);
-    Push(kFrameTypeAudio, pos++, kT0, false, Bytes(320, 0xD5));
-    Push(kFrameTypeAudio, pos++, kT0 + 1040000, false, Bytes(320, 0xD5)); // a 1 s gap
+    Push(kFrameTypeAudioFormat, pos++, kDownloadT0, false, dvrsim::SimAudioFormat(6));
+    Video(pos, kDownloadT0, 1, 704, 576);
+    Push(kFrameTypeAudio, pos++, kDownloadT0, false, Bytes(320, 0xD5));
+    Push(kFrameTypeAudio, pos++, kDownloadT0 + 1040000, false, Bytes(320, 0xD5)); // a 1 s gap
     End(pos, h);
     ASSERT_EQ(m_download.StopGetFile(h), 1);
     const auto f = ReadFile(m_path);
@@ -159,8 +159,8 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     EXPECT_EQ(m_download.GetDownloadPos(h), 0); // nothing written yet
     EXPECT_EQ(Start("second.avi"), -1);         // refused: the first one runs on
     uint32_t pos = 0;
-    Video(pos, kT0, 1, 704, 576);
-    Push(kFrameTypeVideo, pos++, kT0 + 5000000, false, CachedClip(704, 576, 25)[1].bytes);
+    Video(pos, kDownloadT0, 1, 704, 576);
+    Push(kFrameTypeVideo, pos++, kDownloadT0 + 5000000, false, CachedClip(704, 576, 25)[1].bytes);
     ASSERT_TRUE(Eventually([&] { return m_download.GetDownloadPos(h) == 5; }));
     SetSdkError(0);
     EXPECT_EQ(m_download.GetDownloadPos(h + 1), 0);
@@ -178,10 +178,10 @@ TEST_F(DownloadTest, ProgressAStartWhileOneRunsAndUnknownHandles) {
     const int32_t z = Start("z.avi", 0);
     ASSERT_GT(z, 0);
     pos = 0;
-    Video(pos, kT0, 1, 704, 576);
+    Video(pos, kDownloadT0, 1, 704, 576);
     // A jump in the frame number is acknowledged while its frame is taken, so
     // once the acknowledgement is seen both frames are in the file.
-    Push(kFrameTypeVideo, 100, kT0 + 40000, false, CachedClip(704, 576, 25)[1].bytes);
+    Push(kFrameTypeVideo, 100, kDownloadT0 + 40000, false, CachedClip(704, 576, 25)[1].bytes);
     ASSERT_TRUE(Eventually([&] {
         const auto acks = m_session->Acks();
         return !acks.empty() && acks.back() == 100;

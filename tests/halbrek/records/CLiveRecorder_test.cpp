@@ -13,7 +13,7 @@ using dvrsim::Bytes;
 
 constexpr uint32_t kDevice = 5;
 constexpr uint32_t kChannel = 2;
-constexpr uint64_t kT0 = 1367661600000000ull; // a whole second
+constexpr uint64_t kRecorderT0 = 1367661600000000ull; // a whole second
 
 std::string Stamp(uint64_t timeUs) {
     const time_t s = time_t(timeUs / 1000000);
@@ -39,8 +39,8 @@ protected:
                   clip[i % clip.size()].bytes);
     }
     int32_t Start(uint32_t pack, uint32_t stop = 0) {
-        return m_recorder.StartLiveRecord(kDevice, kChannel, uint32_t(kT0 / 1000000), stop, pack,
-                                          m_folder.c_str(), "cam");
+        return m_recorder.StartLiveRecord(kDevice, kChannel, uint32_t(kRecorderT0 / 1000000), stop,
+                                          pack, m_folder.c_str(), "cam");
     }
     std::string Name(uint64_t t, const char* suffix = "") {
         return m_folder + "cam_03_" + Stamp(t) + suffix + ".avi";
@@ -56,10 +56,11 @@ TEST_F(LiveRecorderTest, FilesAreSplitByThePackingTime) {
     if (clip.empty())
         GTEST_SKIP() << "ffmpeg with libx264 is not available";
     ASSERT_GT(Start(2), 0);
-    Offer(kFrameTypeVideoFormat, kT0, false, dvrsim::SimVideoFormat(352, 288));
-    Video(clip, kT0, 125);
+    Offer(kFrameTypeVideoFormat, kRecorderT0, false, dvrsim::SimVideoFormat(352, 288));
+    Video(clip, kRecorderT0, 125);
     ASSERT_EQ(m_recorder.StopLiveRecord(0, kChannel, kDevice), 1);
-    const std::vector<std::string> names = {Name(kT0), Name(kT0 + 2000000), Name(kT0 + 4000000)};
+    const std::vector<std::string> names = {Name(kRecorderT0), Name(kRecorderT0 + 2000000),
+                                            Name(kRecorderT0 + 4000000)};
     EXPECT_EQ(m_recorder.Files(), names);
     const char* frames[] = {"50", "50", "25"};
     const char* durations[] = {"2.000000", "2.000000", "1.000000"};
@@ -82,11 +83,11 @@ TEST_F(LiveRecorderTest, ANewPictureSizeStartsANewFileAndASecondNameInTheSameSec
     if (small.empty() || large.empty())
         GTEST_SKIP() << "ffmpeg with libx264 is not available";
     ASSERT_GT(Start(600), 0);
-    Offer(kFrameTypeVideoFormat, kT0, false, dvrsim::SimVideoFormat(352, 288));
-    Video(small, kT0, 12);
-    Video(large, kT0 + 480000, 25); // its key frame announces 640 x 368 in its SPS
+    Offer(kFrameTypeVideoFormat, kRecorderT0, false, dvrsim::SimVideoFormat(352, 288));
+    Video(small, kRecorderT0, 12);
+    Video(large, kRecorderT0 + 480000, 25); // its key frame announces 640 x 368 in its SPS
     ASSERT_EQ(m_recorder.StopLiveRecord(0, kChannel, kDevice), 1);
-    const std::vector<std::string> names = {Name(kT0), Name(kT0, "_1")};
+    const std::vector<std::string> names = {Name(kRecorderT0), Name(kRecorderT0, "_1")};
     ASSERT_EQ(m_recorder.Files(), names);
     auto s = Probe(names[0]);
     ASSERT_EQ(s.size(), 2u);
@@ -110,12 +111,12 @@ TEST_F(LiveRecorderTest, ALawIsRecordedAsPcmAndItsGapsAreFilledWithSilence) {
     if (clip.empty())
         GTEST_SKIP() << "ffmpeg with libx264 is not available";
     ASSERT_GT(Start(600), 0);
-    Offer(kFrameTypeVideoFormat, kT0, false, dvrsim::SimVideoFormat(704, 576));
-    Offer(kFrameTypeAudioFormat, kT0, false, dvrsim::SimAudioFormat(6));
-    Offer(kFrameTypeVideo, kT0, true, clip[0].bytes);
-    Offer(kFrameTypeAudio, kT0, false, Bytes(320, 0xD5));
-    Offer(kFrameTypeAudio, kT0 + 2040000, false, Bytes(320, 0xD5)); // 2 s gap
-    Offer(kFrameTypeAudio, kT0 + 3700000000ull, false,
+    Offer(kFrameTypeVideoFormat, kRecorderT0, false, dvrsim::SimVideoFormat(704, 576));
+    Offer(kFrameTypeAudioFormat, kRecorderT0, false, dvrsim::SimAudioFormat(6));
+    Offer(kFrameTypeVideo, kRecorderT0, true, clip[0].bytes);
+    Offer(kFrameTypeAudio, kRecorderT0, false, Bytes(320, 0xD5));
+    Offer(kFrameTypeAudio, kRecorderT0 + 2040000, false, Bytes(320, 0xD5)); // 2 s gap
+    Offer(kFrameTypeAudio, kRecorderT0 + 3700000000ull, false,
           Bytes(320, 0xD5)); // over an hour: not filled
     ASSERT_EQ(m_recorder.StopLiveRecord(0, kChannel, kDevice), 1);
     const auto files = m_recorder.Files();
@@ -153,12 +154,12 @@ TEST_F(LiveRecorderTest, StartsStopsAndTheFramesThatEndARecording) {
                                          std::string(64, 'p').c_str()),
               -1);
     // Frames of other channels open nothing.
-    Offer(kFrameTypeVideo, kT0, true, Bytes(50, 1), kChannel + 1);
+    Offer(kFrameTypeVideo, kRecorderT0, true, Bytes(50, 1), kChannel + 1);
     EXPECT_TRUE(m_recorder.Files().empty());
-    Offer(kFrameTypeVideoFormat, kT0, false, dvrsim::SimVideoFormat(704, 576));
-    Offer(kFrameTypeVideo, kT0, true, clip[0].bytes);
-    Offer(kFrameTypeVideo, kT0 + 40000, false, clip[1].bytes);
-    Offer(kFrameTypeRecordEnd, kT0 + 80000, false, {});
+    Offer(kFrameTypeVideoFormat, kRecorderT0, false, dvrsim::SimVideoFormat(704, 576));
+    Offer(kFrameTypeVideo, kRecorderT0, true, clip[0].bytes);
+    Offer(kFrameTypeVideo, kRecorderT0 + 40000, false, clip[1].bytes);
+    Offer(kFrameTypeRecordEnd, kRecorderT0 + 80000, false, {});
     EXPECT_EQ(m_recorder.RecordingCount(), 0u);
     ASSERT_EQ(m_recorder.Files().size(), 1u);
     EXPECT_EQ(WalkAvi(m_recorder.Files()[0]), "");
@@ -167,10 +168,10 @@ TEST_F(LiveRecorderTest, StartsStopsAndTheFramesThatEndARecording) {
     EXPECT_EQ(probe[0].at("nb_read_frames"), "2");
     EXPECT_EQ(probe[0].at("duration"), "0.080000");
     // A stop time ends the recording at the first frame past it.
-    ASSERT_GT(Start(600, uint32_t(kT0 / 1000000) + 1), 0);
-    Offer(kFrameTypeVideo, kT0 + 1000000, true, clip[0].bytes);
+    ASSERT_GT(Start(600, uint32_t(kRecorderT0 / 1000000) + 1), 0);
+    Offer(kFrameTypeVideo, kRecorderT0 + 1000000, true, clip[0].bytes);
     EXPECT_EQ(m_recorder.RecordingCount(), 1u);
-    Offer(kFrameTypeVideo, kT0 + 2000000, false, clip[1].bytes);
+    Offer(kFrameTypeVideo, kRecorderT0 + 2000000, false, clip[1].bytes);
     EXPECT_EQ(m_recorder.RecordingCount(), 0u);
     ASSERT_EQ(m_recorder.Files().size(), 2u);
     EXPECT_EQ(WalkAvi(m_recorder.Files()[1]), "");

@@ -14,8 +14,8 @@ using namespace records_test;
 using platform::os::MonoMicros;
 using platform::os::TestClock;
 
-constexpr int32_t kLogin = 7;
-constexpr uint64_t kT0 = 1367661600000000ull; // 2013-05-04 10:00:00 UTC
+constexpr int32_t kPlaybackLogin = 7;
+constexpr uint64_t kPlaybackT0 = 1367661600000000ull; // 2013-05-04 10:00:00 UTC
 
 struct Delivery {
     int32_t handle;
@@ -25,7 +25,7 @@ struct Delivery {
 
 class PlaybackTest : public ::testing::Test {
 protected:
-    PlaybackTest() { m_session->SetHandle(kLogin); }
+    PlaybackTest() { m_session->SetHandle(kPlaybackLogin); }
     ~PlaybackTest() override { TestClock::Reset(); }
 
     static void OnFrame(int32_t handle, _sorvane_frame_info info, uint8_t*, void* user) {
@@ -34,18 +34,19 @@ protected:
         self->m_got.push_back({handle, info, MonoMicros()});
     }
     int32_t Start(std::vector<int32_t> channels = {0}) {
-        const _zr_time_ from = Zr(uint32_t(kT0 / 1000000)), to = Zr(uint32_t(kT0 / 1000000) + 60);
-        const int32_t h = m_play.PlayBackByTime(kLogin, channels.data(), int32_t(channels.size()),
-                                                &from, &to, nullptr);
+        const _zr_time_ from = Zr(uint32_t(kPlaybackT0 / 1000000)),
+                        to = Zr(uint32_t(kPlaybackT0 / 1000000) + 60);
+        const int32_t h = m_play.PlayBackByTime(kPlaybackLogin, channels.data(),
+                                                int32_t(channels.size()), &from, &to, nullptr);
         EXPECT_GT(h, 0);
         EXPECT_EQ(m_play.SetPlayDataCallBack(h, &OnFrame, this), 1);
         return h;
     }
     void Push(uint32_t channel, uint32_t type, uint32_t position, uint64_t time, bool key) {
         const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        ASSERT_EQ(m_streams.PushFrame(kStreamPlayback,
-                                      Frame(kLogin, channel, type, position, time, key, 8, 10),
-                                      data),
+        ASSERT_EQ(m_streams.PushFrame(
+                      kStreamPlayback,
+                      Frame(kPlaybackLogin, channel, type, position, time, key, 8, 10), data),
                   1);
     }
     size_t Count() {
@@ -77,7 +78,7 @@ protected:
     std::shared_ptr<FakeRecordSession> m_session = std::make_shared<FakeRecordSession>();
     CStreamBufferManager m_streams;
     CPlaybackManager m_play{[this](int32_t h) -> std::shared_ptr<CNetDevice> {
-                                return h == kLogin ? m_session : nullptr;
+                                return h == kPlaybackLogin ? m_session : nullptr;
                             },
                             m_streams};
 };
@@ -98,7 +99,7 @@ TEST_F(PlaybackTest, VideoIsPacedByItsTimeStampsAtEachSpeed) {
         ASSERT_EQ(m_play.PlayBackControl(h, kPlaySpeed, uint32_t(speed), nullptr), 1);
         EXPECT_EQ(m_play.Speed(), table);
         for (uint32_t i = 0; i < 3; ++i)
-            Push(0, kFrameTypeVideo, i, kT0 + i * gap, true);
+            Push(0, kFrameTypeVideo, i, kPlaybackT0 + i * gap, true);
         ASSERT_TRUE(DriveUntil(3));
         // Measured from the first frame, which set the pacing origin: never
         // early, and far from the neighbouring speeds (half and double).
@@ -116,10 +117,10 @@ TEST_F(PlaybackTest, ReverseIsPacedByTheAbsoluteGapAndLongGapsAreNotWaitedFor) {
     const int32_t h = Start();
     ASSERT_EQ(m_play.PlayBackControl(h, kPlayReverse, 6, nullptr), 1);
     EXPECT_EQ(m_session->Controls(), (std::vector<std::pair<int, int>>{{2, 6}}));
-    Push(0, kFrameTypeVideo, 0, kT0 + 400000, true);
-    Push(0, kFrameTypeVideo, 1, kT0 + 200000, false);
-    Push(0, kFrameTypeVideo, 2, kT0 + 0, false);
-    Push(0, kFrameTypeVideo, 3, kT0 - 5000000, false); // 5 s back: not waited for
+    Push(0, kFrameTypeVideo, 0, kPlaybackT0 + 400000, true);
+    Push(0, kFrameTypeVideo, 1, kPlaybackT0 + 200000, false);
+    Push(0, kFrameTypeVideo, 2, kPlaybackT0 + 0, false);
+    Push(0, kFrameTypeVideo, 3, kPlaybackT0 - 5000000, false); // 5 s back: not waited for
     ASSERT_TRUE(DriveUntil(3));
     ASSERT_TRUE(Eventually([&] { return Count() == 4; }));
     const auto got = Got();
@@ -131,19 +132,19 @@ TEST_F(PlaybackTest, ReverseIsPacedByTheAbsoluteGapAndLongGapsAreNotWaitedFor) {
 TEST_F(PlaybackTest, AcknowledgementsAreThinnedAndSpeedEightShowsOnlyKeyFrames) {
     const int32_t h = Start({0, 1, 2, 3});
     for (uint32_t p = 0; p <= 30; ++p)
-        Push(p % 4, kFrameTypeVideo, p, kT0, p == 0 || p == 28);
+        Push(p % 4, kFrameTypeVideo, p, kPlaybackT0, p == 0 || p == 28);
     ASSERT_TRUE(Eventually([&] { return Count() == 31; }));
     // 4 channels: the position must pass the last one by more than 25; key frames always.
     EXPECT_EQ(m_session->Acks(), (std::vector<uint32_t>{26, 28}));
     ASSERT_EQ(m_play.PlayBackControl(h, kPlaySpeed, 8, nullptr), 1);
-    Push(0, kFrameTypeVideo, 60, kT0, false); // acknowledged, not shown
-    Push(0, kFrameTypeVideo, 61, kT0, true);
+    Push(0, kFrameTypeVideo, 60, kPlaybackT0, false); // acknowledged, not shown
+    Push(0, kFrameTypeVideo, 61, kPlaybackT0, true);
     ASSERT_TRUE(Eventually([&] { return Count() == 32; }));
     EXPECT_EQ(Got().back().info.frameNumber, 61u);
     EXPECT_EQ(m_session->Acks(), (std::vector<uint32_t>{26, 28, 60, 61}));
     // At speed 9 and above every new position is acknowledged, audio too.
     ASSERT_EQ(m_play.PlayBackControl(h, kPlaySpeed, 9, nullptr), 1);
-    Push(0, kFrameTypeAudio, 62, kT0, false);
+    Push(0, kFrameTypeAudio, 62, kPlaybackT0, false);
     ASSERT_TRUE(Eventually([&] { return m_session->Acks().size() == 5; }));
 }
 
@@ -173,8 +174,9 @@ TEST_F(PlaybackTest, ControlCodesSendTheDeviceActions) {
     }
     EXPECT_EQ(m_play.PlayBackControl(h + 1, kPlayPause, 6, nullptr), 0);
     // A jump restarts the device at the given second.
-    EXPECT_EQ(m_play.PlayBackControl(h, kPlayJump, uint32_t(kT0 / 1000000) + 30, nullptr), 1);
-    EXPECT_EQ(m_session->restarts, (std::vector<uint32_t>{uint32_t(kT0 / 1000000) + 30}));
+    EXPECT_EQ(m_play.PlayBackControl(h, kPlayJump, uint32_t(kPlaybackT0 / 1000000) + 30, nullptr),
+              1);
+    EXPECT_EQ(m_session->restarts, (std::vector<uint32_t>{uint32_t(kPlaybackT0 / 1000000) + 30}));
     EXPECT_EQ(m_play.Speed(), 6);
 }
 
@@ -182,7 +184,7 @@ TEST_F(PlaybackTest, PausedTwoStepsReleaseExactlyTwoFrames) {
     const int32_t h = Start();
     ASSERT_EQ(m_play.PlayBackControl(h, kPlayPause, 6, nullptr), 1);
     for (uint32_t p = 0; p < 5; ++p)
-        Push(0, kFrameTypeVideo, p, kT0 + p * 40000, p == 0);
+        Push(0, kFrameTypeVideo, p, kPlaybackT0 + p * 40000, p == 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Count(), 0u);
     for (size_t n = 1; n <= 2; ++n) {
@@ -196,9 +198,9 @@ TEST_F(PlaybackTest, PausedTwoStepsReleaseExactlyTwoFrames) {
 }
 
 TEST_F(PlaybackTest, OnScreenTimeAndTheEndTimeOfTheRequest) {
-    const _zr_time_ from = Zr(uint32_t(kT0 / 1000000));
+    const _zr_time_ from = Zr(uint32_t(kPlaybackT0 / 1000000));
     const int32_t ch = 0;
-    const int32_t h = m_play.PlayBackByTime(kLogin, &ch, 1, &from, &from, nullptr);
+    const int32_t h = m_play.PlayBackByTime(kPlaybackLogin, &ch, 1, &from, &from, nullptr);
     ASSERT_GT(h, 0);
     EXPECT_EQ(m_session->lastEnd.hour, 23);
     EXPECT_EQ(m_session->lastEnd.minute, 59);
@@ -209,13 +211,13 @@ TEST_F(PlaybackTest, OnScreenTimeAndTheEndTimeOfTheRequest) {
     SetSdkError(0);
     EXPECT_EQ(m_play.GetPlayBackOsdTime(h, &t), 0);
     EXPECT_EQ(LastError(), SORVANE_ERR_BAD_GREETING);
-    Push(0, kFrameTypeAudio, 0, kT0, false);
+    Push(0, kFrameTypeAudio, 0, kPlaybackT0, false);
     // After the record at position 0 and before any video: 0 without an error.
     EXPECT_TRUE(Eventually([&] {
         SetSdkError(0);
         return m_play.GetPlayBackOsdTime(h, &t) == 0 && LastError() == 0;
     }));
-    Push(0, kFrameTypeVideo, 1, kT0, true);
+    Push(0, kFrameTypeVideo, 1, kPlaybackT0, true);
     ASSERT_TRUE(Eventually([&] { return m_play.GetPlayBackOsdTime(h, &t) == 1; }));
     EXPECT_EQ(t.hour, 10);
     EXPECT_EQ(t.minute, 0);
@@ -234,14 +236,14 @@ TEST_F(PlaybackTest, StoppingOnePlaybackKeepsTheOtherAndAStartAfterTheEndPlays) 
     EXPECT_EQ(m_play.State(), kPlaybackPlaying);
     ASSERT_EQ(m_play.StopPlayBack(a), 1);
     EXPECT_TRUE(m_play.ThreadRunning());
-    Push(1, kFrameTypeVideo, 0, kT0, true);
+    Push(1, kFrameTypeVideo, 0, kPlaybackT0, true);
     ASSERT_TRUE(Eventually([&] { return Count() == 1; }));
     EXPECT_EQ(Got()[0].handle, b);
     // End of the data: the thread leaves its loop; a new start plays without a stop.
-    Push(1, kFrameTypeStreamEnd, 1, kT0, false);
+    Push(1, kFrameTypeStreamEnd, 1, kPlaybackT0, false);
     ASSERT_TRUE(Eventually([&] { return !m_play.ThreadRunning(); }));
     const int32_t c = Start({2});
-    Push(2, kFrameTypeVideo, 0, kT0, true);
+    Push(2, kFrameTypeVideo, 0, kPlaybackT0, true);
     ASSERT_TRUE(Eventually([&] { return Count() == 2; }));
     EXPECT_EQ(Got()[1].handle, c);
     EXPECT_EQ(m_play.StopPlayBack(b), 1);
@@ -252,11 +254,11 @@ TEST_F(PlaybackTest, StoppingOnePlaybackKeepsTheOtherAndAStartAfterTheEndPlays) 
 
 TEST_F(PlaybackTest, ARefusedStartGivesMinusOne) {
     m_session->accept = 0;
-    const _zr_time_ from = Zr(uint32_t(kT0 / 1000000));
+    const _zr_time_ from = Zr(uint32_t(kPlaybackT0 / 1000000));
     const int32_t ch = 0;
-    EXPECT_EQ(m_play.PlayBackByTime(kLogin, &ch, 1, &from, &from, nullptr), -1);
+    EXPECT_EQ(m_play.PlayBackByTime(kPlaybackLogin, &ch, 1, &from, &from, nullptr), -1);
     EXPECT_EQ(m_session->stops, 1);
-    EXPECT_EQ(m_play.PlayBackByTime(kLogin + 1, &ch, 1, &from, &from, nullptr), -1);
+    EXPECT_EQ(m_play.PlayBackByTime(kPlaybackLogin + 1, &ch, 1, &from, &from, nullptr), -1);
     EXPECT_EQ(LastError(), SORVANE_ERR_UNKNOWN_HANDLE);
 }
 

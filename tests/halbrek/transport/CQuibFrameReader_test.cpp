@@ -41,7 +41,7 @@ Outcome FeedInParts(const Bytes& stream, const std::vector<size_t>& cuts) {
     return out;
 }
 
-Bytes Pattern(size_t n, uint8_t seed) {
+Bytes ReaderPattern(size_t n, uint8_t seed) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i)
         b[i] = static_cast<uint8_t>(seed + i * 7);
@@ -71,15 +71,15 @@ struct Case {
 };
 
 std::vector<Case> Cases() {
-    const Bytes body16 = Pattern(16, 1);
-    const Bytes header = Pattern(24, 9);
-    const Bytes data1000 = Pattern(1000, 3);
+    const Bytes body16 = ReaderPattern(16, 1);
+    const Bytes header = ReaderPattern(24, 9);
+    const Bytes data1000 = ReaderPattern(1000, 3);
     return {
         {"body of 16", dvrsim::EncodeFrame(body16), {body16}, 0, 0},
         {"keep-alive only", dvrsim::EncodeKeepAlive(), {}, 1, 0},
         {"two frames",
-         Cat({dvrsim::EncodeFrame(body16), dvrsim::EncodeFrame(Pattern(3, 5))}),
-         {body16, Pattern(3, 5)},
+         Cat({dvrsim::EncodeFrame(body16), dvrsim::EncodeFrame(ReaderPattern(3, 5))}),
+         {body16, ReaderPattern(3, 5)},
          0,
          0},
         {"piece of 1000", dvrsim::EncodePiece(header, data1000), {PackOf(header, data1000)}, 0, 0},
@@ -90,9 +90,9 @@ std::vector<Case> Cases() {
          1,
          1},
         {"mixed",
-         Cat({dvrsim::EncodeKeepAlive(), dvrsim::EncodePiece(header, Pattern(5, 2)),
+         Cat({dvrsim::EncodeKeepAlive(), dvrsim::EncodePiece(header, ReaderPattern(5, 2)),
               dvrsim::EncodeFrame(body16)}),
-         {PackOf(header, Pattern(5, 2)), body16},
+         {PackOf(header, ReaderPattern(5, 2)), body16},
          1,
          0},
     };
@@ -120,8 +120,8 @@ TEST(CQuibFrameReader, EveryCaseGivesTheSameMessagesWhereverTheStreamIsCut) {
 }
 
 TEST(CQuibFrameReader, PieceOf1000IsDelivered1028BytesStartingPack) {
-    const Bytes header = Pattern(24, 9);
-    const Outcome out = FeedInParts(dvrsim::EncodePiece(header, Pattern(1000, 3)), {});
+    const Bytes header = ReaderPattern(24, 9);
+    const Outcome out = FeedInParts(dvrsim::EncodePiece(header, ReaderPattern(1000, 3)), {});
     ASSERT_EQ(out.messages.size(), 1u);
     EXPECT_EQ(out.messages[0].size(), 1028u);
     EXPECT_EQ(std::string(out.messages[0].begin(), out.messages[0].begin() + 4), "PACK");
@@ -159,7 +159,7 @@ namespace {
 
 TEST(CQuibFrameReader, AStreamOutOfStepIsReportedOnceItsDroppedBytesReachTheBound) {
     const size_t bound = CQuibFrameReader::kMaxDroppedBytes;
-    const Bytes good = dvrsim::EncodeFrame(Pattern(40, 3));
+    const Bytes good = dvrsim::EncodeFrame(ReaderPattern(40, 3));
     struct Case {
         const char* name;
         Bytes stream;

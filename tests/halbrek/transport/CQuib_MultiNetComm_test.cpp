@@ -26,7 +26,7 @@ Bytes Text(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
-Bytes Pattern(size_t n, uint8_t seed) {
+Bytes CommPattern(size_t n, uint8_t seed) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i)
         b[i] = static_cast<uint8_t>(seed + i * 13);
@@ -114,10 +114,10 @@ protected:
 
 TEST_F(TransportTest, FramesAreDeliveredWholeHoweverTheSegmentsFall) {
     const int peer = Open(1);
-    const Bytes body16 = Pattern(16, 1);
-    const Bytes big = Pattern(70000, 2);
-    const Bytes header = Pattern(24, 3);
-    const Bytes data = Pattern(1000, 4);
+    const Bytes body16 = CommPattern(16, 1);
+    const Bytes big = CommPattern(70000, 2);
+    const Bytes header = CommPattern(24, 3);
+    const Bytes data = CommPattern(1000, 4);
     // Split into small segments with pauses, then three frames merged in one write.
     m_sim.SendBytes(peer, dvrsim::EncodeFrame(body16), {1, 3, 5}, 1);
     m_sim.SendBytes(peer, dvrsim::EncodeFrame(big), {7, 4000, 30000}, 1);
@@ -303,7 +303,7 @@ protected:
 
 TEST_F(SmallRingTest, AFrameLargerThanTheRingGoesOutWhole) {
     const int peer = Open(20);
-    const Bytes big = Pattern(300000, 9);
+    const Bytes big = CommPattern(300000, 9);
     ASSERT_EQ(m_transport.Send(20, big.data(), int32_t(big.size())), 0);
     ASSERT_EQ(m_transport.Send(20, "after", 5), 0);
     ASSERT_TRUE(m_sim.WaitForFrames(peer, 2));
@@ -316,7 +316,7 @@ TEST_F(SmallRingTest, AFrameLargerThanTheRingGoesOutWhole) {
 TEST_F(SmallRingTest, AFullRingWaitsBoundedAndResumesWhenThePeerReads) {
     const int peer = Open(21);
     m_sim.SetReading(peer, false);
-    const Bytes chunk = Pattern(3000, 1);
+    const Bytes chunk = CommPattern(3000, 1);
     // Fill the socket buffers and the ring until sends without wait keep failing.
     const int sent = FillUntilFull(21, chunk);
     ASSERT_GT(sent, 0);
@@ -340,7 +340,7 @@ TEST_F(SmallRingTest, AFullRingWaitsBoundedAndResumesWhenThePeerReads) {
 TEST_F(SmallRingTest, StopWakesAWaitingSendAndJoins) {
     const int peer = Open(22);
     m_sim.SetReading(peer, false);
-    const Bytes chunk = Pattern(3000, 1);
+    const Bytes chunk = CommPattern(3000, 1);
     ASSERT_GT(FillUntilFull(22, chunk), 0);
     auto waiting = std::async(std::launch::async,
                               [&] { return m_transport.Send(22, chunk.data(), 3000, true); });

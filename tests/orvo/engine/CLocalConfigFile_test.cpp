@@ -265,11 +265,11 @@ Bytes ExpectedImage(const std::string& folder) {
     return img;
 }
 
-Bytes ReadFile(const std::filesystem::path& p) {
+Bytes ReadConfigBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-void WriteFile(const std::filesystem::path& p, const Bytes& b) {
+void WriteConfigBytes(const std::filesystem::path& p, const Bytes& b) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
 }
@@ -295,7 +295,7 @@ Bytes Read(CLocalConfigFile* f, std::vector<uint16_t> types) {
 
 TEST_F(LocalConfigTest, CreatesTheDefaultFileByteForByte) {
     ASSERT_TRUE(file->Open(LocalDeviceRecord::Standard()));
-    const Bytes actual = ReadFile(Path());
+    const Bytes actual = ReadConfigBytes(Path());
     const Bytes expected = ExpectedImage(Folder());
     ASSERT_EQ(expected.size(), 641932u);
     ASSERT_EQ(actual.size(), expected.size());
@@ -383,7 +383,7 @@ TEST_F(LocalConfigTest, ReadBlocks) {
 
 TEST_F(LocalConfigTest, WriteBlocksChangesOnlyTheirData) {
     ASSERT_TRUE(file->Open(LocalDeviceRecord::Standard()));
-    const Bytes before = ReadFile(Path());
+    const Bytes before = ReadConfigBytes(Path());
     // The settings dialog's 460-byte set.
     Bytes set(460, 0);
     Put(set, 0, 12, 4);
@@ -396,7 +396,7 @@ TEST_F(LocalConfigTest, WriteBlocksChangesOnlyTheirData) {
     LogKeepingRecord keep{2, 0};
     keep.Encode(&set[36 + 412]);
     ASSERT_TRUE(file->WriteBlocks(set.data(), set.size()));
-    const Bytes after = ReadFile(Path());
+    const Bytes after = ReadConfigBytes(Path());
     ASSERT_EQ(after.size(), before.size());
     const size_t folderData = after.size() - 12 - 12 - 412; // 0x0F01 data, then 0x0F02
     for (size_t k = 0; k < after.size(); ++k) {
@@ -424,7 +424,7 @@ TEST_F(LocalConfigTest, WriteBlocksChangesOnlyTheirData) {
     keep.Encode(&bad[36 + 412]);
     EXPECT_FALSE(file->WriteBlocks(bad.data(), bad.size()));
     EXPECT_EQ(file->LastResult(), LocalConfigResult::BadValue);
-    EXPECT_EQ(ReadFile(Path()), after);
+    EXPECT_EQ(ReadConfigBytes(Path()), after);
     // The dialog's encoder refuses an over-long folder too.
     folders.backupFolder = std::string(132, 'b');
     EXPECT_FALSE(folders.Encode(&set[36]));
@@ -444,7 +444,7 @@ TEST_F(LocalConfigTest, FrameRatesAreScaled) {
     for (uint32_t k = 0; k < 32; ++k)
         Put(set, 24 + 16 * k + 6, k == 1 ? 0 : 25, 2);
     ASSERT_TRUE(file->WriteBlocks(set.data(), set.size()));
-    const Bytes image = ReadFile(Path());
+    const Bytes image = ReadConfigBytes(Path());
     // Find 0x0403 in the file and look at the stored fields.
     size_t pos = 520;
     while (U16(&image[pos]) != 0x0403)
@@ -484,7 +484,7 @@ TEST_F(LocalConfigTest, DamagedFilesAreRefusedAndKept) {
         SCOPED_TRACE(c.name);
         Bytes damaged = good;
         c.damage(damaged);
-        WriteFile(Path(), damaged);
+        WriteConfigBytes(Path(), damaged);
         EXPECT_FALSE(file->Open(LocalDeviceRecord::Standard()));
         EXPECT_EQ(file->LastResult(), c.result);
         EXPECT_FALSE(file->IsOpen());
@@ -494,8 +494,8 @@ TEST_F(LocalConfigTest, DamagedFilesAreRefusedAndKept) {
         EXPECT_FALSE(file->WriteBlocks(set.data(), set.size()));
         // A second open does not recreate it either.
         EXPECT_FALSE(file->Open(LocalDeviceRecord::Standard()));
-        EXPECT_EQ(ReadFile(Path()), damaged);
+        EXPECT_EQ(ReadConfigBytes(Path()), damaged);
     }
-    WriteFile(Path(), good);
+    WriteConfigBytes(Path(), good);
     EXPECT_TRUE(file->Open(LocalDeviceRecord::Standard()));
 }

@@ -25,7 +25,7 @@ std::string Printf(const std::string& a, const std::string& b, const std::string
     return buf;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadText(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(platform::os::ReadWholeFile(path, &bytes));
     return std::string(bytes.begin(), bytes.end());
@@ -70,7 +70,7 @@ TEST_F(LogExportTest, ThreeRowsGiveFourLines) {
     std::string expected = Printf("No.", "User", "Log Type", "Time", "Details");
     for (const LogListRow& r : m_rows)
         expected += Printf(r.number, r.user, r.type, r.time, r.details);
-    const std::string text = ReadFile(path);
+    const std::string text = ReadText(path);
     EXPECT_EQ(text, expected);
     size_t lines = 0;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
@@ -107,7 +107,7 @@ TEST_F(LogExportTest, FailedWriteKeepsTheOldFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail";
-    EXPECT_EQ(ReadFile(path), "the old export\r\n");
+    EXPECT_EQ(ReadText(path), "the old export\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               2); // log.txt and folder: no temporary file stays
