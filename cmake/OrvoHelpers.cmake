@@ -42,7 +42,6 @@ function(orvo_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  orvo_precompile_test(${T_NAME} ${T_LIBS})
   orvo_unity_batches(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
@@ -52,94 +51,5 @@ function(orvo_add_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVO_AUDIO=null;ORVO_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;ORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
-  endif()
-endfunction()
-
-# Precompiled headers, where targets compile many sources against heavy
-# headers (cmake -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off).
-# The standard library headers most sources include:
-set(ORVO_STD_PCH_HEADERS
-  <algorithm> <atomic> <chrono> <condition_variable> <cstdint> <cstdio> <cstring> <deque>
-  <functional> <map> <memory> <mutex> <span> <string> <thread> <vector>)
-# The Qt headers of the UI layer and the program's GUI libraries:
-set(ORVO_QT_PCH_HEADERS ${ORVO_STD_PCH_HEADERS}
-  <QApplication> <QEvent> <QImage> <QMouseEvent> <QPainter> <QTimer> <QWidget>)
-# The tests add GoogleTest and a few more:
-set(ORVO_TEST_PCH_HEADERS ${ORVO_STD_PCH_HEADERS} <filesystem> <fstream> <future> <gtest/gtest.h>)
-
-# orvo_precompile_std(target...): each target precompiles the standard headers.
-function(orvo_precompile_std)
-  foreach(t IN LISTS ARGN)
-    if(TARGET ${t})
-      target_precompile_headers(${t} PRIVATE ${ORVO_STD_PCH_HEADERS})
-    endif()
-  endforeach()
-endfunction()
-
-# orvo_precompile_qt(target...): each target (a library over Qt Widgets)
-# precompiles the standard and the Qt headers. Targets not (yet) defined are
-# skipped.
-function(orvo_precompile_qt)
-  foreach(t IN LISTS ARGN)
-    if(TARGET ${t})
-      target_precompile_headers(${t} PRIVATE ${ORVO_QT_PCH_HEADERS})
-    endif()
-  endforeach()
-endfunction()
-
-# Sets out to WIDGETS when any of the libraries, or what they pass on to
-# their users, is Qt Widgets, to QT for another Qt library, else to NONE.
-function(orvo_links_qt out)
-  set(queue ${ARGN})
-  set(seen)
-  set(found NONE)
-  while(queue)
-    list(POP_FRONT queue item)
-    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
-    if(item IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen "${item}")
-    if(item STREQUAL "Qt6::Widgets")
-      set(found WIDGETS)
-      break()
-    elseif(item MATCHES "^Qt6::")
-      set(found QT)
-    endif()
-    if(TARGET ${item})
-      get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
-      if(next)
-        list(APPEND queue ${next})
-      endif()
-    endif()
-  endwhile()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
-# The tests share precompiled headers: GoogleTest and the standard library
-# for all, with the Qt headers for those over Qt Widgets. The first test of
-# each kind builds them, the others reuse them. A test over another Qt
-# library only (compiled as position-independent code, as Qt wants) has none.
-function(orvo_precompile_test target)
-  orvo_links_qt(qt ${ARGN})
-  if(qt STREQUAL "WIDGETS")
-    # Qt Test, linked directly or through a test library, defines
-    # QT_TESTCASE_BUILDDIR as the test's build folder: a header precompiled in
-    # another folder would go unused, so the tests over Qt share one per folder.
-    string(MAKE_C_IDENTIFIER "${CMAKE_CURRENT_BINARY_DIR}" folder)
-    set(kind ORVO_QT_TEST_PCH_OWNER_${folder})
-    set(headers ${ORVO_TEST_PCH_HEADERS} ${ORVO_QT_PCH_HEADERS})
-  elseif(qt STREQUAL "NONE")
-    set(kind ORVO_TEST_PCH_OWNER)
-    set(headers ${ORVO_TEST_PCH_HEADERS})
-  else()
-    return()
-  endif()
-  get_property(owner GLOBAL PROPERTY ${kind})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${headers})
-    set_property(GLOBAL PROPERTY ${kind} ${target})
   endif()
 endfunction()
