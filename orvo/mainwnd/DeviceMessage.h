@@ -28,7 +28,8 @@ struct AlarmRecord {
     uint32_t spare = 0;
 };
 
-/** A record-state record: kind (1 manual, 2 schedule, 4 motion, 8 sensor), channel. */
+/** A record-state record: kind (1 motion, 2 sensor, 4 schedule, 8 manual
+ *  recording, as the DVR library reports them), channel. */
 struct RecordStateRecord {
     static constexpr size_t kSize = 8;
     uint32_t kind = 0;

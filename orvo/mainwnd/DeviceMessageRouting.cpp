@@ -41,17 +41,19 @@ RecordBitTexts RecordTexts(int bit) {
     }
 }
 
-/** The status bit of a record kind; 0 for a kind that means nothing. */
+/** The status bit of a record kind; 0 for a kind that means nothing. The kinds
+ *  are the DVR library's: 1 motion, 2 sensor, 4 schedule, 8 manual recording,
+ *  from the device's four record-state masks in that order. */
 uint32_t RecordKindBit(uint32_t kind) {
     switch (kind) {
     case 1:
-        return 0x80;
-    case 2:
-        return 0x40;
-    case 4:
         return 0x10;
-    case 8:
+    case 2:
         return 0x20;
+    case 4:
+        return 0x40;
+    case 8:
+        return 0x80;
     default:
         return 0;
     }
