@@ -1,13 +1,15 @@
 // The video area's context menu through the pop-up hook, with scripted live
 // and playback mailboxes: its greying and check marks (sound, stream, a
 // recording window, an NVR, the playback menu), no menu for an empty window,
-// the record command's right, low disk and refusal, and WM_SHOW_AUDIO_PANEL.
+// the record command's right, low disk and refusal, the stream switch of a
+// recording window, Close Preview and Close All, and WM_SHOW_AUDIO_PANEL.
 #include "MainWindowFixture.h"
 #include "orvo/controls/CAudioDlg.h"
 #include "orvo/controls/CWarringDlg.h"
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CBusWorker.h"
 #include "orvo/engine/CDeviceTreeManager.h"
+#include "orvo/engine/CLangTable.h"
 #include "orvo/engine/CMessageBus.h"
 #include "orvo/engine/OperationLog.h"
 #include "orvo/engine/UserRight.h"
@@ -19,6 +21,7 @@
 
 #include <fennick/Fennick.h>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace mainwnd_tests;
@@ -245,6 +248,111 @@ TEST_F(VideoMenuTest, RecordNeedsTheRightDiskSpaceAndTheDevicesYes) {
         EXPECT_TRUE(main.SidePanel->IsWindowRecording(0));
         EXPECT_EQ(LogRows(), std::vector<std::string>{
                                  "admin|9|Device[dvr] Channel[channel 02]: Start Record"});
+    });
+}
+
+/** The requests that open, close or record a live channel, in order. */
+std::vector<uint32_t> Opening(const std::vector<uint32_t>& ids) {
+    std::vector<uint32_t> out;
+    for (uint32_t id : ids)
+        if (id == BUS_MSG_LIVE_CLOSE || id == BUS_MSG_LIVE_OPEN || id == BUS_MSG_START_RECORD ||
+            id == BUS_MSG_STOP_RECORD || id == BUS_MSG_LIVE_AUDIO)
+            out.push_back(id);
+    return out;
+}
+
+// Closing the stream ends its local recording: a recording window is recorded
+// again on the new stream, or loses its mark when the reopen fails; the sound
+// follows the window either way.
+TEST_F(VideoMenuTest, StreamSwitchReopensTheWindowAndRecordsItAgain) {
+    const struct {
+        const char* name;
+        uint32_t openStatus, recordStatus;
+        std::vector<uint32_t> requests;
+        bool recording;
+        int boxText; ///< the message box's text id, 0 for none
+    } cases[] = {
+        {"reopened",
+         LIVE_OPEN_OK,
+         0,
+         {BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_START_RECORD, BUS_MSG_LIVE_AUDIO},
+         true,
+         0},
+        {"recording refused",
+         LIVE_OPEN_OK,
+         1,
+         {BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_START_RECORD, BUS_MSG_LIVE_AUDIO},
+         false,
+         0},
+        {"device failed",
+         LIVE_OPEN_DEVICE_FAILED,
+         0,
+         {BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_LIVE_AUDIO},
+         false,
+         759},
+    };
+    RunMain([&](CKelmUIDlg& main) {
+        Command(main, IDC_TOP_LIVE);
+        Show(main, 0, dvr);
+        pick = ID_MASTER_STREAM;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            live.Set(BUS_MSG_LIVE_OPEN, {c.openStatus});
+            live.Set(BUS_MSG_START_RECORD, {0, c.recordStatus});
+            main.SidePanel->SetWindowRecording(0, true);
+            main.LiveAudioWindow = 0;
+            boxes.clear();
+            live.Clear();
+            RightClick(main, 0); // the sub stream is open
+            EXPECT_TRUE(Eventually([&] { return Opening(live.Ids()) == c.requests; }))
+                << ::testing::PrintToString(Opening(live.Ids()));
+            Settle();
+            EXPECT_EQ(main.SidePanel->IsWindowRecording(0), c.recording);
+            EXPECT_EQ(boxes.empty() ? std::string() : boxes.back().text,
+                      c.boxText ? std::string(CLangTable::Instance()->GetText(c.boxText)) : "");
+            EXPECT_EQ(main.MenuStreamKind, c.openStatus == LIVE_OPEN_OK ? 3 : 4);
+        }
+    });
+}
+
+TEST_F(VideoMenuTest, ClosePreviewAndCloseAll) {
+    RunMain([&](CKelmUIDlg& main) {
+        Command(main, IDC_TOP_LIVE);
+        Show(main, 0, dvr);
+        Show(main, 1, nvr);
+        main.LiveAudioWindow = 1;
+        main.WindowStatusWord[1] = 0x09u;
+        pick = ID_CLOSE_PREVIEW;
+        live.Clear();
+        RightClick(main, 1);
+        EXPECT_EQ(Opening(live.Ids()), std::vector<uint32_t>{BUS_MSG_LIVE_CLOSE});
+        EXPECT_FALSE(main.SidePanel->IsWindowOpen(1));
+        EXPECT_TRUE(main.SidePanel->IsWindowOpen(0));
+        EXPECT_EQ(main.WindowStatusWord[1], 0u);
+        EXPECT_EQ(main.LiveAudioWindow, -1);
+
+        // Another window records: Close All asks first, and Cancel keeps everything.
+        LAYOUT_UnbindPort(1);
+        Show(main, 1, nvr);
+        CMysheet::SetRecordingCount(1);
+        pick = ID_CLOSE_ALL_PREVIEW;
+        answers = {IDCANCEL};
+        live.Clear();
+        RightClick(main, 0);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions.back(), CLangTable::Instance()->GetText(940));
+        EXPECT_EQ(Opening(live.Ids()), std::vector<uint32_t>{});
+        EXPECT_EQ(main.LivePanel.RecordAllCount(), 0);
+        EXPECT_TRUE(main.SidePanel->IsWindowOpen(1));
+
+        // OK stops the recordings and closes both windows.
+        answers = {IDOK};
+        RightClick(main, 0);
+        EXPECT_EQ(main.LivePanel.RecordAllCount(), 1);
+        const std::vector<uint32_t> ids = Opening(live.Ids());
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), BUS_MSG_LIVE_CLOSE), 2);
+        EXPECT_FALSE(main.SidePanel->IsWindowOpen(0));
+        EXPECT_FALSE(main.SidePanel->IsWindowOpen(1));
     });
 }
 
