@@ -2,17 +2,10 @@
 
 #include "platform/ui/DialogBuilders.h"
 
-namespace {
-using namespace platform::ui::templates;
-// The same place and size as the log pane's template.
-const DialogTemplate kDlg = Dialog(
-    CSystemEventDlg::IDD, 682, 88, WS_POPUP,
-    {Check(IDC_SYSEVENT_MOTION, 6, 3, 70, 10), Check(IDC_SYSEVENT_SENSOR, 80, 3, 70, 10),
-     Check(IDC_SYSEVENT_SCHEDULE, 154, 3, 90, 10), Check(IDC_SYSEVENT_MANUAL, 248, 3, 80, 10),
-     Button(IDC_SYSEVENT_CLEAR, 633, 1, 40, 13, BS_OWNERDRAW),
-     List(IDC_SYSEVENT_LIST, 0, 15, 682, 73, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER)});
-const DialogRegistrar kReg(kDlg);
+using platform::ui::DialogRegistrar;
+using platform::ui::DialogTemplate;
 
+namespace {
 const SystemPaneLayout kLayout{
     IDC_SYSEVENT_LIST,
     {IDC_SYSEVENT_MOTION, IDC_SYSEVENT_SENSOR, IDC_SYSEVENT_SCHEDULE, IDC_SYSEVENT_MANUAL},
@@ -20,6 +13,8 @@ const SystemPaneLayout kLayout{
     IDC_SYSEVENT_CLEAR,
     378,
     400};
+const DialogTemplate kDlg = SystemPaneTemplate(CSystemEventDlg::IDD, kLayout);
+const DialogRegistrar kReg(kDlg);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSystemEventDlg, CSystemPaneDlg)

@@ -5,6 +5,7 @@
 #include "orvo/resources/OrvoResources.h"
 #include "os/Clock.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/DialogBuilders.h"
 
 namespace {
 CString Text(int id) {
@@ -13,6 +14,19 @@ CString Text(int id) {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kNoKey = RGB(255, 0, 255);
 } // namespace
+
+platform::ui::DialogTemplate SystemPaneTemplate(UINT templateId, const SystemPaneLayout& layout) {
+    using namespace platform::ui::templates;
+    // The list's place below the boxes stays; its size follows the pane (Relayout).
+    DialogTemplate t =
+        Dialog(templateId, 682, 88, WS_POPUP,
+               {Button(layout.clearId, 633, 1, 40, 13, BS_OWNERDRAW),
+                List(layout.listId, 0, 15, 682, 73, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER)});
+    constexpr int kBoxX[] = {6, 80, 154, 248}, kBoxWidth[] = {70, 70, 90, 80};
+    for (int i = 0; i < 4; ++i)
+        t.items.insert(t.items.begin() + i, Check(layout.boxIds[i], kBoxX[i], 3, kBoxWidth[i], 10));
+    return t;
+}
 
 BEGIN_MESSAGE_MAP(CSystemPaneDlg, CDialog)
 ON_WM_CTLCOLOR()

@@ -18,6 +18,7 @@
 #include "platform/ui/CButtonST.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CFont.h"
+#include "platform/ui/DialogTemplate.h"
 
 /** The control ids and texts of one pane. */
 struct SystemPaneLayout {
@@ -28,6 +29,10 @@ struct SystemPaneLayout {
     int typeHeaderText; ///< column 1's header
     int fontWeight;     ///< of the Clear button's font
 };
+
+/** A pane's template, 682 x 88 units (1023 x 143 pixels, the docked pane): the
+ *  boxes in a row at the top, Clear at the top right, the list below them. */
+platform::ui::DialogTemplate SystemPaneTemplate(UINT templateId, const SystemPaneLayout& layout);
 
 class CSystemPaneDlg : public CDialog {
 public:
