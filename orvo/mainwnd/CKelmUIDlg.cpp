@@ -128,6 +128,10 @@ ON_BN_CLICKED(IDC_TOP_HELP, &CKelmUIDlg::OnHelpMenu)
 ON_COMMAND(ID_HELP_USER_MANUAL, &CKelmUIDlg::OnUserManual)
 ON_COMMAND(ID_HELP_ABOUT, &CKelmUIDlg::OnAbout)
 ON_BN_CLICKED(IDC_AUDIO, &CKelmUIDlg::OnAudioButton)
+ON_BN_CLICKED(IDC_LOG_PANE, &CKelmUIDlg::OnLogPaneButton)
+ON_BN_CLICKED(IDC_EVENT_PANE, &CKelmUIDlg::OnEventPaneButton)
+ON_BN_CLICKED(IDC_PANE_NORMAL, &CKelmUIDlg::OnPaneNormalButton)
+ON_BN_CLICKED(IDC_PANE_TALL, &CKelmUIDlg::OnPaneTallButton)
 // The video area and its status strips.
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
@@ -149,6 +153,15 @@ ON_MESSAGE(WM_REDRAW_WINDOW_STATUS, &CKelmUIDlg::OnRedrawWindowStatus)
 ON_MESSAGE(WM_SHOW_NETWORK_BREAK, &CKelmUIDlg::OnShowNetworkBreak)
 ON_MESSAGE(WM_DEVICE_REMOVED, &CKelmUIDlg::OnDeviceRemoved)
 ON_MESSAGE(WM_VIDEO_WINDOW_CLOSED, &CKelmUIDlg::OnVideoWindowClosed)
+ON_COMMAND(ID_CLOSE_PREVIEW, &CKelmUIDlg::OnClosePreview)
+ON_COMMAND(ID_CLOSE_ALL_PREVIEW, &CKelmUIDlg::OnCloseAllPreview)
+ON_COMMAND(ID_MASTER_STREAM, &CKelmUIDlg::OnMasterStream)
+ON_COMMAND(ID_SUB_STREAM, &CKelmUIDlg::OnSubStream)
+ON_COMMAND(ID_LIVE_AUDIO, &CKelmUIDlg::OnLiveAudio)
+ON_COMMAND(ID_PLAYBACK_AUDIO, &CKelmUIDlg::OnPlaybackAudio)
+ON_COMMAND(ID_LIVE_RECORD, &CKelmUIDlg::OnRecord)
+ON_MESSAGE(WM_ARM_DEVICE_ALARM, &CKelmUIDlg::OnArmDeviceAlarm)
+ON_MESSAGE(WM_DEVICE_MESSAGE, &CKelmUIDlg::OnDeviceMessage)
 END_MESSAGE_MAP()
 
 CKelmUIDlg::CKelmUIDlg(AppSettings& app, CWnd* parent)
@@ -406,11 +419,15 @@ void CKelmUIDlg::CreateMemberPanels() {
     CRect video;
     VideoArea.GetWindowRect(&video);
     SidePanel->SetVideoAreaRect(video);
-    const std::pair<CDialog*, UINT> panes[] = {{&SystemLogPane, CSystemLogDlg::IDD},
-                                               {&SystemEventPane, CSystemEventDlg::IDD}};
+    // The panes are pop-ups owned by the window: placed in screen coordinates.
+    CRect window;
+    GetWindowRect(&window);
+    const std::pair<CSystemPaneDlg*, UINT> panes[] = {{&SystemLogPane, CSystemLogDlg::IDD},
+                                                      {&SystemEventPane, CSystemEventDlg::IDD}};
     for (const auto& [pane, templateId] : panes) {
         pane->Create(templateId, this);
-        pane->SetWindowPos(&CWnd::wndTop, c.left, c.bottom - 167, c.Width(), 143, 0);
+        pane->SetWindowPos(&CWnd::wndTop, window.left, window.bottom - 167, window.Width(), 143, 0);
+        pane->InitList();
         pane->ShowWindow(SW_HIDE);
     }
     CurrentPane = &SystemLogPane;
@@ -560,6 +577,7 @@ CBrush* CKelmUIDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT kind) {
 
 void CKelmUIDlg::OnDestroy() {
     CMessageBus::Instance().SetWaitHook(nullptr, nullptr);
+    CloseAlarmChannels();
     StopDiskWatch();
     KillTimer(kPurgeTimer);
     orvo::engine::SetMainWindowPoster({});

@@ -26,6 +26,8 @@
 #include "CDiskWatch.h"
 #include "CLiveDlg.h"
 #include "CPanelDlg.h"
+#include "CSystemEventDlg.h"
+#include "CSystemLogDlg.h"
 #include "CVideoAreaCtrl.h"
 #include "MainLocalConfigHost.h"
 #include "MainViews.h"
@@ -52,8 +54,6 @@
 #include "standins/CSearchSelChannel.h"
 #include "standins/CSearchTimeDlg.h"
 #include "standins/CSettingSheet.h"
-#include "standins/CSystemEventDlg.h"
-#include "standins/CSystemLogDlg.h"
 #include "standins/CTvWallConfig.h"
 
 #include <brenlow/Brenlow.h>
@@ -68,6 +68,10 @@ constexpr int IDC_MORE_VIEWS = 1015, IDC_TOP_CONTROL_PANEL = 1629, IDC_TOP_LIVE 
 
 class MainPopups;
 class CAlarmTipDlg;
+struct DeviceMessage;
+struct DeviceMessageRoute;
+struct LiveRecordRequest;
+struct ChannelRecord;
 
 class CKelmUIDlg : public CDialog, public MainWindowData {
 public:
@@ -100,6 +104,21 @@ public:
     /** Stops every local recording (the live bar's record all). */
     void ToggleRecordAll();
 
+    // The video area's context menu (CKelmUIDlg_Menu.cpp) and its commands
+    // (CKelmUIDlg_LiveCommands.cpp).
+    /** Right button-down outside full screen: menu 437's live or playback submenu. */
+    void OnVideoContextMenu(UINT flags, CPoint point);
+    void OnClosePreview();
+    void OnCloseAllPreview();
+    /** Closes every window's live stream, keeping the ports and stream kinds in
+     *  PortRecords and ClosedStreamKinds for a later reopening; flag is not read. */
+    void CloseAllPreviews(int flag);
+    void OnMasterStream() { SwitchStream(0); }
+    void OnSubStream() { SwitchStream(1); }
+    void OnLiveAudio();
+    void OnPlaybackAudio();
+    void OnRecord();
+
     // Views (CKelmUIDlg_Views.cpp).
     void ShowView(uint32_t mainView, UINT command);
     void LayoutViewTabs();
@@ -131,6 +150,23 @@ public:
     LRESULT OnShowAudioPanel(WPARAM which, LPARAM);
     /** The alarm tip of a device: its own, else the first free one, else null. */
     CAlarmTipDlg* FindAlarmTip(int deviceNodeId) const;
+
+    // The log and event panes (CKelmUIDlg_Panes.cpp): 1007, 1013, 1010, 1012.
+    void OnLogPaneButton() { ShowPane(SystemLogPane); }
+    void OnEventPaneButton() { ShowPane(SystemEventPane); }
+    void OnPaneNormalButton() { OnPaneLayoutButton(1); }
+    void OnPaneTallButton() { OnPaneLayoutButton(2); }
+    bool IsPaneVisible() const;
+
+    // Alarm arming and device messages (CKelmUIDlg_Alarms.cpp).
+    /** WM_ARM_DEVICE_ALARM (device node id, 0 arm / 1 disarm). */
+    LRESULT OnArmDeviceAlarm(WPARAM deviceNodeId, LPARAM disarm);
+    /** The device message callback (library threads): copies the message and
+     *  posts it as WM_DEVICE_MESSAGE to the window whose handle is user. */
+    static int32_t OnDvrMessage(int32_t command, int32_t loginId, char* buffer, uint32_t length,
+                                void* user);
+    /** WM_DEVICE_MESSAGE: routes the owned copy in lParam and frees it. */
+    LRESULT OnDeviceMessage(WPARAM, LPARAM block);
 
     // Operation log, purge and disk watch (CKelmUIDlg_Log.cpp).
     static void WriteOperationLog(int majorType, int minorType, const CString& content);
@@ -250,6 +286,26 @@ protected:
     void CreateAlarmTips(int count);
     /** The close path's questions; true when the program is to end. */
     bool ConfirmExit();
+
+    // The live commands (CKelmUIDlg_LiveCommands.cpp).
+    /** The stream switch of the menu window: 0 main, 1 sub. */
+    void SwitchStream(uint32_t streamType);
+    /** The record request of a channel from the local settings and its device. */
+    LiveRecordRequest RecordRequest(const ChannelRecord& channel) const;
+    /** Starts or stops one recording; true when the device did it. */
+    bool SendRecordRequest(bool start, const LiveRecordRequest& request);
+
+    // Device messages (CKelmUIDlg_Alarms.cpp).
+    void ApplyDeviceMessage(const DeviceMessage& message);
+    void WriteRoutedLines(const DeviceMessageRoute& route, uint32_t device);
+    /** Closes every armed channel and frees the device messages still queued. */
+    void CloseAlarmChannels();
+
+    // The panes (CKelmUIDlg_Panes.cpp).
+    void ShowPane(CSystemPaneDlg& pane);
+    void OnPaneLayoutButton(int layout);
+    /** Both panes placed for a layout (1 docked, 2 tall) and laid out; CurrentPane shown. */
+    void PlacePanes(int layout);
 
     // Views (CKelmUIDlg_Views.cpp).
     bool InCloseCorner(const _STRUCT_TOOL_MENU& entry) const;

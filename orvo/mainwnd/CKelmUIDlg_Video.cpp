@@ -256,8 +256,12 @@ void CKelmUIDlg::MoveOrSwapStream(int s, int t, const _display_port& target) {
             audio = s;
     };
     if (LivePanel.GetSafeHwnd() && LivePanel.IsWindowVisible()) {
-        if (s >= 0 && s < kVideoWindowCount && t < kVideoWindowCount)
+        // The previous words follow their streams too, so that the next alarm
+        // report finds no change where only the window changed.
+        if (s >= 0 && s < kVideoWindowCount && t < kVideoWindowCount) {
             std::swap(WindowStatusWord[s], WindowStatusWord[t]);
+            std::swap(WindowStatusWordPrevious[s], WindowStatusWordPrevious[t]);
+        }
         follow(LiveAudioWindow);
         if (SidePanel)
             SidePanel->SwapWindows(t, s);
@@ -324,7 +328,7 @@ void CKelmUIDlg::OnVideoRButtonDown(UINT flags, CPoint point) {
         RubberBandArmed = TRUE;
         return;
     }
-    CDialog::OnRButtonDown(flags, point);
+    OnVideoContextMenu(flags, point);
 }
 
 // ---- full screen ------------------------------------------------------------------
@@ -430,10 +434,12 @@ void CKelmUIDlg::OnMaximizeRestore() {
         PlaybackBar.MoveWindow(p.playbackBar);
         PlaybackBar.Relayout(WindowGrowth);
     }
-    for (CDialog* pane :
-         {static_cast<CDialog*>(&SystemLogPane), static_cast<CDialog*>(&SystemEventPane)})
-        if (visible(pane))
+    for (CSystemPaneDlg* pane : {static_cast<CSystemPaneDlg*>(&SystemLogPane),
+                                 static_cast<CSystemPaneDlg*>(&SystemEventPane)})
+        if (visible(pane)) {
             pane->MoveWindow(p.panes);
+            pane->Relayout(WindowGrowth);
+        }
     VideoArea.SetWindowPos(nullptr, 0, 0, p.videoArea.cx, p.videoArea.cy,
                            SWP_NOMOVE | SWP_NOZORDER);
     if (visible(SettingSheet)) {

@@ -358,8 +358,6 @@ void CKelmUIDlg::TakeDeviceTreeChanges(uint32_t mainView) {
 void CKelmUIDlg::ReopenLiveWindows() {
     RedrawWindow();
     CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
-    const std::string folder = m_app.RecordFolder;
-    const uint32_t seconds = m_app.RecordFileMinutes * 60;
     std::vector<ChannelRecord> channels(256);
     for (int i = 0; i < kVideoWindowCount; ++i) {
         _display_port& port = PortRecords[i];
@@ -392,21 +390,9 @@ void CKelmUIDlg::ReopenLiveWindows() {
         } else {
             if (SidePanel)
                 SidePanel->BindWindow(window, channel.channelId);
-            if (SidePanel && SidePanel->IsWindowRecording(i)) {
-                LiveRecordRequest record;
-                record.folder = folder;
-                record.packingTime = seconds;
-                record.deviceNodeId = port.deviceId;
-                record.channelNumber = channel.channelNumber;
-                record.channelId = channel.channelId;
-                record.name = device.name;
-                std::vector<uint8_t> bytes;
-                uint32_t started = 1;
-                if (record.Encode(&bytes) &&
-                    SendBusRequestStatus(BUS_BOX_LIVE, BUS_MSG_START_RECORD, bytes, &started) &&
-                    started == 0)
-                    PostMessage(WM_SET_CHANNEL_TREE_STATE, channel.channelId, 1);
-            }
+            if (SidePanel && SidePanel->IsWindowRecording(i) &&
+                SendRecordRequest(true, RecordRequest(channel)))
+                PostMessage(WM_SET_CHANNEL_TREE_STATE, channel.channelId, 1);
         }
         PostMessage(WM_VIEW_LAYOUT_CHANGED, 0, 0);
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "LivePanelRules.h"
+#include "MainMessages.h"
 #include "platform/ui/CBrush.h"
 #include "platform/ui/CButtonST.h"
 #include "platform/ui/CDialog.h"
@@ -23,8 +24,6 @@
 constexpr int IDC_LIVE_CLOSE_ALL = 1052, IDC_LIVE_RECORD_ALL = 1053, IDC_LIVE_SNAPSHOT = 1059,
               IDC_LIVE_HIDDEN1 = 1060, IDC_LIVE_HIDDEN2 = 1061, IDC_LIVE_PAGE_LABEL = 1642,
               IDC_LIVE_PAGE_PREV = 2192, IDC_LIVE_PAGE_NEXT = 1653;
-/** The main window's "Close All Preview" command. */
-constexpr UINT ID_CLOSE_ALL_PREVIEW = 32893;
 
 class CKelmUIDlg;
 

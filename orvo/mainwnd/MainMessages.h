@@ -53,3 +53,7 @@ constexpr UINT ID_SEARCH_EVENT = 32789;
 constexpr UINT ID_SEARCH_BACKUP = 32791;
 constexpr UINT IDM_ABOUTBOX = 0x0010;
 constexpr UINT ID_FULL_SCREEN = 32892; ///< the video area menu's "Full Screen"
+// The other commands of the video area's menu (menu 437).
+constexpr UINT ID_CLOSE_PREVIEW = 32891, ID_CLOSE_ALL_PREVIEW = 32893, ID_MASTER_STREAM = 32890,
+               ID_SUB_STREAM = 32888, ID_LIVE_AUDIO = 32915, ID_LIVE_RECORD = 32944,
+               ID_PLAYBACK_AUDIO = 32927;

@@ -18,6 +18,28 @@ void CMysheet::SetChannelState(uint32_t channelId, int state) {
         ++g_recording;
     else if (g_recording > 0)
         --g_recording;
+    for (const auto& [window, channel] : m_open)
+        if (channel == channelId)
+            SetWindowRecording(window, state == 1);
+}
+
+void CMysheet::SwapWindows(int a, int b) {
+    m_swaps.push_back({a, b});
+    const auto swap = [](auto& map, int x, int y) {
+        auto nx = map.extract(x), ny = map.extract(y);
+        if (nx) {
+            nx.key() = y;
+            map.insert(std::move(nx));
+        }
+        if (ny) {
+            ny.key() = x;
+            map.insert(std::move(ny));
+        }
+    };
+    swap(m_open, a, b);
+    const bool ra = m_recordingWindows.count(a) != 0, rb = m_recordingWindows.count(b) != 0;
+    SetWindowRecording(a, rb);
+    SetWindowRecording(b, ra);
 }
 
 int CMysheet::RecordingCount() {

@@ -7,6 +7,7 @@
  * record-all stand-in clears, as the real record-all stops every recording.
  */
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -34,18 +35,28 @@ public:
         else
             m_recordingWindows.erase(window);
     }
-    void ClearWindow(int window) { m_cleared.push_back(window); }
-    void BindWindow(int window, uint32_t channelId) { m_bound.push_back({window, channelId}); }
+    /** Whether the page shows an item in that window (bound and not cleared since). */
+    BOOL IsWindowOpen(int window) const { return m_open.count(window) != 0; }
+    void ClearWindow(int window) {
+        m_cleared.push_back(window);
+        m_open.erase(window);
+        m_recordingWindows.erase(window);
+    }
+    void BindWindow(int window, uint32_t channelId) {
+        m_bound.push_back({window, channelId});
+        m_open[window] = channelId;
+    }
     /** The windows cleared and bound so far, in order. */
     const std::vector<int>& ClearedWindows() const { return m_cleared; }
     const std::vector<std::pair<int, uint32_t>>& BoundWindows() const { return m_bound; }
 
-    /** A channel's tree state (0 to 3; 1 recording): the recording count follows
-     *  the marks set and cleared. */
+    /** A channel's tree state (0 to 3; 1 recording): the recording count and the
+     *  recording mark of the windows bound to the channel follow the marks set and
+     *  cleared. */
     void SetChannelState(uint32_t channelId, int state);
     const std::vector<std::pair<uint32_t, int>>& ChannelStates() const { return m_states; }
     /** The side panel's entries of two windows change places (a window drag). */
-    void SwapWindows(int a, int b) { m_swaps.push_back({a, b}); }
+    void SwapWindows(int a, int b);
     const std::vector<std::pair<int, int>>& Swaps() const { return m_swaps; }
     void SetAudioWindow(int window) { m_audioWindow = window; }
     int AudioWindow() const { return m_audioWindow; }
@@ -60,6 +71,7 @@ public:
 
 private:
     std::set<int> m_recordingWindows;
+    std::map<int, uint32_t> m_open; ///< window -> channel id
     std::vector<int> m_cleared;
     std::vector<std::pair<int, uint32_t>> m_bound;
     std::vector<std::pair<uint32_t, int>> m_states;

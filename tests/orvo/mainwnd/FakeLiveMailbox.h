@@ -2,7 +2,8 @@
 // The live mailbox for main-window tests: keeps every request, applies split
 // modes to the layout and the display as the live worker does, answers
 // record-all with the answer word 0 and one status per request (refused for
-// the channel numbers the test names), and closes nothing.
+// the channel numbers the test names), closes nothing and, when asked to,
+// answers the stream and sound queries of the video area's menu.
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CBusWorker.h"
 #include "orvo/engine/CMessageBus.h"
@@ -18,10 +19,15 @@ namespace mainwnd_tests {
 
 class FakeLiveMailbox : public CBusWorker {
 public:
-    FakeLiveMailbox() : CBusWorker(CMessageBus::Instance(), BUS_BOX_LIVE) {
+    /** With answersQueries, every channel is open on its main stream and has sound. */
+    explicit FakeLiveMailbox(bool answersQueries = false)
+        : CBusWorker(CMessageBus::Instance(), BUS_BOX_LIVE) {
         for (uint32_t id : {BUS_MSG_LIVE_OPEN, BUS_MSG_LIVE_CLOSE, BUS_MSG_SPLIT_MODE,
                             BUS_MSG_START_RECORD, BUS_MSG_STOP_RECORD, BUS_MSG_LIVE_AUDIO})
             On(id, [this, id](const BusEnvelope& request) { Serve(id, request); });
+        if (answersQueries)
+            for (uint32_t id : {BUS_MSG_LIVE_QUERY, BUS_MSG_QUERY_AUDIO})
+                On(id, [this, id](const BusEnvelope& request) { Serve(id, request); });
     }
     ~FakeLiveMailbox() override { Stop(); }
 
@@ -59,6 +65,15 @@ private:
         switch (id) {
         case BUS_MSG_LIVE_AUDIO:
             return; // posted
+        case BUS_MSG_LIVE_QUERY:
+            BusWord{0}.Encode(&answer); // open, main stream
+            Answer(request, answer);
+            return;
+        case BUS_MSG_QUERY_AUDIO:
+            answer.clear();
+            BusWord{0xFFFFFFFFu}.Encode(&answer);
+            Answer(request, answer);
+            return;
         case BUS_MSG_SPLIT_MODE: {
             SplitModeRequest r;
             if (SplitModeRequest::Decode(p, &r)) {

@@ -1,11 +1,14 @@
 // Saves pictures of the live view into the folder given as the first argument:
 // 4, 16 and 64 windows showing decoded test patterns with status icons and a
 // network break, one 1080p window (a 1080-row stream under a 1088-row
-// format), full screen with the rubber band, and the maximized window. The
-// pictures come from libx264 clips decoded by Brenlow and drawn by the main
-// window's decoded-frame callback; the live mailbox only applies layouts.
+// format), full screen with the rubber band, the maximized window, the video
+// area's live and playback menus, the log pane docked, the event pane tall
+// and a disk-error tip. The pictures come from libx264 clips decoded by
+// Brenlow and drawn by the main window's decoded-frame callback; the live
+// mailbox applies layouts and answers the menu's queries.
 // tests/ui/screens.sh runs it under Xvfb; CTest runs it offscreen.
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +17,9 @@
 #include "FakeLiveMailbox.h"
 #include "LiveFeed.h"
 #include "db/SqliteDatabase.h"
+#include "orvo/controls/CAlarmTipDlg.h"
 #include "orvo/controls/OrvoUi.h"
+#include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLangTable.h"
 #include "orvo/engine/CLocalConfigFile.h"
 #include "orvo/engine/CMessageBus.h"
@@ -24,7 +29,9 @@
 #include "orvo/engine/UserAccounts.h"
 #include "orvo/engine/UserRight.h"
 #include "orvo/mainwnd/CKelmUIDlg.h"
+#include "orvo/mainwnd/DeviceMessageRouting.h"
 #include "orvo/mainwnd/MainMessages.h"
+#include "orvo/mainwnd/MainPopups.h"
 #include "orvo/mainwnd/VideoWidget.h"
 #include "platform/ui/ModalHook.h"
 
@@ -94,6 +101,47 @@ void BreakWindow(CKelmUIDlg& main, uint16_t port) {
     main.SendMessage(WM_SHOW_NETWORK_BREAK, 0, 2);
 }
 
+/** Grabs the context menu the next right click opens, then closes it unpicked. */
+void ShootNextMenu(const std::string& name) {
+    QTimer::singleShot(300, [name] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            g_screens.Save(menu->grab().toImage(), name);
+            g_screens.SaveScreen(name + "-screen");
+            menu->close();
+        }
+    });
+}
+
+void RightClick(CKelmUIDlg& main, uint16_t window) {
+    _display_port ports[kPortRecordCount] = {};
+    LAYOUT_GetLayoutInfo(ports, kPortRecordCount);
+    const CPoint p = main.PortClientRect(ports[window]).CenterPoint();
+    main.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
+    Settle();
+}
+
+/** Lines as the device message routing writes them for device "dvr". */
+void FillPanes(CKelmUIDlg& main) {
+    const DeviceNames names{"dvr", {"channel 01", "channel 02", "channel 03", "channel 04"}};
+    const auto text = [](int id) { return std::string(CLangTable::Instance()->GetText(id)); };
+    const RoutedLine lines[] = {
+        {PaneId::Log, 1, 379, 427, 0, 0},    {PaneId::Log, 2, 380, 429, 1, 0},
+        {PaneId::Log, 3, 331, 433, 2, 0},    {PaneId::Log, 1, 379, 918, 0, 0},
+        {PaneId::Log, 4, 1126, 1120, -1, 0}, {PaneId::Event, 1, 424, 864, 0, 0},
+        {PaneId::Event, 4, 938, 864, 1, 0},  {PaneId::Event, 3, 423, 864, 2, 0},
+        {PaneId::Event, 1, 424, 865, 0, 0},
+    };
+    for (const RoutedLine& routed : lines) {
+        const PaneLine l = FormatRoutedLine(routed, names, text);
+        if (l.pane == PaneId::Log)
+            main.SystemLogPane.AddLog(CSystemLogDlg::kAlarmKind, l.category, l.type, l.device,
+                                      l.channel, l.text);
+        else
+            main.SystemEventPane.AddEvent(CSystemEventDlg::kRecordKind, l.category, l.type,
+                                          l.device, l.channel, l.text);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +164,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CMessageBus::Instance().Init();
-    FakeLiveMailbox mailbox;
+    FakeLiveMailbox mailbox(true);
     mailbox.Start();
     DECODE_Initial();
     DECODE_Start();
@@ -175,6 +223,41 @@ int main(int argc, char** argv) {
         SetIcons(main);
         g_screens.Shoot(&main, "live-maximized");
         Command(main, IDC_RESTORE);
+        // The video area's menu, the log and event panes and the disk tip, over four
+        // windows of a device of the tree.
+        Unbind();
+        Command(main.LivePanel, 1055);
+        CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
+        const uint32_t dvr =
+            tree->AddDevice(tree->AddRegion(0, "site"), "dvr", "127.0.0.1", 9, "admin", "x", 4, 0);
+        ChannelRecord channels[256] = {};
+        tree->GetDeviceChannels(dvr, channels);
+        for (uint16_t w = 0; w < 4; ++w) {
+            StartFeed(w, dvr, w, 352, 288);
+            main.SidePanel->BindWindow(w, channels[w].channelId);
+        }
+        Play(main, cif, 4, 352, 288);
+        main.LiveAudioWindow = 0;
+        SetIcons(main);
+        ShootNextMenu("live-menu");
+        RightClick(main, 0);
+        main.PlaybackActive = 1;
+        ShootNextMenu("playback-menu");
+        RightClick(main, 1);
+        main.PlaybackActive = 0;
+        FillPanes(main);
+        Command(main, IDC_LOG_PANE);
+        g_screens.Shoot(&main.SystemLogPane, "log-pane-docked");
+        Command(main, IDC_EVENT_PANE);
+        Command(main, IDC_PANE_TALL);
+        g_screens.Shoot(&main.SystemEventPane, "event-pane-tall");
+        Command(main, IDC_PANE_TALL);
+        if (CAlarmTipDlg* tip = main.Popups().FindAlarmTip(static_cast<int>(dvr))) {
+            tip->ShowTip(static_cast<int>(dvr), 1);
+            tip->AddMessage(FillFirst(CLangTable::Instance()->GetText(1120), "dvr"));
+            g_screens.Shoot(tip, "disk-error-tip");
+            tip->ShowWindow(SW_HIDE);
+        }
         Unbind();
         return IDCANCEL;
     });

@@ -237,6 +237,10 @@ TEST_F(DvrPlaybackTest, AudioIsAnnouncedAndPlaysOnlyForTheSelectedChannelOfThePl
     // Muted, nothing more is played.
     Audio(AudioControl::kMute, 0, 0, 0, 1);
     Request(BUS_MSG_QUERY_AUDIO, {}); // the posted mute has been handled after this
+    // A block of frames the data thread had begun before the mute may still play
+    // its audio: count from the end of the next block on.
+    const uint64_t muted = worker->FramesDecoded();
+    EXPECT_TRUE(AdvanceUntil([&] { return worker->FramesDecoded() >= muted + 2; }));
     const size_t played = audio.PlayedCount();
     const uint64_t later = worker->FramesDecoded();
     EXPECT_TRUE(AdvanceUntil([&] { return worker->FramesDecoded() >= later + 30; }));
