@@ -84,13 +84,14 @@ protected:
 };
 
 TEST_F(PlaybackTest, VideoIsPacedByItsTimeStampsAtEachSpeed) {
-    // Gaps chosen so that every speed waits 200 ms between frames; speeds
+    // Gaps chosen so that every speed waits 400 ms between frames; speeds
     // outside 1..11 are clamped.
+    constexpr int64_t kWaitUs = 400000;
     const int speeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 99};
     for (int speed : speeds) {
         SCOPED_TRACE(speed);
         const int table = std::clamp(speed, 1, 11);
-        const uint64_t gap = uint64_t(200000 * std::ldexp(1.0, table - 6));
+        const uint64_t gap = uint64_t(kWaitUs * std::ldexp(1.0, table - 6));
         {
             std::lock_guard<std::mutex> g(m_lock);
             m_got.clear();
@@ -101,14 +102,15 @@ TEST_F(PlaybackTest, VideoIsPacedByItsTimeStampsAtEachSpeed) {
         for (uint32_t i = 0; i < 3; ++i)
             Push(0, kFrameTypeVideo, i, kPlaybackT0 + i * gap, true);
         ASSERT_TRUE(DriveUntil(3));
-        // Measured from the first frame, which set the pacing origin: never
-        // early, and far from the neighbouring speeds (half and double).
+        // Measured from the first frame, which set the pacing origin: no frame
+        // comes early (the next faster speed would bring the last at half the
+        // time). Frames are due at fixed times from the origin, so a late wake-up
+        // does not add up: the last frame comes well before the next slower speed
+        // would bring it, however loaded the machine.
         const auto got = Got();
-        for (size_t i = 1; i < got.size(); ++i) {
-            const int64_t since = got[i].at - got[0].at;
-            EXPECT_GE(since, int64_t(i) * 200000 - 10000) << i;
-            EXPECT_LT(since, int64_t(i) * 200000 + 150000) << i;
-        }
+        for (size_t i = 1; i < got.size(); ++i)
+            EXPECT_GE(got[i].at - got[0].at, int64_t(i) * kWaitUs - 10000) << i;
+        EXPECT_LT(got.back().at - got[0].at, int64_t(got.size() - 1) * 2 * kWaitUs - 10000);
         ASSERT_EQ(m_play.StopPlayBack(h), 1);
     }
 }

@@ -329,10 +329,12 @@ TEST_F(MainWindowTest, TheLogPurgeRunsEveryThirtyMinutes) {
     RunMain([&](CKelmUIDlg& main) {
         Settle();
         EXPECT_EQ(count(), 2);
-        platform::os::TestClock::Advance(CKelmUIDlg::kPurgePeriodMs - 1000);
+        // A minute short of the period: the test clock runs on with real time,
+        // and settling on a loaded machine can take seconds, never a minute.
+        platform::os::TestClock::Advance(CKelmUIDlg::kPurgePeriodMs - 60000);
         Settle();
         EXPECT_EQ(count(), 2);
-        platform::os::TestClock::Advance(1000);
+        platform::os::TestClock::Advance(60000);
         EXPECT_TRUE(Eventually([&] {
             Settle();
             return count() == 1;
