@@ -56,6 +56,15 @@ CString BoxText(const CWnd* dlg, int id) {
     return text;
 }
 
+// The selected entry of a drop-down list (its window text is not the selection).
+CString SelectedText(const CWnd* dlg, int id) {
+    CString text;
+    const CComboBox* box = Combo(dlg, id);
+    if (box && box->GetCurSel() >= 0)
+        box->GetLBText(box->GetCurSel(), text);
+    return text;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAddDeviceDlg, CMyDialog)
@@ -201,7 +210,7 @@ DeviceForm CAddDeviceDlg::ReadForm() const {
     f.port = BoxText(this, IDC_ADDDEV_PORT);
     f.user = BoxText(this, IDC_ADDDEV_USER);
     f.password = BoxText(this, IDC_ADDDEV_PASSWORD);
-    f.channelCount = BoxText(this, IDC_ADDDEV_CHANNELS);
+    f.channelCount = SelectedText(this, IDC_ADDDEV_CHANNELS);
     const CComboBox* kind = Combo(this, IDC_ADDDEV_KIND);
     f.kind = kind ? kind->GetCurSel() : -1;
     f.openName = m_openName;

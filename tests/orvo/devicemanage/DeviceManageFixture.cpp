@@ -44,6 +44,7 @@ void DeviceManageTest::SetUp() {
     platform::ui::SetModalHook(
         [this](platform::ui::ModalRequest& r) -> std::optional<int> { return Hook(r); });
     onDialog = [this](CWnd* w) -> std::optional<int> {
+        ++dialogsOpened;
         if (m_scripts.empty())
             return IDCANCEL;
         auto script = std::move(m_scripts.front());
@@ -153,6 +154,14 @@ void DeviceManageTest::DoubleClick(HTREEITEM item) {
     NMHDR hdr{tree.GetSafeHwnd(), IDC_DEVMANAGE_DEVICE_TREE, NM_DBLCLK};
     view->SendMessage(WM_NOTIFY, IDC_DEVMANAGE_DEVICE_TREE, reinterpret_cast<LPARAM>(&hdr));
     Settle();
+}
+
+std::string DeviceManageTest::Selected(CWnd* dialog, int control) {
+    auto* box = dynamic_cast<CComboBox*>(dialog->GetDlgItem(control));
+    CString text;
+    if (box && box->GetCurSel() >= 0)
+        box->GetLBText(box->GetCurSel(), text);
+    return text;
 }
 
 std::vector<std::string> DeviceManageTest::TakeBoxes() {

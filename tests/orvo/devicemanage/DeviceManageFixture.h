@@ -7,6 +7,7 @@
 // notification with the cursor over an item; the pop-up menus are answered by
 // the hook, which keeps what each offered. File dialogs are answered with a
 // path the test names.
+#include "common/Waiting.h"
 #include "orvo/devices/AdminUiFixture.h"
 #include "orvo/devices/CAddAreaDlg.h"
 #include "orvo/devices/CAddDeviceDlg.h"
@@ -84,6 +85,13 @@ protected:
     std::vector<std::string> TakeBoxes();
     int Image(CTreeCtrl& tree, HTREEITEM item);
     static void Settle();
+    /** The selected entry of a drop-down list; empty with none. */
+    static std::string Selected(CWnd* dialog, int control);
+    static std::string TextOf(CWnd* dialog, int control) {
+        CString text;
+        dialog->GetDlgItemText(control, text);
+        return text;
+    }
 
     /** Answers the next dialog of the view (a name dialog or the device dialog) with a script;
      *  the script's result ends the dialog when it is still open. */
@@ -106,11 +114,65 @@ protected:
     /** The names the file dialogs proposed. */
     std::vector<std::string> proposed;
     size_t boxesTaken = 0;
+    /** Dialogs of the view opened so far (not counting message boxes). */
+    int dialogsOpened = 0;
 
 private:
     std::optional<int> Hook(platform::ui::ModalRequest& r);
     std::deque<std::function<int(CWnd*)>> m_scripts;
     UINT m_menuChoice = 0;
+};
+
+// north { inner { dvr: 4 channels stored out of order }, gappy: 4 channels of
+// which it owns numbers 0 and 2 }, south { none: no entries at all }; group
+// yard holds dvr's first channel and gappy's third.
+constexpr uint32_t kNorth = 300, kInner = 301, kSouth = 302, kDvr = 500, kGappy = 501, kNone = 502,
+                   kYard = 200;
+constexpr uint32_t kDvrFirst = 1, kGappyThird = 5;
+
+inline std::vector<uint8_t> ViewTreeFile() {
+    using tree_file_test::Builder;
+    Builder b;
+    b.Header(4096, 3, 3, 1);
+    b.Channel(kDvr, 0, 2, "c3");
+    b.Channel(kDvr, kDvrFirst, 0, "c1");
+    b.Channel(kDvr, 2, 3, "c4");
+    b.Channel(kDvr, 3, 1, "c2");
+    b.Channel(kGappy, 4, 0, "x1");
+    b.Channel(kGappy, kGappyThird, 2, "x3");
+    b.FreeChannels(4090);
+    b.Region(kNorth, 0, "north");
+    b.Region(kInner, kNorth, "inner");
+    b.Region(kSouth, 0, "south");
+    b.Device(kDvr, kInner, 5050, 4, "10.0.0.1", "admin", "pw", "dvr", 0);
+    b.Device(kGappy, kNorth, 5051, 4, "10.0.0.2", "admin", "pw", "gappy", 0);
+    b.Device(kNone, kSouth, 5052, 1, "10.0.0.3", "admin", "pw", "none", 1);
+    b.Group(kYard, {kDvrFirst, kGappyThird}, "yard");
+    return b.Bytes();
+}
+
+class ViewTest : public DeviceManageTest {
+protected:
+    void SetUp() override {
+        DeviceManageTest::SetUp();
+        LoadFile(ViewTreeFile());
+        Open();
+        view->online = {kDvr, kGappy, kNone};
+    }
+    CTreeCtrl& Devices() { return view->DeviceTree(); }
+    CTreeCtrl& Groups() { return view->GroupTree(); }
+    HTREEITEM Channel(uint32_t device, const std::string& label) {
+        return Child(Devices(), Item(device), label);
+    }
+    HTREEITEM GroupItem(const std::string& label) { return Child(Groups(), nullptr, label); }
+    std::vector<uint8_t> FileBytes() {
+        std::vector<uint8_t> bytes;
+        platform::os::ReadWholeFile(ConfigFolder() / "rgn_dev.bin", &bytes);
+        return bytes;
+    }
+    bool Expanded(HTREEITEM item) {
+        return (Devices().GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    }
 };
 
 } // namespace devmanage_tests

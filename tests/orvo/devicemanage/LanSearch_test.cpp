@@ -104,8 +104,9 @@ TEST(LanSearchReplies, RecordsAreReadByTheirOffsetsAndOddDatagramsAreSkipped) {
         kv_search_device_info_t out{};
         std::memset(&out, 0x5A, sizeof out);
         EXPECT_EQ(ReadSearchReply(c.datagram, &out), c.kept) << c.what;
-        if (!c.kept)
+        if (!c.kept) {
             EXPECT_EQ(out.dataPort, 0x5A5A5A5Au) << c.what << ": left untouched";
+        }
     }
 }
 
