@@ -61,11 +61,12 @@ void CDeviceManageDlg::OnModifyGroup() {
     dlg.m_name = m_contextText;
     if (dlg.DoModal() != IDOK)
         return;
-    // An unchanged name is accepted as it is (the manager refuses a name any
-    // group has, the group's own included); a new name the manager could not
-    // store is reported and changes nothing.
-    if (dlg.m_name != m_contextText && !m_treeManager->RenameGroup(group, dlg.m_name.c_str())) {
-        ShowPromptById(183);
+    // Only a rename the manager made is mirrored and logged: an unchanged name
+    // (the manager refuses a name any group has, the group's own included)
+    // changes nothing; a new name it could not store is reported.
+    if (!m_treeManager->RenameGroup(group, dlg.m_name.c_str())) {
+        if (dlg.m_name != m_contextText)
+            ShowPromptById(183);
         return;
     }
     ReloadGroupTree();

@@ -385,7 +385,7 @@ TEST_F(EditTest, GroupsAndTheirChannelsStepByStep) {
     Click(IDC_DEVMANAGE_REMOVE_FROM_GROUP);
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{T(781)});
 
-    // A name a group has: refused in the dialog; the group's own name is accepted.
+    // A name a group has: refused in the dialog.
     const size_t before = rows();
     NextName("yard");
     RightClick(Groups(), nullptr, ID_DEVMANAGE_ADD_GROUP);
@@ -395,11 +395,14 @@ TEST_F(EditTest, GroupsAndTheirChannelsStepByStep) {
     NextName("yard");
     RightClick(Groups(), GroupItem("gate"), ID_DEVMANAGE_MODIFY_GROUP);
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{T(814)});
+    // Its own name again: nothing changes, nothing is logged.
     view->TakeGroupTreeChanged();
+    const size_t unchanged = rows();
     NextName("yard");
     RightClick(Groups(), GroupItem("yard"), ID_DEVMANAGE_MODIFY_GROUP);
     EXPECT_TRUE(TakeBoxes().empty());
-    EXPECT_TRUE(view->TakeGroupTreeChanged());
+    EXPECT_FALSE(view->TakeGroupTreeChanged());
+    EXPECT_EQ(rows(), unchanged);
     NextName("porch");
     RightClick(Groups(), GroupItem("gate"), ID_DEVMANAGE_MODIFY_GROUP);
     EXPECT_NE(GroupItem("porch"), nullptr);
@@ -426,7 +429,6 @@ TEST_F(EditTest, GroupsAndTheirChannelsStepByStep) {
                                                "admin|11|Group[yard] Channel[dvr : c2]: " + T(869),
                                                "admin|11|Group[gate] Channel[dvr : c2]: " + T(869),
                                                "admin|11|Device[gappy] Channel[x1]: " + T(868),
-                                               Row(T(350), "yard", 795),
                                                Row(T(350), "porch", 795),
                                                Row(T(350), "yard", 796),
                                                Row(T(350), "porch", 796)};

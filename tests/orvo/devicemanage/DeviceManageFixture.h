@@ -62,6 +62,10 @@ struct Offered {
 };
 
 class DeviceManageTest : public admin_tests::AdminUiTest {
+public:
+    /** Delivers what is pending (Qt events, posted messages, due timers). */
+    static void Settle();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -84,7 +88,6 @@ protected:
     /** The texts of the boxes shown since the last call. */
     std::vector<std::string> TakeBoxes();
     int Image(CTreeCtrl& tree, HTREEITEM item);
-    static void Settle();
     /** The selected entry of a drop-down list; empty with none. */
     static std::string Selected(CWnd* dialog, int control);
     static std::string TextOf(CWnd* dialog, int control) {

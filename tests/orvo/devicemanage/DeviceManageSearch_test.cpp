@@ -3,6 +3,7 @@
 // the multichannel add, the list area's one opening, a taken port, a dialog
 // closed mid-search), and a DVR simulator added through the dialog that comes
 // online in the view.
+#include "CIpcSimulator.h"
 #include "CLanCamera.h"
 #include "DeviceManageFixture.h"
 #include "DvrSimDevice.h"
@@ -18,27 +19,29 @@ using namespace devmanage_tests;
 
 namespace {
 
+/** Runs a search in the dialog and waits until it has ended. */
+void SearchIn(CAddDeviceDlg* dlg, const std::function<bool()>& answered) {
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADDDEV_SEARCH, BN_CLICKED), 0);
+    ASSERT_TRUE(testing_support::Eventually(answered));
+    ASSERT_TRUE(testing_support::AdvanceUntil(
+        [&] {
+            DeviceManageTest::Settle();
+            return !dlg->IsSearching();
+        },
+        100, 600, 2));
+}
+
+/** A click on the select cell of a result row. */
+void ClickSelect(CAddDeviceDlg* dlg, int row) {
+    NMITEMACTIVATE nm;
+    nm.hdr = {dlg->ResultList().GetSafeHwnd(), IDC_ADDDEV_RESULTS, NM_CLICK};
+    nm.iItem = row;
+    nm.iSubItem = kColSelect;
+    dlg->SendMessage(WM_NOTIFY, IDC_ADDDEV_RESULTS, reinterpret_cast<LPARAM>(&nm.hdr));
+}
+
 class SearchDialogTest : public ViewTest {
 protected:
-    /** Runs a search in the dialog and waits until it has ended. */
-    void SearchIn(CAddDeviceDlg* dlg, const std::function<bool()>& answered) {
-        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADDDEV_SEARCH, BN_CLICKED), 0);
-        ASSERT_TRUE(testing_support::Eventually(answered));
-        ASSERT_TRUE(testing_support::AdvanceUntil(
-            [&] {
-                Settle();
-                return !dlg->IsSearching();
-            },
-            100, 600, 2));
-    }
-    /** A click on the select cell of a result row. */
-    static void ClickSelect(CAddDeviceDlg* dlg, int row) {
-        NMITEMACTIVATE nm;
-        nm.hdr = {dlg->ResultList().GetSafeHwnd(), IDC_ADDDEV_RESULTS, NM_CLICK};
-        nm.iItem = row;
-        nm.iSubItem = kColSelect;
-        dlg->SendMessage(WM_NOTIFY, IDC_ADDDEV_RESULTS, reinterpret_cast<LPARAM>(&nm.hdr));
-    }
     static int Height(CWnd* w) {
         CRect r;
         w->GetWindowRect(&r);
@@ -230,6 +233,62 @@ TEST_F(SimulatorViewTest, ADvrAddedInTheViewComesOnlineAndGoesWithItsSession) {
     EXPECT_EQ(main->asked.front(), "node " + std::to_string(id));
     EXPECT_FALSE(Tree().HasSession(id));
     EXPECT_EQ(Tree().GetNodeType(id), 2u);
+}
+
+TEST_F(SimulatorViewTest, SimulatorsFoundOnTheLanAreAddedAndLogIn) {
+    if (testing_support::RunInNetworkNamespace())
+        return;
+    ipcsim::CIpcSimulator camera;
+    ASSERT_TRUE(camera.Start());
+    device.SetCredentials("admin", ""); // the found devices get the user and password boxes
+    ipcsim::CLanCamera dvrAnswer{"dvr", "00:11:22:33:44:71", "127.0.0.1", 0x58590002};
+    dvrAnswer.SetPort(server.Port());
+    ipcsim::CLanCamera camAnswer{"cam", "00:11:22:33:44:72", "127.0.0.1", 0x58590001};
+    camAnswer.SetPort(camera.Port());
+    ASSERT_TRUE(dvrAnswer.Start());
+    ASSERT_TRUE(camAnswer.Start());
+    const uint32_t yard = Tree().AddRegion(0, "yard");
+    view->DestroyWindow();
+    view.reset();
+    Open();
+    view->realStatus = true;
+    ASSERT_EQ(Tree().StartReconnectThread(), 1);
+
+    // Both answer from 127.0.0.1 and are named by it: one goes to each area.
+    int searches = 0;
+    const auto addRow = [&](const std::string& kind) {
+        NextDialog([&, kind](CWnd* w) {
+            auto* dlg = dynamic_cast<CAddDeviceDlg*>(w);
+            ++searches;
+            SearchIn(dlg, [&] {
+                return dvrAnswer.Answered() == 3 * searches && camAnswer.Answered() == 3 * searches;
+            });
+            EXPECT_EQ(dlg->RowCount(), 2);
+            for (int r = 0; r < dlg->RowCount(); ++r)
+                if (dlg->ResultList().GetItemText(r, kColType) == kind)
+                    ClickSelect(dlg, r);
+            dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADDDEV_MULTI_ADD, BN_CLICKED), 0);
+            return IDCANCEL;
+        });
+    };
+    addRow("DVR");
+    RightClick(view->DeviceTree(), Item(site), ID_DEVMANAGE_ADD_DEVICE);
+    addRow("IPC");
+    RightClick(view->DeviceTree(), Item(yard), ID_DEVMANAGE_ADD_DEVICE);
+    HTREEITEM dvrItem = Child(view->DeviceTree(), Item(site), "127.0.0.1");
+    HTREEITEM camItem = Child(view->DeviceTree(), Item(yard), "127.0.0.1");
+    ASSERT_NE(dvrItem, nullptr);
+    ASSERT_NE(camItem, nullptr);
+    EXPECT_EQ(Labels(view->DeviceTree(), dvrItem).size(), 4u);
+    EXPECT_EQ(Labels(view->DeviceTree(), camItem).size(), 1u);
+    EXPECT_TRUE(testing_support::AdvanceUntil(
+        [&] {
+            Settle();
+            return Image(view->DeviceTree(), dvrItem) == TREE_IMG_DEVICE_ONLINE &&
+                   Image(view->DeviceTree(), camItem) == TREE_IMG_DEVICE_ONLINE;
+        },
+        100, 3000, 2));
+    camera.Stop();
 }
 
 } // namespace

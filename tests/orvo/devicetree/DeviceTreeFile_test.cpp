@@ -541,6 +541,17 @@ TEST_F(DamagedFileTest, ImportReplacesTreeAndFileInOneStep) {
     EXPECT_GT(m->AddRegion(0, "next"), group);
 }
 
+TEST_F(DamagedFileTest, ImportThatCannotWriteTheTreeFileChangesNothing) {
+    WriteAll(ImportPath(m_home), WithRecords("DHDR", 0, 5, 4096));
+    // A file where the config folder was: the tree file cannot be replaced.
+    std::filesystem::rename(m_home.path() / "config", m_home.path() / "config.old");
+    std::ofstream(m_home.path() / "config") << "x";
+    EXPECT_EQ(m->ReplaceTreeFromFile(ImportPath(m_home)), 0);
+    EXPECT_EQ(m->LastLoadResult(), DeviceTreeResult::WriteFailed);
+    ExpectOldTreeKept();
+    EXPECT_EQ(ReadAll(m_home.path() / "config.old" / "rgn_dev.bin"), good);
+}
+
 TEST_F(DamagedFileTest, ExportWritesTheSavedBytesAndAnImportOfItRestoresTheSet) {
     ASSERT_NE(m->AddRegion(area, "inner"), 0u); // an edit after the fixture's file
     const std::vector<uint8_t> saved = ReadAll(FilePath());
