@@ -170,6 +170,11 @@ TEST_F(EditTest, DeletingAnAreaTakesItsSubAreasDevicesAndTheirGroupEntries) {
     EXPECT_TRUE(Labels(Groups(), GroupItem("yard")).empty());
     EXPECT_EQ(view->ContextItem(), nullptr);
     EXPECT_EQ(LogRows(), std::vector<std::string>{Row(T(917), "north", 789)});
+    // The row as the log database holds it: operation (2), device management (11).
+    EXPECT_EQ(Sqlite3(CADODB::LogDatabasePath(),
+                      "SELECT Log_Operate_User, Log_Major_Type, Log_Minor_Type, Log_Content"
+                      " FROM C_LOG_INFO"),
+              "admin|2|11|" + T(917) + "[north]: " + T(789) + "\n");
 }
 
 // --- Devices and channels -------------------------------------------------------------------
