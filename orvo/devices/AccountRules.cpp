@@ -1,9 +1,11 @@
 #include "AccountRules.h"
 
+#include "DeviceManageText.h"
+#include "NameFilter.h"
 #include "orvo/engine/UserRight.h"
 
 bool HasForbiddenAccountChar(std::string_view text) {
-    return text.find_first_of("\"'*/:<>?\\|") != std::string_view::npos;
+    return HasForbiddenNameChar(text);
 }
 
 UserRowControls UserRowControlsFor(std::string_view currentUser, std::string_view rowName) {
@@ -19,8 +21,5 @@ UserRowControls UserRowControlsFor(std::string_view currentUser, std::string_vie
 
 std::string AccountLogContent(std::string_view label, std::string_view name,
                               std::string_view action) {
-    std::string text;
-    text.reserve(label.size() + name.size() + action.size() + 4);
-    text.append(label).append("[").append(name).append("]: ").append(action);
-    return text;
+    return ManageLogText(label, name, action);
 }

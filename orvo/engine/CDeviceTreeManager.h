@@ -118,7 +118,8 @@ public:
     /** Parent 0 (top level) or a region. New id, or 0. */
     uint32_t AddRegion(uint32_t parentId, const char* name);
     /** Parent a region; 1 to 256 channels taken from the free entries in
-     *  index order. New id, or 0 (also when no entry was free). */
+     *  index order. New id, or 0 (also when fewer entries are free than the
+     *  device has channels: a device never holds fewer entries than its count). */
     uint32_t AddDevice(uint32_t parentId, const char* name, const char* address, uint16_t port,
                        const char* user, const char* password, uint32_t channelCount,
                        uint32_t deviceKind);
@@ -169,6 +170,24 @@ public:
     int LoadDeviceTree(CTreeNode* root, std::vector<GroupRecord>* groups,
                        std::span<ChannelRecord> table, uint32_t* nextId);
     std::filesystem::path FilePath() const;
+
+    // --- Device list export and import (CDeviceTreeManager_File.cpp) ------------
+    /**
+     * Replaces the whole set by a device list file chosen by the operator. The
+     * file must be one the program writes (DeviceTreeFile::DecodeExchange:
+     * "DHDR", version 1, 4096 channel records, exactly the length its header
+     * counts, every parent and group slot valid); then, under the tree lock,
+     * its bytes replace config/rgn_dev.bin (temporary file, rename, 0600) and
+     * tree, groups and table are swapped in one step, so other threads see
+     * the old set or the new one, never none. The old devices' sessions are
+     * logged out; the reconnect thread logs the new ones in. Ids continue
+     * above both sets. 1; 0 with file and set unchanged (LastLoadResult says why).
+     */
+    int ReplaceTreeFromFile(const std::filesystem::path& path);
+    /** Writes the set, as a save writes it, to a file chosen by the operator
+     *  (temporary file, rename, mode 0600: it holds the devices' passwords), under
+     *  the tree lock. 1; 0 (no tree, write failed: an older file there stays). */
+    int ExportTreeFile(const std::filesystem::path& path);
 
     // --- Engine seconds <-> SDK time --------------------------------------------
     /** The calendar of the count read as UTC into the record; the spare byte

@@ -7,6 +7,7 @@
 #include "CRegionNode.h"
 #include "os/TextField.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace device_tree;
@@ -65,6 +66,12 @@ uint32_t CDeviceTreeManager::AddDevice(uint32_t parentId, const char* name, cons
         return 0;
 
     const uint32_t id = m_nextId++; // used up also when no entry is free
+    // Every channel needs its entry: a device with fewer entries than its
+    // count would show channels that cannot be opened.
+    const auto freeEntries = static_cast<uint32_t>(std::count_if(
+        m_channels.begin(), m_channels.end(), [](const ChannelRecord& c) { return c.IsFree(); }));
+    if (channelCount == 0 || freeEntries < channelCount)
+        return 0;
     CDeviceNode device(name, id);
     device.SetAddress(address, port);
     device.SetCredentials(user, password);
@@ -84,8 +91,6 @@ uint32_t CDeviceTreeManager::AddDevice(uint32_t parentId, const char* name, cons
         platform::os::SetFieldExact(c.name, kTextSize, text);
         ++taken;
     }
-    if (taken == 0)
-        return 0; // table full, or no channels asked for
     parent->AppendChild(device);
     SaveAll();
     return id;

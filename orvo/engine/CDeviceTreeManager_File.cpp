@@ -1,11 +1,14 @@
 // Reading and writing config/rgn_dev.bin. Every write goes through a
 // temporary file, a flush and a rename (mode 0600: the device records hold
 // login passwords), so a crash or a full disk never leaves a cut file. A load
-// decodes the whole file before anything in memory changes.
+// decodes the whole file before anything in memory changes. The device list
+// export and import write and read the same bytes, checked strictly on the
+// way in.
 #include "CDeviceTreeManager.h"
 
 #include "os/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -102,4 +105,48 @@ int CDeviceTreeManager::LoadDeviceTree(CTreeNode* root, std::vector<GroupRecord>
     std::copy(contents.channels.begin(), contents.channels.end(), table.begin());
     *nextId = std::max(contents.largestId, kFirstLoadedId);
     return 1;
+}
+
+// --- Device list export and import ---------------------------------------------
+
+int CDeviceTreeManager::ReplaceTreeFromFile(const std::filesystem::path& path) {
+    // Read and check outside the lock: nothing in memory is touched until the
+    // file has passed every check.
+    DeviceTreeResult result = DeviceTreeResult::Ok;
+    std::vector<uint8_t> bytes;
+    DeviceTreeContents contents;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > DeviceTreeFile::kMaxFileSize)
+        result = DeviceTreeResult::TooLarge;
+    else if (ec || !platform::os::ReadWholeFile(path, &bytes, DeviceTreeFile::kMaxFileSize))
+        result = DeviceTreeResult::ReadFailed;
+    else
+        result = DeviceTreeFile::DecodeExchange(bytes, &contents);
+
+    CScopedLock lock(m_treeLock);
+    if (result == DeviceTreeResult::Ok &&
+        !platform::os::WriteFileAtomic(FilePath(), bytes, DeviceTreeFile::kFileMode))
+        result = DeviceTreeResult::WriteFailed;
+    m_lastLoadResult = result;
+    if (result != DeviceTreeResult::Ok)
+        return 0;
+    // One step under the lock: readers see the old set or the new one.
+    if (m_root)
+        DropAllSessions(*m_root, true); // logged out before they are freed
+    m_root = std::move(contents.root);
+    m_groups = std::move(contents.groups);
+    m_channels = std::move(contents.channels); // exactly kChannelCount records
+    m_file.header = contents.header;
+    // Ids are never reused within a run, whatever the file's ids are.
+    m_nextId = std::max(m_nextId, std::max(contents.largestId, kFirstLoadedId) + 1);
+    return 1;
+}
+
+int CDeviceTreeManager::ExportTreeFile(const std::filesystem::path& path) {
+    CScopedLock lock(m_treeLock);
+    if (!m_root)
+        return 0;
+    const std::vector<uint8_t> bytes = DeviceTreeFile::Encode(*m_root, m_groups, m_channels);
+    return platform::os::WriteFileAtomic(path, bytes, DeviceTreeFile::kFileMode) ? 1 : 0;
 }

@@ -38,6 +38,12 @@ const char* DeviceTreeResultText(DeviceTreeResult result) {
         return "a group of the device tree file names no channel";
     case DeviceTreeResult::WriteFailed:
         return "the device tree file could not be written";
+    case DeviceTreeResult::BadVersion:
+        return "the device list file has an unknown version";
+    case DeviceTreeResult::BadChannelTable:
+        return "the device list file has no channel table of 4096 records";
+    case DeviceTreeResult::BadLength:
+        return "the device list file is not as long as its header says";
     }
     return "unknown";
 }
@@ -201,4 +207,26 @@ DeviceTreeResult DeviceTreeFile::Decode(std::span<const uint8_t> bytes, uint32_t
         out->groups.push_back(std::move(rec));
     }
     return DeviceTreeResult::Ok;
+}
+
+uint64_t DeviceTreeFile::FileSizeOf(const DeviceTreeFileHeader& h) {
+    return kHeaderSize + uint64_t{h.channelRecordCount} * kChannelRecordSize +
+           uint64_t{h.regionCount} * kRegionRecordSize +
+           uint64_t{h.deviceCount} * kDeviceRecordSize + uint64_t{h.groupCount} * kGroupRecordSize;
+}
+
+DeviceTreeResult DeviceTreeFile::DecodeExchange(std::span<const uint8_t> bytes,
+                                                DeviceTreeContents* out) {
+    if (bytes.size() < kHeaderSize)
+        return DeviceTreeResult::Truncated;
+    const DeviceTreeFileHeader h = DeviceTreeFileHeader::Decode(bytes.data());
+    if (!h.HasMagic())
+        return DeviceTreeResult::BadMagic;
+    if (h.version != kVersion)
+        return DeviceTreeResult::BadVersion;
+    if (h.channelRecordCount != kChannelCount)
+        return DeviceTreeResult::BadChannelTable;
+    if (FileSizeOf(h) != bytes.size())
+        return DeviceTreeResult::BadLength;
+    return Decode(bytes, kChannelCount, out);
 }

@@ -24,17 +24,20 @@
 /** Why a load, create or save of the tree file failed (Ok after success). */
 enum class DeviceTreeResult {
     Ok = 0,
-    Created,       ///< the file was missing and was created empty (a success)
-    NoTree,        ///< no root or no channel table to work on
-    FolderFailed,  ///< the config folder could not be made
-    CreateFailed,  ///< the empty file could not be written
-    ReadFailed,    ///< the file exists but could not be read
-    TooLarge,      ///< larger than any tree file (kMaxFileSize)
-    Truncated,     ///< the file ends inside a record its header counts
-    BadMagic,      ///< not "DHDR"
-    UnknownParent, ///< a record's parent id names no region read before it
-    BadGroupSlot,  ///< a group slot holds a value above 4096
-    WriteFailed,   ///< the new file could not be written; the old one stays
+    Created,         ///< the file was missing and was created empty (a success)
+    NoTree,          ///< no root or no channel table to work on
+    FolderFailed,    ///< the config folder could not be made
+    CreateFailed,    ///< the empty file could not be written
+    ReadFailed,      ///< the file exists but could not be read
+    TooLarge,        ///< larger than any tree file (kMaxFileSize)
+    Truncated,       ///< the file ends inside a record its header counts
+    BadMagic,        ///< not "DHDR"
+    UnknownParent,   ///< a record's parent id names no region read before it
+    BadGroupSlot,    ///< a group slot holds a value above 4096
+    WriteFailed,     ///< the new file could not be written; the old one stays
+    BadVersion,      ///< an exchange file whose version is not 1
+    BadChannelTable, ///< an exchange file without exactly 4096 channel records
+    BadLength,       ///< an exchange file longer or shorter than its header counts
 };
 
 /** A short English description of a result, for reports (no file content). */
@@ -75,6 +78,15 @@ public:
      */
     static DeviceTreeResult Decode(std::span<const uint8_t> bytes, uint32_t capacity,
                                    DeviceTreeContents* out);
+    /**
+     * Decodes a device list brought in from outside (an import): stricter than
+     * a load, it also refuses a version other than 1, a channel table of any
+     * size but 4096 records and a file whose length is not exactly what its
+     * header counts. The bytes that pass are a file the program itself writes.
+     */
+    static DeviceTreeResult DecodeExchange(std::span<const uint8_t> bytes, DeviceTreeContents* out);
+    /** The length of the file a header describes (64-bit: counts from outside). */
+    static uint64_t FileSizeOf(const DeviceTreeFileHeader& header);
 
     std::filesystem::path path;  ///< the file worked on
     DeviceTreeFileHeader header; ///< the header last read or written

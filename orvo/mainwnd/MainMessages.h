@@ -37,6 +37,10 @@ constexpr UINT WM_DEVICE_MESSAGE = WM_USER + 1300;
 /** Posted by the disk-space watch thread: (step, 0); the GUI runs the step and wakes the watch. */
 constexpr UINT WM_DISK_WATCH_STEP = WM_USER + 1301;
 
+// Received by the add-device dialog of device management.
+/** Posted by its LAN search thread when the search has ended: (0, 0). */
+constexpr UINT WM_DEVICE_SEARCH_FINISHED = WM_USER + 1340;
+
 // Received by the settings sheet.
 constexpr UINT WM_PRESETS_CHANGED = WM_USER + 110;
 constexpr UINT WM_SETTING_SHEET_REFRESH = WM_USER + 128;

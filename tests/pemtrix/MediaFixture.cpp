@@ -1,10 +1,9 @@
 #include "MediaFixture.h"
 
 #include "common/H264TestStreams.h"
+#include "common/NetworkNamespace.h"
 #include "common/ToolOutput.h"
 
-#include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -89,42 +88,7 @@ void FrameSink::PlayCallback(const uint8_t* frame, int32_t length, void* user) {
 }
 
 bool RunInNetworkNamespace() {
-    if (std::getenv("ORVO_PEMTRIX_IN_NETNS"))
-        return false;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter =
-        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    ::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // A namespace of our own: it disappears with the process, nothing to clean up.
-        if (::unshare(CLONE_NEWNET) != 0)
-            ::_exit(77);
-        if (std::system("ip link set lo up && ip link set lo multicast on && "
-                        "ip route add 224.0.0.0/4 dev lo && "
-                        "ip route add 255.255.255.255 dev lo src 127.0.0.1") != 0)
-            ::_exit(77);
-        ::setenv("ORVO_PEMTRIX_IN_NETNS", "1", 1);
-        ::execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
-        ::_exit(78);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        ADD_FAILURE() << "could not run the test in a network namespace";
-        return true;
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
-        // A skip, recorded without leaving this function.
-        ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__,
-                                          "no network namespace can be made here (needs root "
-                                          "and ip(8)); broadcast and multicast are not tested") =
-            ::testing::Message();
-        return true;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the test inside the network namespace failed (its output is above)";
-    return true;
+    return testing_support::RunInNetworkNamespace("ORVO_PEMTRIX_IN_NETNS");
 }
 
 } // namespace pemtrix_test

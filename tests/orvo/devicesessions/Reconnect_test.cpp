@@ -216,4 +216,29 @@ TEST_F(ReconnectTest, LoginRunsOutsideTheTreeLockAndResolvesHostNames) {
     EXPECT_FALSE(m->HasSession(zero));
 }
 
+TEST_F(ReconnectTest, AnImportLogsTheOldSetOutAndTheNewSetIn) {
+    const uint32_t kept = Device("kept", "127.0.0.1", 8000);
+    const auto list = dir.path() / "list.bin";
+    ASSERT_EQ(m->ExportTreeFile(list), 1);
+    const uint32_t gone = Device("gone", "127.0.0.2", 8000);
+    ASSERT_EQ(m->StartReconnectThread(), 1);
+    ASSERT_TRUE(AdvanceUntil([&] { return m->HasSession(kept) && m->HasSession(gone); }));
+    const int32_t hk = int32_t(m->GetDeviceHandle(kept)), lk = m->GetLoginId(kept);
+    const int32_t hg = int32_t(m->GetDeviceHandle(gone)), lg = m->GetLoginId(gone);
+
+    ASSERT_EQ(m->ReplaceTreeFromFile(list), 1);
+    // Every session of the old set ended, and its device objects with it.
+    const int outGone = IndexOf("Logout", hg, lg);
+    ASSERT_GE(outGone, 0);
+    EXPECT_GT(IndexOf("DestroyDeviceHandle", hg, 0), outGone);
+    EXPECT_GE(IndexOf("Logout", hk, lk), 0);
+    EXPECT_EQ(m->FindDeviceByHandle(lg), 0u);
+    EXPECT_EQ(m->GetNodeType(gone), 2u);
+    // The imported device is logged in by the next pass, to its stored address.
+    const size_t before = LoginsTo("127.0.0.1").size();
+    ASSERT_TRUE(AdvanceUntil([&] { return m->HasSession(kept); }));
+    EXPECT_GT(LoginsTo("127.0.0.1").size(), before);
+    EXPECT_EQ(LoginsTo("127.0.0.2").size(), 1u);
+}
+
 } // namespace

@@ -192,19 +192,22 @@ TEST_F(TreeTest, ChannelEntriesAreTakenInIndexOrderAndKeepTheirNames) {
     EXPECT_EQ(chans[255].channelNumber, 255);
 }
 
-TEST_F(TreeTest, ADeviceWithoutEntriesAndAPartialAdd) {
+TEST_F(TreeTest, AnAddThatDoesNotFitTheTableIsRefusedWhole) {
     const uint32_t a = m->AddRegion(0, "A");
     // Fill the table but 2 entries with 16 devices of 256 channels less 2.
     for (int i = 0; i < 15; ++i)
         ASSERT_NE(Device(a, ("d" + std::to_string(i)).c_str(), "1.1.1.1", 100 + i, 256), 0u);
     ASSERT_NE(Device(a, "d15", "1.1.1.1", 200, 254), 0u);
-    const uint32_t partial = Device(a, "partial", "1.1.1.1", 300, 4);
-    ASSERT_NE(partial, 0u);
+    const size_t before = ChildIds(a).size();
+    // Four channels with two free entries: no device that owns only part of them.
+    EXPECT_EQ(Device(a, "partial", "1.1.1.1", 300, 4), 0u);
+    EXPECT_EQ(ChildIds(a).size(), before);
+    EXPECT_FALSE(m->DeviceNameExists(a, "partial"));
+    // The two free entries still take a two-channel device.
+    const uint32_t two = Device(a, "two", "1.1.1.1", 301, 2);
+    ASSERT_NE(two, 0u);
     ChannelRecord chans[256];
-    EXPECT_EQ(m->GetDeviceChannels(partial, chans), 2);
-    DeviceRecord info;
-    m->GetDeviceInfo(partial, &info);
-    EXPECT_EQ(info.channelCount, 4); // the requested count is kept
+    EXPECT_EQ(m->GetDeviceChannels(two, chans), 2);
     const uint32_t next = m->AddRegion(0, "probe") + 1;
     EXPECT_EQ(Device(a, "full", "1.1.1.1", 400, 1), 0u); // table full
     EXPECT_EQ(m->AddRegion(0, "probe2"), next + 1);      // the failed add used an id

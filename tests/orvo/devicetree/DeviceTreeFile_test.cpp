@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 
 using tree_file_test::Builder;
 
@@ -259,6 +261,7 @@ protected:
 struct DamageCase {
     const char* name;
     DeviceTreeResult expected;
+    DeviceTreeResult importExpected; ///< the stricter import's reason
     std::vector<uint8_t> (*make)();
 };
 
@@ -275,41 +278,44 @@ std::vector<uint8_t> WithRecords(const char* magic, uint32_t regionParent, uint3
 }
 
 const DamageCase kDamageCases[] = {
-    {"empty", DeviceTreeResult::Truncated, [] { return std::vector<uint8_t>(); }},
-    {"short header", DeviceTreeResult::Truncated,
+    {"empty", DeviceTreeResult::Truncated, DeviceTreeResult::Truncated,
+     [] { return std::vector<uint8_t>(); }},
+    {"short header", DeviceTreeResult::Truncated, DeviceTreeResult::Truncated,
      [] { return std::vector<uint8_t>{'D', 'H', 'D', 'R', 1, 0}; }},
-    {"wrong magic", DeviceTreeResult::BadMagic, [] { return WithRecords("DHDX", 0, 5, 4096); }},
-    {"lower-case magic", DeviceTreeResult::BadMagic,
+    {"wrong magic", DeviceTreeResult::BadMagic, DeviceTreeResult::BadMagic,
+     [] { return WithRecords("DHDX", 0, 5, 4096); }},
+    {"lower-case magic", DeviceTreeResult::BadMagic, DeviceTreeResult::BadMagic,
      [] { return WithRecords("dhdr", 0, 5, 4096); }},
-    {"cut in the channel table", DeviceTreeResult::Truncated,
+    {"cut in the channel table", DeviceTreeResult::Truncated, DeviceTreeResult::BadLength,
      [] {
          auto v = WithRecords("DHDR", 0, 5, 4096);
          v.resize(28 + 100 * 76 + 5);
          return v;
      }},
-    {"cut in a region", DeviceTreeResult::Truncated,
+    {"cut in a region", DeviceTreeResult::Truncated, DeviceTreeResult::BadLength,
      [] {
          auto v = WithRecords("DHDR", 0, 5, 4096);
          v.resize(28 + 4096 * 76 + 70);
          return v;
      }},
-    {"cut in a device", DeviceTreeResult::Truncated,
+    {"cut in a device", DeviceTreeResult::Truncated, DeviceTreeResult::BadLength,
      [] {
          auto v = WithRecords("DHDR", 0, 5, 4096);
          v.resize(28 + 4096 * 76 + 72 + 271);
          return v;
      }},
-    {"cut in a group", DeviceTreeResult::Truncated,
+    {"cut in a group", DeviceTreeResult::Truncated, DeviceTreeResult::BadLength,
      [] {
          auto v = WithRecords("DHDR", 0, 5, 4096);
          v.pop_back();
          return v;
      }},
-    {"region with unknown parent", DeviceTreeResult::UnknownParent,
+    {"region with unknown parent", DeviceTreeResult::UnknownParent, DeviceTreeResult::UnknownParent,
      [] { return WithRecords("DHDR", 77, 5, 4096); }},
-    {"device with unknown parent", DeviceTreeResult::UnknownParent,
+    {"device with unknown parent", DeviceTreeResult::UnknownParent, DeviceTreeResult::UnknownParent,
      [] { return WithRecords("DHDR", 0, 6, 4096); }},
     {"region whose parent comes later", DeviceTreeResult::UnknownParent,
+     DeviceTreeResult::BadChannelTable,
      [] {
          Builder b;
          b.Header(0, 2, 0, 0);
@@ -317,7 +323,7 @@ const DamageCase kDamageCases[] = {
          b.Region(6, 0, "parent");
          return b.Bytes();
      }},
-    {"device below a device", DeviceTreeResult::UnknownParent,
+    {"device below a device", DeviceTreeResult::UnknownParent, DeviceTreeResult::BadChannelTable,
      [] {
          Builder b;
          b.Header(0, 1, 2, 0);
@@ -326,18 +332,18 @@ const DamageCase kDamageCases[] = {
          b.Device(10, 9, 1, 1, "2.2.2.3", "u", "p", "e", 0);
          return b.Bytes();
      }},
-    {"group slot past 4096", DeviceTreeResult::BadGroupSlot,
+    {"group slot past 4096", DeviceTreeResult::BadGroupSlot, DeviceTreeResult::BadGroupSlot,
      [] { return WithRecords("DHDR", 0, 5, 4097); }},
-    {"group slot far past 4096", DeviceTreeResult::BadGroupSlot,
+    {"group slot far past 4096", DeviceTreeResult::BadGroupSlot, DeviceTreeResult::BadGroupSlot,
      [] { return WithRecords("DHDR", 0, 5, 0xFFFFFFFF); }},
-    {"huge region count", DeviceTreeResult::Truncated,
+    {"huge region count", DeviceTreeResult::Truncated, DeviceTreeResult::BadChannelTable,
      [] {
          Builder b;
          b.Header(0, 0xFFFFFFFF, 0, 0);
          b.Region(5, 0, "r");
          return b.Bytes();
      }},
-    {"huge channel count", DeviceTreeResult::Truncated,
+    {"huge channel count", DeviceTreeResult::Truncated, DeviceTreeResult::BadChannelTable,
      [] {
          Builder b;
          b.Header(0xFFFFFFFF, 0, 0, 0);
@@ -427,6 +433,179 @@ TEST_F(DeviceTreeFileTest, ExplicitFilePath) {
     EXPECT_EQ(m.FilePath(), path);
     EXPECT_EQ(ReadAll(path).size(), 28u + 311296u);
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
+}
+
+// --- Device list export and import ---------------------------------------------
+
+std::filesystem::path ImportPath(const testing_support::ProgramFolderScope& home) {
+    return home.path() / "chosen" / "list.bin";
+}
+
+struct ImportDamageCase {
+    const char* name;
+    DeviceTreeResult expected;
+    std::vector<uint8_t> (*make)();
+};
+
+// Files a load would take (or refuse less precisely) that an import refuses.
+const ImportDamageCase kImportOnlyDamage[] = {
+    {"version 2", DeviceTreeResult::BadVersion,
+     [] {
+         Builder b;
+         b.Header(4096, 0, 0, 0, "DHDR", 2);
+         b.FreeChannels(4096);
+         return b.Bytes();
+     }},
+    {"version 0", DeviceTreeResult::BadVersion,
+     [] {
+         Builder b;
+         b.Header(4096, 0, 0, 0, "DHDR", 0);
+         b.FreeChannels(4096);
+         return b.Bytes();
+     }},
+    {"4095 channel records", DeviceTreeResult::BadChannelTable,
+     [] {
+         Builder b;
+         b.Header(4095, 0, 0, 0);
+         b.FreeChannels(4095);
+         return b.Bytes();
+     }},
+    {"4097 channel records", DeviceTreeResult::BadChannelTable,
+     [] {
+         Builder b;
+         b.Header(4097, 0, 0, 0);
+         b.FreeChannels(4097);
+         return b.Bytes();
+     }},
+    {"one byte past the records", DeviceTreeResult::BadLength,
+     [] {
+         auto v = WithRecords("DHDR", 0, 5, 4096);
+         v.push_back(0);
+         return v;
+     }},
+    {"one byte short", DeviceTreeResult::BadLength,
+     [] {
+         auto v = WithRecords("DHDR", 0, 5, 4096);
+         v.pop_back();
+         return v;
+     }},
+    {"a whole record short", DeviceTreeResult::BadLength,
+     [] {
+         auto v = WithRecords("DHDR", 0, 5, 4096);
+         v.resize(v.size() - (4 + 4096 * 4 + 64));
+         return v;
+     }},
+};
+
+TEST_F(DamagedFileTest, ImportRefusesDamageWithFileAndTreeKept) {
+    // Every file a load refuses an import refuses too.
+    std::vector<ImportDamageCase> cases(std::begin(kImportOnlyDamage), std::end(kImportOnlyDamage));
+    for (const DamageCase& c : kDamageCases)
+        cases.push_back({c.name, c.importExpected, c.make});
+    for (const ImportDamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(ImportPath(m_home), c.make());
+        EXPECT_EQ(m->ReplaceTreeFromFile(ImportPath(m_home)), 0);
+        EXPECT_EQ(m->LastLoadResult(), c.expected);
+        ExpectOldTreeKept();
+        EXPECT_EQ(ReadAll(FilePath()), good);
+    }
+    SCOPED_TRACE("missing file");
+    EXPECT_EQ(m->ReplaceTreeFromFile(m_home.path() / "nothing.bin"), 0);
+    EXPECT_EQ(m->LastLoadResult(), DeviceTreeResult::ReadFailed);
+    ExpectOldTreeKept();
+    EXPECT_EQ(ReadAll(FilePath()), good);
+}
+
+TEST_F(DamagedFileTest, ImportReplacesTreeAndFileInOneStep) {
+    const std::vector<uint8_t> list = WithRecords("DHDR", 0, 5, 4096);
+    WriteAll(ImportPath(m_home), list);
+    ::chmod(ImportPath(m_home).c_str(), 0644);
+    ASSERT_EQ(m->ReplaceTreeFromFile(ImportPath(m_home)), 1);
+    EXPECT_EQ(ReadAll(FilePath()), list);
+    struct stat st {};
+    ASSERT_EQ(::stat(FilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(m->GetNodeType(area), 2u);
+    EXPECT_EQ(m->GetNodeType(9), 1u);
+    ChannelRecord c;
+    ASSERT_EQ(m->GetChannel(0, &c), 1);
+    EXPECT_EQ(c.deviceId, 9u);
+    EXPECT_STREQ(c.name, "x");
+    EXPECT_EQ(m->GetChannel(1, &c), 0); // the whole table was replaced: no old entry left
+    std::vector<GroupRecord> groups;
+    m->GetGroups(&groups);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].groupId, 11u);
+    // The file's ids are small; new ids go on above the ones this run handed out.
+    EXPECT_GT(m->AddRegion(0, "next"), group);
+}
+
+TEST_F(DamagedFileTest, ImportThatCannotWriteTheTreeFileChangesNothing) {
+    WriteAll(ImportPath(m_home), WithRecords("DHDR", 0, 5, 4096));
+    // A file where the config folder was: the tree file cannot be replaced.
+    std::filesystem::rename(m_home.path() / "config", m_home.path() / "config.old");
+    std::ofstream(m_home.path() / "config") << "x";
+    EXPECT_EQ(m->ReplaceTreeFromFile(ImportPath(m_home)), 0);
+    EXPECT_EQ(m->LastLoadResult(), DeviceTreeResult::WriteFailed);
+    ExpectOldTreeKept();
+    EXPECT_EQ(ReadAll(m_home.path() / "config.old" / "rgn_dev.bin"), good);
+}
+
+TEST_F(DamagedFileTest, ExportWritesTheSavedBytesAndAnImportOfItRestoresTheSet) {
+    ASSERT_NE(m->AddRegion(area, "inner"), 0u); // an edit after the fixture's file
+    const std::vector<uint8_t> saved = ReadAll(FilePath());
+    const auto exported = m_home.path() / "out" / "devices.bin";
+    std::filesystem::create_directories(exported.parent_path());
+    ASSERT_EQ(m->ExportTreeFile(exported), 1);
+    EXPECT_EQ(ReadAll(exported), saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(exported.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Changed after the export, then the export brought back: the set as it was.
+    ASSERT_EQ(m->DeleteNode(device), 1);
+    const uint32_t later = m->AddRegion(0, "later");
+    ASSERT_EQ(m->ReplaceTreeFromFile(exported), 1);
+    EXPECT_EQ(ReadAll(FilePath()), saved);
+    ExpectOldTreeKept();
+    EXPECT_EQ(m->GetNodeType(later), 2u);
+    EXPECT_GT(m->AddRegion(0, "after"), later); // no id handed out twice
+}
+
+TEST_F(DamagedFileTest, ExportThatCannotBeWrittenFails) {
+    std::ofstream(m_home.path() / "plain") << "a file, not a folder";
+    EXPECT_EQ(m->ExportTreeFile(m_home.path() / "plain" / "devices.bin"), 0);
+    auto empty = NewManager(); // never loaded: nothing to export
+    EXPECT_EQ(empty->ExportTreeFile(m_home.path() / "devices.bin"), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_home.path() / "devices.bin"));
+}
+
+TEST_F(DamagedFileTest, ReadersSeeOneWholeSetThroughoutImports) {
+    const auto mine = m_home.path() / "mine.bin";
+    ASSERT_EQ(m->ExportTreeFile(mine), 1);                         // 2 nodes
+    WriteAll(ImportPath(m_home), WithRecords("DHDR", 0, 5, 4096)); // 2 other nodes
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, odd{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            std::vector<TreeNodeEntry> nodes;
+            if (m->GetAllNodes(&nodes) != 1 || nodes.size() != 2)
+                ++odd;
+            else if ((nodes[0].nodeId == area) != (nodes[1].nodeId == device))
+                ++odd; // half of one set and half of the other
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(m->ReplaceTreeFromFile(i % 2 ? mine : ImportPath(m_home)), 1);
+    }
+    // At least a few reads, however slowly the reader runs.
+    while (reads.load() < 3)
+        std::this_thread::yield();
+    done = true;
+    reader.join();
+    EXPECT_EQ(odd.load(), 0);
 }
 
 } // namespace

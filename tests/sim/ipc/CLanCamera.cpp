@@ -153,6 +153,7 @@ void CLanCamera::Loop() {
             continue;
         }
         ::sendto(m_fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+        m_answered.fetch_add(1);
     }
 }
 

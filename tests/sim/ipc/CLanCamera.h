@@ -51,6 +51,8 @@ public:
     void SetSilent(bool silent);
     /** The 276-byte record it answers with. */
     std::vector<uint8_t> Record() const;
+    /** Answers sent so far (each is in the asker's socket queue once counted). */
+    int Answered() const { return m_answered.load(); }
     /** The commands and blocks received, in order. */
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> Received() const;
 
@@ -61,6 +63,7 @@ private:
     int m_fd = -1;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_answered{0};
     mutable std::mutex m_mutex;
     void SetWord(size_t offset, uint32_t value);
 
