@@ -3,6 +3,7 @@
 // and which threads used it.
 #include "BenchRuns.h"
 #include "LiveRig.h"
+#include "PureDecode.h"
 #include "ThreadCpu.h"
 
 #include "TempDir.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -19,19 +21,25 @@ namespace workers_bench {
 
 // --- cpu ------------------------------------------------------------------------
 
-void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config, int seconds,
-            double pureUsPerFrame, double interleavedUsPerFrame) {
-    std::printf("\n== cpu: %d %s windows, %d s measured (after 3 s of warm-up)\n", config.windows,
-                config.name, seconds);
-    testing_support::TempDir dir;
-    LiveRig rig(dir.path(),
-                RigLayout{kScreenWidth, kScreenHeight, config.splitMode, uint16_t(config.windows)});
+int BrenlowWorkers() {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&mask));
+}
+
+namespace {
+
+// The rig with the configuration's windows open on the simulators' DVRs; the
+// number opened, or -1 when the rig did not come up.
+int OpenWindows(LiveRig& rig, const SimProcess& sims, const CpuConfig& config) {
     std::vector<LiveRig::DvrAt> dvrs;
     for (uint16_t port : sims.Ports())
         dvrs.push_back({port, kSimChannels});
     std::vector<uint32_t> nodes;
     if (!rig.BringUp(dvrs, 15000, &nodes))
-        return;
+        return -1;
     int opened = 0;
     for (int i = 0; i < config.windows; ++i) {
         const uint32_t node = nodes[size_t(i / config.perDvr) % nodes.size()];
@@ -40,6 +48,24 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
         if (rig.Open(ch.channelId, config.streamType, uint32_t(i)) == LIVE_OPEN_OK)
             ++opened;
     }
+    return opened;
+}
+
+RigLayout LayoutOf(const CpuConfig& config) {
+    return RigLayout{kScreenWidth, kScreenHeight, config.splitMode, uint16_t(config.windows)};
+}
+
+} // namespace
+
+double RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config, int seconds,
+              const CpuReferences& references) {
+    std::printf("\n== cpu: %d %s windows, %d s measured (after 3 s of warm-up)\n", config.windows,
+                config.name, seconds);
+    testing_support::TempDir dir;
+    LiveRig rig(dir.path(), LayoutOf(config));
+    const int opened = OpenWindows(rig, sims, config);
+    if (opened < 0)
+        return 0;
     _display_port port{};
     if (rig.PortOf(0, &port))
         std::printf("window 0: port %ux%u at (%u, %u) of the %dx%d video window\n", port.width,
@@ -70,7 +96,7 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
 
     const double wallS = double(wall1 - wall0) / 1e6;
     const double cpuMs = double(cpu1 - cpu0) / 1000.0;
-    const double pureMs = pureUsPerFrame * double(pictures) / 1000.0;
+    const double pureMs = references.hotUs * double(pictures) / 1000.0;
     const double expected = double(opened) * 25.0 * wallS;
     // Where the CPU went: Brenlow's decoding threads (decode, YUY2, and the
     // glue's Castrel calls measured inside them) against every other thread.
@@ -98,14 +124,17 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
                 static_cast<unsigned long long>(presents));
     std::printf("engine CPU %.0f ms = %.1f %% of one core (%.1f us per picture)\n", cpuMs,
                 100.0 * cpuMs / 1000.0 / wallS, pictures ? cpuMs * 1000.0 / double(pictures) : 0);
-    std::printf("pure decode CPU of the same pictures %.0f ms (%.1f us per picture)\n", pureMs,
-                pureUsPerFrame);
-    std::printf("RATIO total / pure decode = %.2f (goal < 1.5)\n", pureMs > 0 ? cpuMs / pureMs : 0);
-    const double interleavedMs = interleavedUsPerFrame * double(pictures) / 1000.0;
+    const double perPicture = pictures ? cpuMs * 1000.0 / double(pictures) : 0;
+    std::printf("RATIO against %d contexts paced at 25 fps on %d threads (%.1f us per picture): "
+                "%.2f (goal <= 1.25)\n",
+                config.windows, BrenlowWorkers(), references.pacedUs,
+                references.pacedUs > 0 ? perPicture / references.pacedUs : 0);
+    std::printf("  against one context in a hot loop (%.1f us per picture): %.2f\n",
+                references.hotUs, pureMs > 0 ? cpuMs / pureMs : 0);
     std::printf("  against %d contexts decoding in turn on one thread (%.1f us per picture): "
                 "%.2f\n",
-                config.windows, interleavedUsPerFrame,
-                interleavedMs > 0 ? cpuMs / interleavedMs : 0);
+                config.windows, references.interleavedUs,
+                references.interleavedUs > 0 ? perPicture / references.interleavedUs : 0);
     std::printf("  Brenlow decoding threads (%zu): %.0f ms, of which Castrel calls in the glue "
                 "%.0f ms\n",
                 decoding.size(), decodingMs, displayMs);
@@ -113,13 +142,60 @@ void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config,
                 "(%.0f %%)\n",
                 static_cast<unsigned long long>(moves),
                 pictures ? 100.0 * double(moves) / double(pictures) : 0);
-    std::printf("  page faults %ld, context switches %ld voluntary, %ld involuntary\n",
-                usage1.ru_minflt - usage0.ru_minflt, usage1.ru_nvcsw - usage0.ru_nvcsw,
-                usage1.ru_nivcsw - usage0.ru_nivcsw);
+    const long voluntary = usage1.ru_nvcsw - usage0.ru_nvcsw;
+    const long involuntary = usage1.ru_nivcsw - usage0.ru_nivcsw;
+    std::printf("  page faults %ld, context switches %ld voluntary, %ld involuntary: %.2f per "
+                "picture (goal <= 3)\n",
+                usage1.ru_minflt - usage0.ru_minflt, voluntary, involuntary,
+                pictures ? double(voluntary + involuntary) / double(pictures) : 0);
     std::printf("  other threads (%zu): %.0f ms; busiest:", others.size(), otherMs);
     for (size_t i = 0; i < others.size() && i < 6; ++i)
         std::printf(" %.0f", others[i].first);
     std::printf(" ms\n");
+    return perPicture;
+}
+
+} // namespace workers_bench
+
+namespace workers_bench {
+
+void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& config) {
+    std::printf("\n== memory: %d %s windows (heap in use, one malloc arena)\n", config.windows,
+                config.name);
+    const std::vector<dvrsim::H264Frame>& clip = config.streamType == 0 ? clips.d1 : clips.cif;
+    const PacedDecodeCost contexts = PacedDecode(clip, config.windows, BrenlowWorkers(), 2.0);
+    const int64_t heap0 = HeapInUse();
+    testing_support::TempDir dir;
+    LiveRig rig(dir.path(), LayoutOf(config));
+    const int opened = OpenWindows(rig, sims, config);
+    if (opened < 0)
+        return;
+    Sleep(3000);
+    const int64_t engine = HeapInUse() - heap0;
+    _display_port port{};
+    rig.PortOf(0, &port);
+    const double mib = 1024.0 * 1024.0;
+    // The parts whose size follows from the code: the live ring of the device
+    // library, Brenlow's frame slots, Castrel's framebuffer and the window's
+    // copy, and each port's scaled picture (two: the shown one and a spare).
+    const double ring = 4194304 / mib;
+    const double slots = BrenlowWorkers() * 3.0 * 1048576 / mib;
+    const double frame = 2.0 * kScreenWidth * kScreenHeight * 4 / mib;
+    const double ports = opened * 2.0 * port.width * (port.height - 16) * 4 / mib;
+    const double codecs = double(contexts.heapBytes) / mib;
+    std::printf("opened %d/%d; engine heap %.1f MiB, of which:\n", opened, config.windows,
+                double(engine) / mib);
+    std::printf(
+        "  libavcodec contexts (as many paced contexts alone): %.1f MiB (%.2f per window)\n",
+        codecs, codecs / config.windows);
+    std::printf("  Halbrek live ring %.1f MiB, Brenlow frame slots %.1f MiB, framebuffer and the "
+                "window's copy %.1f MiB, Castrel ports' scaled pictures %.1f MiB\n",
+                ring, slots, frame, ports);
+    const double rest = double(engine) / mib - codecs - ring - slots - frame - ports;
+    std::printf("  the rest (kept pictures, texts, device libraries, tree, bus): %.1f MiB\n", rest);
+    std::printf("  beyond libavcodec's contexts: %.2f MiB per window (goal <= %s)\n",
+                (double(engine) / mib - codecs) / std::max(1, opened),
+                config.streamType == 0 ? "4 MiB for D1" : "1.5 MiB for CIF");
 }
 
 } // namespace workers_bench
