@@ -80,10 +80,12 @@ double RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& confi
     const uint64_t presents0 = rig.Window().Presents();
     const uint64_t moves0 = rig.Glue().ThreadChanges();
     const auto threads0 = ThreadCpuTable();
+    const auto switches0 = ThreadSwitchTable();
     rusage usage0{};
     getrusage(RUSAGE_SELF, &usage0);
     Sleep(int64_t(seconds) * 1000);
     const auto threads1 = ThreadCpuTable();
+    const auto switches1 = ThreadSwitchTable();
     rusage usage1{};
     getrusage(RUSAGE_SELF, &usage1);
     const int64_t wall1 = SteadyMicros(), cpu1 = ProcessCpuMicros();
@@ -152,6 +154,32 @@ double RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& confi
     for (size_t i = 0; i < others.size() && i < 6; ++i)
         std::printf(" %.0f", others[i].first);
     std::printf(" ms\n");
+    // Where the wake-ups are: per picture, Brenlow's threads together, then
+    // the other threads that switch most (with their CPU).
+    double decodingSwitches = 0;
+    std::vector<std::pair<double, pid_t>> switchers;
+    for (const auto& [tid, n1] : switches1) {
+        const auto it = switches0.find(tid);
+        const double n = double(n1 - (it == switches0.end() ? 0 : it->second)) /
+                         double(std::max<uint64_t>(pictures, 1));
+        if (decoding.count(tid))
+            decodingSwitches += n;
+        else
+            switchers.emplace_back(n, tid);
+    }
+    std::sort(switchers.rbegin(), switchers.rend());
+    std::printf("  context switches per picture: Brenlow's threads %.2f; others:",
+                decodingSwitches);
+    for (size_t i = 0; i < switchers.size() && i < 6; ++i) {
+        const auto cpu1 = threads1.find(switchers[i].second);
+        const auto cpu0 = threads0.find(switchers[i].second);
+        const double ms =
+            cpu1 == threads1.end()
+                ? 0
+                : double(cpu1->second - (cpu0 == threads0.end() ? 0 : cpu0->second)) / 1000.0;
+        std::printf(" %.2f (%.0f ms)", switchers[i].first, ms);
+    }
+    std::printf("\n");
     return perPicture;
 }
 

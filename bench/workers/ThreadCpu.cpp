@@ -67,4 +67,30 @@ std::map<pid_t, int64_t> ThreadCpuTable() {
     return out;
 }
 
+std::map<pid_t, int64_t> ThreadSwitchTable() {
+    std::map<pid_t, int64_t> out;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return out;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9')
+            continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/status", e->d_name);
+        FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char line[256];
+        long long total = 0, value = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "voluntary_ctxt_switches: %lld", &value) == 1 ||
+                std::sscanf(line, "nonvoluntary_ctxt_switches: %lld", &value) == 1)
+                total += value;
+        std::fclose(f);
+        out[static_cast<pid_t>(std::atoi(e->d_name))] = total;
+    }
+    closedir(dir);
+    return out;
+}
+
 } // namespace workers_bench
