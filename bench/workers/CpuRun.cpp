@@ -187,42 +187,71 @@ double RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& confi
 
 namespace workers_bench {
 
+namespace {
+
+// Resident bytes of the process now (VmRSS).
+int64_t ResidentBytes() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb * 1024;
+}
+
+} // namespace
+
 void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& config) {
-    std::printf("\n== memory: %d %s windows (heap in use, one malloc arena)\n", config.windows,
-                config.name);
+    std::printf("\n== memory: %d %s windows (one malloc arena)\n", config.windows, config.name);
+    const double mib = 1024.0 * 1024.0;
+    const int64_t heap0 = HeapInUse();
+    const int64_t resident0 = ResidentBytes();
+    int64_t heap = 0, resident = 0;
+    int opened = 0;
+    _display_port port{};
+    {
+        testing_support::TempDir dir;
+        LiveRig rig(dir.path(), LayoutOf(config));
+        opened = OpenWindows(rig, sims, config);
+        if (opened < 0)
+            return;
+        Sleep(3000);
+        heap = HeapInUse() - heap0;
+        resident = ResidentBytes() - resident0;
+        rig.PortOf(0, &port);
+    }
+    // The contexts alone, after the engine is gone (its freed memory does not
+    // count in the heap in use).
     const std::vector<dvrsim::H264Frame>& clip = config.streamType == 0 ? clips.d1 : clips.cif;
     const PacedDecodeCost contexts = PacedDecode(clip, config.windows, BrenlowWorkers(), 2.0);
-    const int64_t heap0 = HeapInUse();
-    testing_support::TempDir dir;
-    LiveRig rig(dir.path(), LayoutOf(config));
-    const int opened = OpenWindows(rig, sims, config);
-    if (opened < 0)
-        return;
-    Sleep(3000);
-    const int64_t engine = HeapInUse() - heap0;
-    _display_port port{};
-    rig.PortOf(0, &port);
-    const double mib = 1024.0 * 1024.0;
     // The parts whose size follows from the code: the live ring of the device
-    // library, Brenlow's frame slots, Castrel's framebuffer and the window's
-    // copy, and each port's scaled picture (two: the shown one and a spare).
+    // library, Brenlow's frame slots (address space: only the bytes of the
+    // largest frame each slot held are touched), Castrel's framebuffer and the
+    // window's copy, and each port's scaled picture (the shown one and a spare).
     const double ring = 4194304 / mib;
     const double slots = BrenlowWorkers() * 3.0 * 1048576 / mib;
     const double frame = 2.0 * kScreenWidth * kScreenHeight * 4 / mib;
     const double ports = opened * 2.0 * port.width * (port.height - 16) * 4 / mib;
     const double codecs = double(contexts.heapBytes) / mib;
-    std::printf("opened %d/%d; engine heap %.1f MiB, of which:\n", opened, config.windows,
-                double(engine) / mib);
+    std::printf("opened %d/%d; engine heap %.1f MiB, resident %.1f MiB, of which:\n", opened,
+                config.windows, double(heap) / mib, double(resident) / mib);
     std::printf(
         "  libavcodec contexts (as many paced contexts alone): %.1f MiB (%.2f per window)\n",
         codecs, codecs / config.windows);
-    std::printf("  Halbrek live ring %.1f MiB, Brenlow frame slots %.1f MiB, framebuffer and the "
-                "window's copy %.1f MiB, Castrel ports' scaled pictures %.1f MiB\n",
+    std::printf("  Halbrek live ring %.1f MiB, Brenlow frame slots %.1f MiB of heap, framebuffer "
+                "and the window's copy %.1f MiB, Castrel ports' scaled pictures %.1f MiB\n",
                 ring, slots, frame, ports);
-    const double rest = double(engine) / mib - codecs - ring - slots - frame - ports;
-    std::printf("  the rest (kept pictures, texts, device libraries, tree, bus): %.1f MiB\n", rest);
-    std::printf("  beyond libavcodec's contexts: %.2f MiB per window (goal <= %s)\n",
-                (double(engine) / mib - codecs) / std::max(1, opened),
+    std::printf("  the rest of the heap (decoded pictures kept for redraws, texts, device "
+                "libraries, tree, bus): %.1f MiB\n",
+                double(heap) / mib - codecs - ring - slots - frame - ports);
+    std::printf("  beyond libavcodec's contexts, per window: heap %.2f MiB, resident %.2f MiB "
+                "(goal <= %s)\n",
+                (double(heap) / mib - codecs) / std::max(1, opened),
+                (double(resident) / mib - codecs) / std::max(1, opened),
                 config.streamType == 0 ? "4 MiB for D1" : "1.5 MiB for CIF");
 }
 

@@ -19,13 +19,15 @@
 //           before and just after the engine's run (goal: at most 1.25);
 //           the hot-loop and in-turn references are printed beside it, and
 //           the context switches per picture (goal: at most 3);
-//  memory   the engine's heap with those windows, beside the heap of as many
-//           paced contexts alone (run alone: it keeps malloc to one arena).
+//  memory   the engine's heap and resident memory with those windows, beside
+//           the heap of as many paced contexts alone (memory-d1, memory-cif
+//           one configuration per process; run alone: it keeps malloc to one
+//           arena).
 //  The latency run also times the live worker's callback to the surface
 //  (the engine's own part), handing it the stamped frames itself.
 //
 // Usage: bench_workers [seconds of each CPU run, default 10]
-//                      [open|latency|cpu|cpu-d1|cpu-cif|memory ...]
+//                      [open|latency|cpu|cpu-d1|cpu-cif|memory|memory-d1|memory-cif ...]
 //                      (default: all but memory)
 #include "BenchClips.h"
 #include "BenchRuns.h"
@@ -62,7 +64,9 @@ int main(int argc, char** argv) {
     auto wanted = [&](const char* part) { return only.empty() || only.count(part) != 0; };
     // malloc's count of the heap in use covers one arena: the memory run keeps
     // every thread on it (set before any thread starts).
-    const bool memory = only.count("memory") != 0;
+    const bool memoryD1 = only.count("memory") != 0 || only.count("memory-d1") != 0;
+    const bool memoryCif = only.count("memory") != 0 || only.count("memory-cif") != 0;
+    const bool memory = memoryD1 || memoryCif;
     if (memory)
         mallopt(M_ARENA_MAX, 1);
 
@@ -104,10 +108,10 @@ int main(int argc, char** argv) {
     }
     const CpuConfig d1Windows{"D1", 16, LAYOUT_SPLIT_16, 0, 4};
     const CpuConfig cifWindows{"CIF", 64, LAYOUT_SPLIT_64, 1, 16};
-    if (memory) {
+    if (memoryD1)
         RunMemory(clips, sims, d1Windows);
+    if (memoryCif)
         RunMemory(clips, sims, cifWindows);
-    }
     if (cpuD1 || cpuCif) {
         const PureDecodeCost d1 = PureDecode(clips.d1, 3.0);
         const PureDecodeCost cif = PureDecode(clips.cif, 3.0);
