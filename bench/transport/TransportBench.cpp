@@ -129,6 +129,34 @@ struct Counter {
     }
 };
 
+/** The measured loop: each iteration releases `rounds` copies of the stream on
+ *  every connection and waits until the reader has counted all the bytes. */
+void MeasureRounds(benchmark::State& state, const std::vector<std::pair<int, int>>& pairs,
+                   const std::vector<uint8_t>& stream, int rounds,
+                   const std::atomic<uint64_t>& counted) {
+    Writers writers(pairs, stream);
+    const uint64_t perRound = uint64_t(stream.size()) * rounds * pairs.size();
+    uint64_t expected = 0;
+    for (auto _ : state) {
+        expected += perRound;
+        writers.Release(rounds);
+        while (counted.load() < expected)
+            std::this_thread::yield();
+    }
+    state.SetBytesProcessed(int64_t(expected));
+}
+
+/** Hands every client end to the transport, counted by counter. */
+void AttachAll(CQuib_MultiNetComm& transport, const std::vector<std::pair<int, int>>& pairs,
+               Counter& counter) {
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto key = uint32_t(i + 1);
+        transport.AddConnection(key, pairs[i].second);
+        transport.SetReceiver(key, &Counter::Receive, &counter);
+        transport.EnableReceive(key, true);
+    }
+}
+
 // The baseline: as many plain TCP connections, their client ends read by one
 // epoll thread into one buffer, moving the same bytes as the transport.
 void BM_Plain(benchmark::State& state) {
@@ -165,18 +193,7 @@ void BM_Plain(benchmark::State& state) {
             }
         }
     });
-    {
-        Writers writers(pairs, stream);
-        const uint64_t perRound = uint64_t(stream.size()) * rounds * conns;
-        uint64_t expected = 0;
-        for (auto _ : state) {
-            expected += perRound;
-            writers.Release(rounds);
-            while (total.load() < expected)
-                std::this_thread::yield();
-        }
-        state.SetBytesProcessed(int64_t(expected));
-    }
+    MeasureRounds(state, pairs, stream, rounds, total);
     const uint64_t one = 1;
     (void)!write(wake, &one, sizeof one);
     reader.join();
@@ -197,23 +214,8 @@ void BM_Transport(benchmark::State& state) {
     CQuib_MultiNetComm transport;
     transport.Start(CQuib_MultiNetComm::kDefaultRingSize);
     Counter counter;
-    for (int i = 0; i < conns; ++i) {
-        transport.AddConnection(uint32_t(i + 1), pairs[size_t(i)].second);
-        transport.SetReceiver(uint32_t(i + 1), &Counter::Receive, &counter);
-        transport.EnableReceive(uint32_t(i + 1), true);
-    }
-    {
-        Writers writers(pairs, stream);
-        const uint64_t perRound = uint64_t(stream.size()) * rounds * conns;
-        uint64_t expected = 0;
-        for (auto _ : state) {
-            expected += perRound;
-            writers.Release(rounds);
-            while (counter.bytes.load() < expected)
-                std::this_thread::yield();
-        }
-        state.SetBytesProcessed(int64_t(expected));
-    }
+    AttachAll(transport, pairs, counter);
+    MeasureRounds(state, pairs, stream, rounds, counter.bytes);
     transport.Stop(); // closes the client ends
     for (auto& pair : pairs)
         net::CloseSocket(pair.first);
@@ -271,11 +273,7 @@ void IdleCpu(int n) {
     CQuib_MultiNetComm transport;
     transport.Start(CQuib_MultiNetComm::kDefaultRingSize);
     Counter counter;
-    for (int i = 0; i < n; ++i) {
-        transport.AddConnection(uint32_t(i + 1), pairs[size_t(i)].second);
-        transport.SetReceiver(uint32_t(i + 1), &Counter::Receive, &counter);
-        transport.EnableReceive(uint32_t(i + 1), true);
-    }
+    AttachAll(transport, pairs, counter);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double cpu0 = ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();

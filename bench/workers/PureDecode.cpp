@@ -18,6 +18,29 @@ extern "C" {
 #include <thread>
 
 namespace workers_bench {
+namespace {
+
+// The clip's key frames, where contexts start.
+std::vector<size_t> KeyFrames(const std::vector<dvrsim::H264Frame>& clip) {
+    std::vector<size_t> keys;
+    for (size_t i = 0; i < clip.size(); ++i)
+        if (clip[i].key)
+            keys.push_back(i);
+    return keys;
+}
+
+// The clip's units with libavcodec's zero padding behind each.
+std::vector<std::vector<uint8_t>> PaddedUnits(const std::vector<dvrsim::H264Frame>& clip) {
+    std::vector<std::vector<uint8_t>> units;
+    for (const auto& f : clip) {
+        std::vector<uint8_t> u(f.bytes.begin(), f.bytes.end());
+        u.resize(f.bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        units.push_back(std::move(u));
+    }
+    return units;
+}
+
+} // namespace
 
 PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double minCpuSeconds,
                           int streams) {
@@ -25,10 +48,7 @@ PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double min
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (!codec || clip.empty() || streams < 1)
         return cost;
-    std::vector<size_t> keys;
-    for (size_t i = 0; i < clip.size(); ++i)
-        if (clip[i].key)
-            keys.push_back(i);
+    const std::vector<size_t> keys = KeyFrames(clip);
     if (keys.empty())
         return cost;
     struct Context {
@@ -50,12 +70,7 @@ PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double min
         }
     }
     // The padded input is made once, outside the measured time.
-    std::vector<std::vector<uint8_t>> units;
-    for (const auto& f : clip) {
-        std::vector<uint8_t> u(f.bytes.begin(), f.bytes.end());
-        u.resize(f.bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        units.push_back(std::move(u));
-    }
+    std::vector<std::vector<uint8_t>> units = PaddedUnits(clip);
     uint64_t pictures = 0;
     int64_t used = 0;
     if (ok) {
@@ -124,18 +139,10 @@ PacedDecodeCost PacedDecode(const std::vector<dvrsim::H264Frame>& clip, int stre
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (!codec || clip.empty() || streams < 1 || workers < 1)
         return cost;
-    std::vector<size_t> keys;
-    for (size_t i = 0; i < clip.size(); ++i)
-        if (clip[i].key)
-            keys.push_back(i);
+    const std::vector<size_t> keys = KeyFrames(clip);
     if (keys.empty())
         return cost;
-    std::vector<std::vector<uint8_t>> units;
-    for (const auto& f : clip) {
-        std::vector<uint8_t> u(f.bytes.begin(), f.bytes.end());
-        u.resize(f.bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        units.push_back(std::move(u));
-    }
+    std::vector<std::vector<uint8_t>> units = PaddedUnits(clip);
     const int64_t heap0 = HeapInUse();
     constexpr int64_t kPeriodNs = 40000000; // 25 fps
     const int64_t start = MonotonicNanos() + 50000000;
