@@ -5,10 +5,11 @@
  * framebuffer of the video window's size and handed to the window's presenter.
  *
  * One lock (m_lock) serialises all port work and the framebuffer. A picture
- * handed to VideoOut is converted/scaled to its window straight from the
- * caller's buffer and copied (for redraws at another size) outside the lock,
- * into buffers owned by the port, then composed and presented under it; a port
- * that was stopped, reformatted or dropped meanwhile discards it.
+ * handed to VideoOut or VideoOutPlanar is converted/scaled to its window
+ * straight from the caller's buffer or planes outside the lock and kept for
+ * redraws at another size (a copy, or the caller's reference to its planes),
+ * then composed and presented under it; a port that was stopped, reformatted
+ * or dropped meanwhile discards it.
  * Every member may be called from any thread.
  */
 #include <castrel/Castrel.h>

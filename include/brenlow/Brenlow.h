@@ -4,8 +4,9 @@
  * key (device id, channel, source), copied into a frame slot and decoded on
  * one worker thread per active processor; every picture is delivered as
  * packed YUY2 (top row first, rows of width x 2 bytes) to the one
- * decoded-frame callback. A stream's next picture can be captured as a
- * 24-bit BMP file image.
+ * decoded-frame callback, and as the decoder's own planes to the planar
+ * callback beside it, each when set. A stream's next picture can be captured
+ * as a 24-bit BMP file image.
  *
  * Calling order: DECODE_Initial, DECODE_SetDecDataCallback, DECODE_Start();
  * per stream DECODE_Start(key), DECODE_SetVideoFormat on each format frame,
