@@ -8,7 +8,8 @@ cmake -S . -B bench/build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_BENCH=ON -D
 cmake --build bench/build -j "${ORVO_BENCH_JOBS:-4}"
 echo "Cores: $(nproc)"
 status=0
-for exe in bench/build/bin/bench_*; do
+# Every benchmark program, also the camera ones whose names do not start with bench_.
+for exe in bench/build/bin/bench_* bench/build/bin/pemtrix_bench bench/build/bin/pemtrix_media_bench; do
   [ -x "$exe" ] || continue
   echo "== $(basename "$exe")"
   "$exe" "$@" || status=1

@@ -1,5 +1,6 @@
-// Throughput of the transport against a plain blocking TCP loopback pair that
-// moves the same bytes, and the CPU use of the poll thread with idle links.
+// Throughput of the transport against as many plain TCP loopback connections
+// read by one epoll thread, moving the same bytes, and the CPU use of the poll
+// thread with idle links (64 and 1000).
 // The device side writes framed messages with blocking sends; the transport
 // cuts them and hands each to a receiver that counts bytes.
 #include "CQuib_ConnectProcEx.h"
@@ -8,6 +9,12 @@
 #include "os/ByteIo.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -122,41 +129,76 @@ struct Counter {
     }
 };
 
-// The baseline: one plain blocking pair moving the bytes that the transport
-// moves over all its connections.
-void BM_Plain(benchmark::State& state) {
-    const size_t body = size_t(state.range(0));
-    const int conns = int(state.range(1));
-    const auto stream = FrameStream(body);
-    auto pairs = Pairs(1, false);
-    const int rounds = RoundsFor(body) * conns;
-    std::atomic<uint64_t> total{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> readers;
-    for (auto& pair : pairs)
-        readers.emplace_back([&, fd = pair.second] {
-            std::vector<uint8_t> buffer(64 * 1024);
-            for (;;) {
-                const ssize_t n = net::RecvSome(fd, buffer.data(), buffer.size());
-                if (n <= 0)
-                    return;
-                total.fetch_add(uint64_t(n), std::memory_order_relaxed);
-            }
-        });
+/** The measured loop: each iteration releases `rounds` copies of the stream on
+ *  every connection and waits until the reader has counted all the bytes. */
+void MeasureRounds(benchmark::State& state, const std::vector<std::pair<int, int>>& pairs,
+                   const std::vector<uint8_t>& stream, int rounds,
+                   const std::atomic<uint64_t>& counted) {
     Writers writers(pairs, stream);
-    const uint64_t perRound = uint64_t(stream.size()) * rounds;
+    const uint64_t perRound = uint64_t(stream.size()) * rounds * pairs.size();
     uint64_t expected = 0;
     for (auto _ : state) {
         expected += perRound;
         writers.Release(rounds);
-        while (total.load() < expected)
+        while (counted.load() < expected)
             std::this_thread::yield();
     }
     state.SetBytesProcessed(int64_t(expected));
-    for (auto& pair : pairs)
-        net::ShutdownSocket(pair.second);
-    for (auto& t : readers)
-        t.join();
+}
+
+/** Hands every client end to the transport, counted by counter. */
+void AttachAll(CQuib_MultiNetComm& transport, const std::vector<std::pair<int, int>>& pairs,
+               Counter& counter) {
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto key = uint32_t(i + 1);
+        transport.AddConnection(key, pairs[i].second);
+        transport.SetReceiver(key, &Counter::Receive, &counter);
+        transport.EnableReceive(key, true);
+    }
+}
+
+// The baseline: as many plain TCP connections, their client ends read by one
+// epoll thread into one buffer, moving the same bytes as the transport.
+void BM_Plain(benchmark::State& state) {
+    const size_t body = size_t(state.range(0));
+    const int conns = int(state.range(1));
+    const auto stream = FrameStream(body);
+    auto pairs = Pairs(conns, true);
+    const int rounds = RoundsFor(body);
+    std::atomic<uint64_t> total{0};
+    const int poller = epoll_create1(EPOLL_CLOEXEC);
+    const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = wake;
+    epoll_ctl(poller, EPOLL_CTL_ADD, wake, &ev);
+    for (auto& pair : pairs) {
+        ev.data.fd = pair.second;
+        epoll_ctl(poller, EPOLL_CTL_ADD, pair.second, &ev);
+    }
+    std::thread reader([&] {
+        std::vector<uint8_t> buffer(64 * 1024);
+        epoll_event ready[64];
+        for (;;) {
+            const int n = epoll_wait(poller, ready, 64, 1000);
+            for (int i = 0; i < n; ++i) {
+                if (ready[i].data.fd == wake)
+                    return;
+                for (;;) {
+                    const ssize_t got = recv(ready[i].data.fd, buffer.data(), buffer.size(), 0);
+                    if (got <= 0)
+                        break;
+                    total.fetch_add(uint64_t(got), std::memory_order_relaxed);
+                }
+            }
+        }
+    });
+    MeasureRounds(state, pairs, stream, rounds, total);
+    const uint64_t one = 1;
+    (void)!write(wake, &one, sizeof one);
+    reader.join();
+    close(wake);
+    close(poller);
     for (auto& pair : pairs) {
         net::CloseSocket(pair.first);
         net::CloseSocket(pair.second);
@@ -172,23 +214,8 @@ void BM_Transport(benchmark::State& state) {
     CQuib_MultiNetComm transport;
     transport.Start(CQuib_MultiNetComm::kDefaultRingSize);
     Counter counter;
-    for (int i = 0; i < conns; ++i) {
-        transport.AddConnection(uint32_t(i + 1), pairs[size_t(i)].second);
-        transport.SetReceiver(uint32_t(i + 1), &Counter::Receive, &counter);
-        transport.EnableReceive(uint32_t(i + 1), true);
-    }
-    {
-        Writers writers(pairs, stream);
-        const uint64_t perRound = uint64_t(stream.size()) * rounds * conns;
-        uint64_t expected = 0;
-        for (auto _ : state) {
-            expected += perRound;
-            writers.Release(rounds);
-            while (counter.bytes.load() < expected)
-                std::this_thread::yield();
-        }
-        state.SetBytesProcessed(int64_t(expected));
-    }
+    AttachAll(transport, pairs, counter);
+    MeasureRounds(state, pairs, stream, rounds, counter.bytes);
     transport.Stop(); // closes the client ends
     for (auto& pair : pairs)
         net::CloseSocket(pair.first);
@@ -215,7 +242,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        std::printf("\nTransport / plain pair throughput (goal >= 0.70 for 64 KiB bodies)\n");
+        std::printf("\nTransport / as many plain connections on one epoll thread (goal >= 0.8)\n");
         for (const auto& [name, rate] : m_rates) {
             if (name.rfind("BM_Transport/", 0) != 0)
                 continue;
@@ -240,17 +267,13 @@ double ProcessCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-/** CPU of the process (the poll thread is the only busy one) with 64 idle links. */
-void IdleCpu() {
-    auto pairs = Pairs(64, true);
+/** CPU of the process (the poll thread is the only busy one) with n idle links. */
+void IdleCpu(int n) {
+    auto pairs = Pairs(n, true);
     CQuib_MultiNetComm transport;
     transport.Start(CQuib_MultiNetComm::kDefaultRingSize);
     Counter counter;
-    for (int i = 0; i < 64; ++i) {
-        transport.AddConnection(uint32_t(i + 1), pairs[size_t(i)].second);
-        transport.SetReceiver(uint32_t(i + 1), &Counter::Receive, &counter);
-        transport.EnableReceive(uint32_t(i + 1), true);
-    }
+    AttachAll(transport, pairs, counter);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double cpu0 = ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
@@ -258,11 +281,21 @@ void IdleCpu() {
     const double cpu = ProcessCpuSeconds() - cpu0;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("Poll thread with 64 idle connections: %.2f %% of one core (goal < 2 %%)\n",
-                100.0 * cpu / wall);
+    std::printf(
+        "Poll thread with %4d idle connections: %.2f %% of one core (goal < 2 %% at 1000)\n", n,
+        100.0 * cpu / wall);
     transport.Stop();
     for (auto& pair : pairs)
         net::CloseSocket(pair.first);
+}
+
+/** Room for the sockets of 1000 loopback pairs. */
+void RaiseFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 } // namespace
@@ -272,7 +305,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
-    IdleCpu();
+    RaiseFileLimit();
+    for (int n : {64, 1000})
+        IdleCpu(n);
     benchmark::Shutdown();
     return 0;
 }

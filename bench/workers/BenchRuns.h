@@ -55,8 +55,19 @@ struct CpuConfig {
     uint32_t streamType; ///< 0 main (D1), 1 sub (CIF)
     int perDvr;          ///< channels opened on each of the four DVRs
 };
-/** Many windows from the simulator process: engine CPU against the decode references. */
-void RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config, int seconds,
-            double pureUsPerFrame, double interleavedUsPerFrame);
+/** The references the engine's CPU is divided by. */
+struct CpuReferences {
+    double hotUs = 0;         ///< one context decoding the clip in a hot loop
+    double interleavedUs = 0; ///< as many contexts in turn on one thread
+    double pacedUs = 0;       ///< as many contexts paced at 25 fps on Brenlow's pool size
+};
+/** Many windows from the simulator process: engine CPU against the decode references.
+ *  Returns the engine's CPU per picture shown (us), 0 when the rig failed. */
+double RunCpu(const Clips& clips, const SimProcess& sims, const CpuConfig& config, int seconds,
+              const CpuReferences& references);
+/** Heap of the engine with many windows, beside the heap of as many paced contexts. */
+void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& config);
+/** Worker threads Brenlow starts here: the processors of the affinity mask. */
+int BrenlowWorkers();
 
 } // namespace workers_bench

@@ -23,7 +23,7 @@ LiveRig::~LiveRig() {
     m_tree.reset();
     if (m_decoder) {
         DECODE_Stop(); // joins the decoding threads: no picture comes after this
-        DECODE_SetDecDataCallback(nullptr, nullptr);
+        DECODE_SetDecPlanarCallback(nullptr, nullptr);
         DECODE_Quit();
     }
     if (m_display)
@@ -56,7 +56,7 @@ bool LiveRig::Start(std::string* error) {
     }
     m_display = true;
     DECODE_Initial();
-    DECODE_SetDecDataCallback(&PictureGlue::OnDecoded, &m_glue);
+    DECODE_SetDecPlanarCallback(&PictureGlue::OnDecoded, &m_glue);
     DECODE_Start();
     m_decoder = true;
     m_tree = std::make_unique<CDeviceTreeManager>(m_folder / "rgn_dev.bin");

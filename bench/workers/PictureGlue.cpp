@@ -35,7 +35,7 @@ std::set<pid_t> PictureGlue::DecodingThreads() const {
 }
 
 void PictureGlue::OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
-                            decode_frameInfo picture, void* user) {
+                            const decode_planarInfo* picture, void* user) {
     auto* self = static_cast<PictureGlue*>(user);
     thread_local pid_t tid = 0;
     if (tid == 0) {
@@ -43,7 +43,7 @@ void PictureGlue::OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
         std::lock_guard<std::mutex> guard(self->m_tidLock);
         self->m_tids.insert(tid);
     }
-    if (!picture.data)
+    if (!picture)
         return;
     Stream* stream = nullptr;
     const size_t n = self->m_count.load();
@@ -60,7 +60,7 @@ void PictureGlue::OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
         ++self->m_threadChanges;
     const int64_t cpuStart = ThreadCpuNanos();
     // The port's format is the worker's, set at the stream's format frame.
-    worker_video::ShowDecodedPicture(deviceId, channel, source, picture);
+    worker_video::ShowDecodedPicture(deviceId, channel, source, *picture);
     self->m_displayCpuNs += ThreadCpuNanos() - cpuStart;
     ++self->m_pictures;
     int64_t none = 0;

@@ -26,7 +26,7 @@ public:
     int64_t FirstShownUs(int index) const;
 
     static void OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
-                          decode_frameInfo picture, void* user);
+                          const decode_planarInfo* picture, void* user);
 
     uint64_t Pictures() const { return m_pictures.load(); }
     /** CPU of the decoding threads inside DISPLAY_VideoOut. */

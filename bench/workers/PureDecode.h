@@ -23,6 +23,30 @@ struct PureDecodeCost {
 PureDecodeCost PureDecode(const std::vector<dvrsim::H264Frame>& clip, double minCpuSeconds,
                           int streams = 1);
 
+/** What the paced reference cost. */
+struct PacedDecodeCost {
+    uint64_t frames = 0;         ///< pictures decoded
+    double cpuUsPerFrame = 0;    ///< CPU of the pool's threads per picture
+    double switchesPerFrame = 0; ///< context switches of the pool's threads per picture
+    int64_t heapBytes = 0;       ///< heap in use by the contexts while they decode
+    double late = 0;             ///< share of the frames decoded after their due time
+};
+
+/**
+ * The reference a live view is measured against: `streams` contexts, opened
+ * as the engine's decoder opens them (thread_count = 1, low-delay flag), each
+ * fed its stream's next access unit every 40 ms (25 fps, the streams' phases
+ * spread over the 40 ms), on a pool of `workers` threads that sleep until the
+ * next due unit, for `seconds` of wall time. A unit arrives as a live frame
+ * does: after a sleep, with the caches taken by the other streams. frames 0
+ * when libavcodec failed.
+ */
+PacedDecodeCost PacedDecode(const std::vector<dvrsim::H264Frame>& clip, int streams, int workers,
+                            double seconds);
+
+/** Bytes of the heap in use now (malloc's own count). */
+int64_t HeapInUse();
+
 /** The same with the ffmpeg program: `ffmpeg -threads 1 -f h264 -i F -f null -`
  *  over the clip repeated `loops` times into F; its user + system CPU per
  *  picture. 0 on failure. */

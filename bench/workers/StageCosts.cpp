@@ -3,8 +3,9 @@
 // caches hold what they would for a few windows): libavcodec's decode, then
 // what the engine does to each picture (Brenlow's YUY2 packing, Castrel's
 // copy of the picture, its conversion and scaling to the port, its copy into
-// the framebuffer), and libswscale doing the same conversions for
-// comparison. Port sizes are those of window 0 of a 1920x1080 video window
+// the framebuffer), the planar path that replaces the first three (Castrel
+// scaling straight from the decoder's planes), and libswscale doing the same
+// conversions for comparison. Port sizes are those of window 0 of a 1920x1080 video window
 // in the 16 and 64 split (bench_workers prints them).
 //
 // Usage: bench_workers_stages [milliseconds per figure, default 1000]
@@ -182,6 +183,14 @@ void Report(const char* name, const std::vector<dvrsim::H264Frame>& clip, int po
     scaled.Reshape(portW, portH);
     const double scale =
         Time(ms, [&](size_t i) { castrel::ScalePicture(yuy2[i % n].data(), format, {}, scaled); });
+    // The planar path: Castrel scales from the decoder's planes, packing only
+    // the rows and columns it shows (no whole-picture packing, no copy).
+    const double scalePlanes = Time(ms, [&](size_t i) {
+        const Planar& p = d.pictures[i % n];
+        const castrel::PlanarView view{p.y.data(), p.u.data(), p.v.data(), w, w / 2,
+                                       w / 2,      w,          h,          w, h};
+        castrel::ScalePlanar(view, {}, scaled);
+    });
     castrel::Image frame;
     frame.Resize(1920, 1080);
     const double compose = Time(ms, [&](size_t) {
@@ -236,8 +245,11 @@ void Report(const char* name, const std::vector<dvrsim::H264Frame>& clip, int po
     std::printf("Castrel copy of the YUY2 picture (memcpy)   %8.1f\n", copyUs);
     std::printf("Castrel ScalePicture (YUY2 -> RGB32, scale) %8.1f\n", scale);
     std::printf("Castrel CopyImage into the framebuffer      %8.1f\n", compose);
-    std::printf("sum of the engine's pixel stages            %8.1f  = %.2f x the decode\n", engine,
+    std::printf("sum of the YUY2 path's pixel stages          %8.1f  = %.2f x the decode\n", engine,
                 engine / d.decodeUs);
+    std::printf("Castrel ScalePlanar (I420 planes -> RGB32)  %8.1f\n", scalePlanes);
+    std::printf("sum of the planar path (scale + CopyImage)  %8.1f  = %.2f x the decode\n",
+                scalePlanes + compose, (scalePlanes + compose) / d.decodeUs);
     std::printf("libswscale I420 -> YUY2                     %8.1f\n", swsPack);
     std::printf("libswscale YUY2 -> BGRA scaled (fast bil.) %8.1f\n", swsScale);
     std::printf("libswscale I420 -> BGRA scaled (fast bil.) %8.1f\n", swsDirect);

@@ -15,5 +15,7 @@ int64_t ThreadCpuNanos();
 /** User + system CPU of every live thread of the process, microseconds. */
 std::map<pid_t, int64_t> ThreadCpuTable();
 pid_t CurrentTid();
+/** Context switches (voluntary + involuntary) of every live thread of the process. */
+std::map<pid_t, int64_t> ThreadSwitchTable();
 
 } // namespace workers_bench

@@ -63,8 +63,7 @@ PlanarPicture CH264Decode::CurrentPicture() const {
     return picture;
 }
 
-int CH264Decode::Decode(const uint8_t* data, int32_t length, DecodedPicture* out,
-                        uint32_t* pixelCount, void* /*unused*/) {
+int CH264Decode::DecodeToPlanes(const uint8_t* data, int32_t length, DecodedPlanes* out) {
     if (!m_open || length <= 0 || !data)
         return kNoPicture;
     const H264Result result = m_decoder.DecodeAccessUnit(data, static_cast<size_t>(length));
@@ -91,23 +90,40 @@ int CH264Decode::Decode(const uint8_t* data, int32_t length, DecodedPicture* out
         m_output.biSizeImage =
             static_cast<uint32_t>(static_cast<uint64_t>(width) * height * m_output.biBitCount / 8);
     }
-    const auto frameWidth = static_cast<uint32_t>(m_output.biWidth);
-    const auto frameHeight = static_cast<uint32_t>(m_output.biHeight);
-    const uint32_t bytes = frameWidth * frameHeight * 2;
+    out->planes = picture;
+    out->width = static_cast<uint32_t>(m_output.biWidth);
+    out->height = static_cast<uint32_t>(m_output.biHeight);
+    out->writtenWidth = width;
+    out->writtenHeight = height;
+    return kPicture;
+}
+
+int CH264Decode::Decode(const uint8_t* data, int32_t length, DecodedPicture* out,
+                        uint32_t* pixelCount, void* /*unused*/) {
+    DecodedPlanes decoded;
+    const int result = DecodeToPlanes(data, length, &decoded);
+    if (result != kPicture)
+        return result;
+    PackPicture(decoded, out);
+    if (pixelCount)
+        *pixelCount = decoded.writtenWidth * decoded.writtenHeight;
+    return kPicture;
+}
+
+void CH264Decode::PackPicture(const DecodedPlanes& decoded, DecodedPicture* out) {
+    const uint32_t bytes = decoded.width * decoded.height * 2;
     if (!out->data || out->capacity < bytes + 1) {
         out->data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes) + 1);
         out->capacity = bytes + 1;
     }
     out->data[bytes] = 0;
-    PackYuy2Frame(picture, width, height, frameWidth, frameHeight, out->data.get());
-    out->width = frameWidth;
-    out->height = frameHeight;
+    PackYuy2Frame(decoded.planes, decoded.writtenWidth, decoded.writtenHeight, decoded.width,
+                  decoded.height, out->data.get());
+    out->width = decoded.width;
+    out->height = decoded.height;
     out->size = bytes;
-    out->writtenWidth = width;
-    out->writtenHeight = height;
-    if (pixelCount)
-        *pixelCount = width * height;
-    return kPicture;
+    out->writtenWidth = decoded.writtenWidth;
+    out->writtenHeight = decoded.writtenHeight;
 }
 
 int CH264Decode::ToRGB24(BITMAPINFOHEADER format, const uint8_t* /*src*/, uint32_t /*srcLength*/,

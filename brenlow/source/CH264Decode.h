@@ -33,6 +33,20 @@ struct DecodedPicture {
     uint32_t writtenHeight = 0;
 };
 
+/**
+ * A decoded picture left in the decoder's planes: the frame is the output
+ * format's size, of which the planes cover writtenWidth x writtenHeight (the
+ * rest shows black). The planes stay valid until the next decode or Close;
+ * RetainPicture keeps them longer.
+ */
+struct DecodedPlanes {
+    PlanarPicture planes;
+    uint32_t width = 0; // the frame: the output format's size
+    uint32_t height = 0;
+    uint32_t writtenWidth = 0;
+    uint32_t writtenHeight = 0;
+};
+
 class CH264Decode {
 public:
     /** Results of Decode. */
@@ -61,6 +75,13 @@ public:
      */
     int Decode(const uint8_t* data, int32_t length, DecodedPicture* out, uint32_t* pixelCount,
                void* unused);
+    /** Decode without the packing: on kPicture, *out names the decoded planes
+     *  and the frame they belong to, as Decode would pack them. */
+    int DecodeToPlanes(const uint8_t* data, int32_t length, DecodedPlanes* out);
+    /** Packs decoded planes (those of the last DecodeToPlanes) into YUY2 as Decode does. */
+    static void PackPicture(const DecodedPlanes& decoded, DecodedPicture* out);
+    /** A counted reference to the planes of the last picture (see H264Decoder). */
+    void* RetainPicture() const { return m_decoder.RetainPicture(); }
     void GetOutputFormat(BITMAPINFOHEADER* out) const { *out = m_output; }
     void GetInputFormat(BITMAPINFOHEADER* out) const { *out = m_input; }
     /** Destroys the decoder instance if there is one. Returns 0. */

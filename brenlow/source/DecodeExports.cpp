@@ -47,6 +47,18 @@ int32_t DECODE_SetDecDataCallback(DecodeDataCallback callback, void* user) {
     return g_decodeManager.SetDecDataCallback(callback, user);
 }
 
+int32_t DECODE_SetDecPlanarCallback(DecodePlanarCallback callback, void* user) {
+    return g_decodeManager.SetDecPlanarCallback(callback, user);
+}
+
+void* DECODE_RetainPicture(const decode_planarInfo* picture) {
+    return picture ? platform::media::H264Decoder::RetainAgain(picture->reference) : nullptr;
+}
+
+void DECODE_ReleasePicture(void* reference) {
+    platform::media::H264Decoder::ReleasePicture(reference);
+}
+
 int32_t DECODE_SetSnapDataCallback(DecodeSnapCallback callback, void* user) {
     return g_decodeManager.SetSnapDataCallback(callback, user);
 }

@@ -329,6 +329,17 @@ void DecodeManager::WorkerLoop(Worker* worker) {
     }
 }
 
+namespace {
+
+// The worker's reference to a picture's planes while its callbacks run: the
+// stream's decoder may be closed meanwhile (stop, format change).
+struct HeldPicture {
+    void* reference = nullptr;
+    ~HeldPicture() { platform::media::H264Decoder::ReleasePicture(reference); }
+};
+
+} // namespace
+
 void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
     FrameSlot& slot = worker->slots[index]; // ours until busy is cleared
     std::shared_ptr<DecodeStream> stream;
@@ -336,7 +347,20 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
         std::lock_guard table(m_tableLock);
         stream = FindLocked(slot.key);
     }
+    DecodeDataCallback callback;
+    void* user;
+    DecodePlanarCallback planarCallback;
+    void* planarUser;
+    {
+        std::lock_guard lock(m_callbackLock);
+        callback = m_callback;
+        user = m_callbackUser;
+        planarCallback = m_planarCallback;
+        planarUser = m_planarUser;
+    }
     DecodedPicture& picture = worker->picture;
+    DecodedPlanes planes;
+    HeldPicture held;
     bool produced = false;
     if (stream) {
         std::lock_guard sl(stream->lock);
@@ -349,17 +373,22 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
                             static_cast<int64_t>(slot.width) == stream->input.biWidth &&
                             static_cast<int64_t>(slot.height) == stream->input.biHeight;
         if (usable) {
-            uint32_t pixels = 0;
-            const int result = stream->decoder->Decode(
-                slot.data.get(), static_cast<int32_t>(slot.length), &picture, &pixels, nullptr);
+            const int result = stream->decoder->DecodeToPlanes(
+                slot.data.get(), static_cast<int32_t>(slot.length), &planes);
             if (result == CH264Decode::kPicture) {
                 // The adapter may have moved the output format to the decoded size.
                 stream->decoder->GetOutputFormat(&stream->output);
-                stream->outputWidth = picture.width;
-                stream->outputHeight = picture.height;
-                stream->writtenWidth = picture.writtenWidth;
-                stream->writtenHeight = picture.writtenHeight;
+                stream->outputWidth = planes.width;
+                stream->outputHeight = planes.height;
+                stream->writtenWidth = planes.writtenWidth;
+                stream->writtenHeight = planes.writtenHeight;
                 produced = true;
+                // Packed only for a caller that asks for YUY2; the planar
+                // callback reads the decoder's planes through a reference.
+                if (callback)
+                    stream->decoder->PackPicture(planes, &picture);
+                if (planarCallback)
+                    held.reference = stream->decoder->RetainPicture();
             } else if (result == CH264Decode::kDamaged) {
                 // Later frames may refer to what was lost: resume at a key frame.
                 stream->awaitingKeyFrame = true;
@@ -379,20 +408,30 @@ void DecodeManager::ProcessSlot(Worker* worker, uint32_t index) {
             slot.busy = false;
         }
     } release{worker, slot};
-    if (!produced)
+    if (!produced || (!callback && !planarCallback))
         return;
-    DecodeDataCallback callback;
-    void* user;
-    {
-        std::lock_guard lock(m_callbackLock);
-        callback = m_callback;
-        user = m_callbackUser;
+    const auto channel = static_cast<uint16_t>(key.channel);
+    if (callback) {
+        decode_frameInfo info{picture.width, picture.height, time, picture.size,
+                              picture.data.get()};
+        callback(key.deviceId, channel, key.source, info, user);
     }
-    if (!callback)
-        return;
-    decode_frameInfo info{picture.width, picture.height, time, picture.size, picture.data.get()};
-    callback(key.deviceId, static_cast<uint16_t>(key.channel), key.source, info, user);
-    ServeCapture(stream, picture.writtenWidth, picture.writtenHeight);
+    if (planarCallback && held.reference) {
+        const PlanarPicture& p = planes.planes;
+        const decode_planarInfo info{
+            planes.width,         planes.height, time,      planes.writtenWidth,
+            planes.writtenHeight, p.y,           p.u,       p.v,
+            p.lumaStride,         p.uStride,     p.vStride, held.reference};
+        planarCallback(key.deviceId, channel, key.source, &info, planarUser);
+    }
+    ServeCapture(stream, planes.writtenWidth, planes.writtenHeight);
+}
+
+int32_t DecodeManager::SetDecPlanarCallback(DecodePlanarCallback callback, void* user) {
+    std::lock_guard lock(m_callbackLock);
+    m_planarCallback = callback;
+    m_planarUser = user;
+    return 1;
 }
 
 int32_t DecodeManager::SetDecDataCallback(DecodeDataCallback callback, void* user) {

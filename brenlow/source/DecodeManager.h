@@ -82,6 +82,7 @@ public:
     int32_t GetDecVideoFormat(const StreamKey& key, BITMAPINFOHEADER* out);
     int32_t DecodeOneFrame(const StreamKey& key, const encode_frame_info& frame);
     int32_t SetDecDataCallback(DecodeDataCallback callback, void* user);
+    int32_t SetDecPlanarCallback(DecodePlanarCallback callback, void* user);
     int32_t SetSnapDataCallback(DecodeSnapCallback callback, void* user);
     int32_t CapturePicture(uint32_t& size, int32_t deviceId, uint32_t channel, uint8_t* buffer,
                            uint32_t bufferSize);
@@ -145,6 +146,8 @@ private:
     std::mutex m_callbackLock;
     DecodeDataCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
+    DecodePlanarCallback m_planarCallback = nullptr;
+    void* m_planarUser = nullptr;
     DecodeSnapCallback m_snapCallback = nullptr;
     void* m_snapUser = nullptr;
 

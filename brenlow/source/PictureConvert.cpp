@@ -1,13 +1,9 @@
 #include "PictureConvert.h"
 
-#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "media/Bt601.h"
+#include "media/Yuy2Pack.h"
 #include "os/ByteIo.h"
 
 using platform::os::PutU16;
@@ -26,46 +22,8 @@ inline void StoreBgr(uint8_t y, uint8_t u, uint8_t v, uint8_t* out) {
 
 } // namespace
 
-static_assert(std::endian::native == std::endian::little, "YUY2 words are stored little-endian");
-
-namespace {
-
-// One row: pixels 2i and 2i + 1 become Y(2i) U(i) Y(2i + 1) V(i), one 32-bit
-// word per pixel pair stored little-endian.
-void PackRowScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t pairs,
-                   uint8_t* dst) {
-    for (uint32_t i = 0; i < pairs; ++i) {
-        const uint32_t word = static_cast<uint32_t>(y[2 * i]) | static_cast<uint32_t>(u[i]) << 8 |
-                              static_cast<uint32_t>(y[2 * i + 1]) << 16 |
-                              static_cast<uint32_t>(v[i]) << 24;
-        std::memcpy(dst + 4 * i, &word, sizeof(word));
-    }
-}
-
-#if defined(__SSE2__)
-// The same row, 16 pixels a step: U and V interleave into U0 V0 U1 V1 ...,
-// then the luma bytes interleave with those pairs into Y0 U0 Y1 V0 Y2 U1 ...
-// Only whole groups within the row are read; the scalar loop does the rest.
-void PackRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t pairs, uint8_t* dst) {
-    uint32_t i = 0; // pixel pairs done
-    for (; i + 8 <= pairs; i += 8) {
-        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * i));
-        const __m128i cb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + i));
-        const __m128i cr = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + i));
-        const __m128i chroma = _mm_unpacklo_epi8(cb, cr);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_unpacklo_epi8(luma, chroma));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 16),
-                         _mm_unpackhi_epi8(luma, chroma));
-    }
-    PackRowScalar(y + 2 * i, u + i, v + i, pairs - i, dst + 4 * i);
-}
-#else
-void PackRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t pairs, uint8_t* dst) {
-    PackRowScalar(y, u, v, pairs, dst);
-}
-#endif
-
-} // namespace
+using platform::media::FillYuy2Black;
+using platform::media::PackYuy2Row;
 
 void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uint8_t* out) {
     const uint32_t pairs = width / 2;
@@ -73,21 +31,13 @@ void PackYuy2(const PlanarPicture& picture, uint32_t width, uint32_t height, uin
         const uint8_t* y = picture.y + static_cast<size_t>(row) * picture.lumaStride;
         const uint8_t* u = picture.u + static_cast<size_t>(row / 2) * picture.uStride;
         const uint8_t* v = picture.v + static_cast<size_t>(row / 2) * picture.vStride;
-        PackRow(y, u, v, pairs, out + static_cast<size_t>(row) * width * 2);
+        PackYuy2Row(y, u, v, pairs, out + static_cast<size_t>(row) * width * 2);
     }
 }
 
 void PackYuy2Frame(const PlanarPicture& picture, uint32_t width, uint32_t height,
                    uint32_t frameWidth, uint32_t frameHeight, uint8_t* out) {
     const size_t stride = static_cast<size_t>(frameWidth) * 2;
-    auto fillBlack = [](uint8_t* p, size_t pairs) {
-        for (size_t i = 0; i < pairs; ++i, p += 4) {
-            p[0] = 16;
-            p[1] = 128;
-            p[2] = 16;
-            p[3] = 128;
-        }
-    };
     if (width == frameWidth) {
         PackYuy2(picture, width, height, out);
     } else {
@@ -96,13 +46,13 @@ void PackYuy2Frame(const PlanarPicture& picture, uint32_t width, uint32_t height
             const uint8_t* u = picture.u + static_cast<size_t>(row / 2) * picture.uStride;
             const uint8_t* v = picture.v + static_cast<size_t>(row / 2) * picture.vStride;
             uint8_t* to = out + row * stride;
-            PackRow(y, u, v, width / 2, to);
-            fillBlack(to + static_cast<size_t>(width) * 2, (frameWidth - width) / 2);
+            PackYuy2Row(y, u, v, width / 2, to);
+            FillYuy2Black(to + static_cast<size_t>(width) * 2, (frameWidth - width) / 2);
         }
     }
     if (frameHeight > height)
-        fillBlack(out + static_cast<size_t>(height) * stride,
-                  static_cast<size_t>(frameHeight - height) * frameWidth / 2);
+        FillYuy2Black(out + static_cast<size_t>(height) * stride,
+                      static_cast<size_t>(frameHeight - height) * frameWidth / 2);
 }
 
 void YuvToBgr(uint8_t y, uint8_t u, uint8_t v, uint8_t* bgr) {

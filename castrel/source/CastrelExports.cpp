@@ -39,6 +39,10 @@ CASTREL_API void DISPLAY_VideoOut(uint32_t deviceId, uint16_t channel, uint16_t 
                                   const uint8_t* picture, int32_t length) {
     g_display.VideoOut(deviceId, channel, source, picture, length);
 }
+CASTREL_API void DISPLAY_VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_t source,
+                                        const DISPLAY_PLANAR_PICTURE* picture) {
+    g_display.VideoOutPlanar(deviceId, channel, source, picture);
+}
 CASTREL_API void DISPLAY_Refresh() {
     g_display.Refresh();
 }

@@ -15,14 +15,36 @@ struct DisplayManager::Window {
     int32_t height = 0;
 };
 
+// The latest picture of a port, kept for redraws at another size: a copy of
+// the bytes handed in, or a planar picture held through the caller's
+// reference (no copy) or copied when the caller gave none.
+struct DisplayManager::KeptPicture {
+    std::vector<uint8_t> bytes; // the copy (reused from picture to picture)
+    bool planar = false;
+    PlanarView planes; // planar: into bytes, or the caller's planes while token is held
+    void* token = nullptr;
+    void (*release)(void*) = nullptr;
+
+    KeptPicture() = default;
+    KeptPicture(const KeptPicture&) = delete;
+    KeptPicture& operator=(const KeptPicture&) = delete;
+    ~KeptPicture() { Drop(); }
+    void Drop() {
+        if (token && release)
+            release(token);
+        token = nullptr;
+        release = nullptr;
+    }
+};
+
 // Everything a port keeps for its stream; moves with the stream on a relayout.
 struct DisplayManager::PortState {
     DISPLAY_VIDEO_FORMAT format{}; // biSize 0: no format yet
     bool videoSurface = false;     // the format can be shown
     bool started = false;
-    uint64_t generation = 0;                       // changes on a new format and on stop
-    std::shared_ptr<std::vector<uint8_t>> picture; // the latest picture, as handed in
-    std::shared_ptr<std::vector<uint8_t>> sparePicture;
+    uint64_t generation = 0;              // changes on a new format and on stop
+    std::shared_ptr<KeptPicture> picture; // the latest picture, for redraws at another size
+    std::shared_ptr<KeptPicture> sparePicture;
     std::shared_ptr<Image> scaled; // the latest picture scaled to the port's window
     std::shared_ptr<Image> spareScaled;
     Rect scaledSource; // the part of the picture `scaled` shows
@@ -275,7 +297,10 @@ const Image* DisplayManager::ScaledPicture(PortState& st, const Rect& dest, cons
     if (!st.scaled)
         st.scaled = std::make_shared<Image>();
     st.scaled->Reshape(dest.Width(), dest.Height());
-    ScalePicture(st.picture->data(), st.format, source, *st.scaled);
+    if (st.picture->planar)
+        ScalePlanar(st.picture->planes, source, *st.scaled);
+    else
+        ScalePicture(st.picture->bytes.data(), st.format, source, *st.scaled);
     st.scaledSource = source;
     return st.scaled.get();
 }
@@ -325,61 +350,137 @@ void DisplayManager::RedrawPort(int32_t index, const Rect& source) {
     Present(changed);
 }
 
+// Under the lock: the port of the stream, when it shows pictures of its format,
+// with what a picture needs outside the lock (and the port's spare buffers).
+bool DisplayManager::BeginPicture(const Key& key, Incoming* in) {
+    const int32_t i = FindRecord(key);
+    if (i < 0)
+        return false;
+    in->st = m_records[i].state;
+    const std::shared_ptr<PortState>& st = in->st;
+    if (!st || !st->started || st->format.biSize == 0 || !st->videoSurface)
+        return false;
+    in->generation = st->generation;
+    in->format = st->format;
+    in->dest = DestRect(m_records[i].port);
+    in->zoomSource = m_zoom.SourceRect();
+    in->kept = std::move(st->sparePicture);
+    in->scaled = std::move(st->spareScaled);
+    if (!in->kept)
+        in->kept = std::make_shared<KeptPicture>();
+    if (!in->scaled)
+        in->scaled = std::make_shared<Image>();
+    in->kept->Drop();
+    in->scaled->Reshape(in->dest.Width(), in->dest.Height());
+    return true;
+}
+
+// Under the lock: the picture becomes the port's latest and is drawn, unless
+// the port was stopped, reformatted or left the layout meanwhile.
+void DisplayManager::FinishPicture(const Key& key, Incoming& in) {
+    PortState& st = *in.st;
+    if (st.generation != in.generation || !st.started)
+        return;
+    const int32_t i = FindRecord(key);
+    if (i < 0 || m_records[i].state != in.st)
+        return;
+    st.sparePicture = std::move(st.picture);
+    if (st.sparePicture)
+        st.sparePicture->Drop(); // a reference to a decoder's picture goes back at once
+    st.picture = std::move(in.kept);
+    st.spareScaled = std::move(st.scaled);
+    st.scaled = std::move(in.scaled);
+    st.scaledSource = in.zoomSource;
+    RedrawPort(i, in.zoomSource);
+}
+
 void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t source,
                               const uint8_t* picture, int32_t length) {
     if (!picture || length <= 0)
         return;
     const Key key{deviceId, channel, source};
-    std::shared_ptr<PortState> st;
-    uint64_t generation = 0;
-    DISPLAY_VIDEO_FORMAT format{};
-    Rect dest, zoomSource;
+    Incoming in;
     uint64_t bytes = 0;
-    std::shared_ptr<std::vector<uint8_t>> copy;
-    std::shared_ptr<Image> scaled;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        const int32_t i = FindRecord(key);
-        if (i < 0)
+        if (!BeginPicture(key, &in))
             return;
-        st = m_records[i].state;
-        if (!st || !st->started || st->format.biSize == 0 || !st->videoSurface)
-            return;
-        bytes = PictureBytes(st->format);
+        bytes = PictureBytes(in.format);
         if (bytes == 0 || static_cast<uint64_t>(length) < bytes)
             return; // shorter than its format: never read past the caller's buffer
-        generation = st->generation;
-        format = st->format;
-        dest = DestRect(m_records[i].port);
-        zoomSource = m_zoom.SourceRect();
-        copy = std::move(st->sparePicture);
-        scaled = std::move(st->spareScaled);
     }
 
     // Outside the lock: scale the picture to the window straight from the caller's
     // buffer (valid for the whole call), then keep a copy of it for redraws at
     // another size.
-    if (!scaled)
-        scaled = std::make_shared<Image>();
-    scaled->Reshape(dest.Width(), dest.Height());
-    ScalePicture(picture, format, zoomSource, *scaled);
-    if (!copy)
-        copy = std::make_shared<std::vector<uint8_t>>();
-    copy->resize(bytes);
-    CopyPictureBytes(copy->data(), picture, bytes);
+    ScalePicture(picture, in.format, in.zoomSource, *in.scaled);
+    KeptPicture& kept = *in.kept;
+    kept.bytes.resize(bytes);
+    CopyPictureBytes(kept.bytes.data(), picture, bytes);
+    kept.planar = KindOfFormat(in.format) == PictureKind::I420;
+    if (kept.planar)
+        kept.planes = PlanarOf(kept.bytes.data(), in.format);
 
     std::lock_guard<std::mutex> lock(m_lock);
-    if (st->generation != generation || !st->started)
-        return; // stopped or reformatted meanwhile
-    const int32_t i = FindRecord(key);
-    if (i < 0 || m_records[i].state != st)
-        return; // the stream left the layout
-    st->sparePicture = std::move(st->picture);
-    st->picture = std::move(copy);
-    st->spareScaled = std::move(st->scaled);
-    st->scaled = std::move(scaled);
-    st->scaledSource = zoomSource;
-    RedrawPort(i, zoomSource);
+    FinishPicture(key, in);
+}
+
+void DisplayManager::VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_t source,
+                                    const DISPLAY_PLANAR_PICTURE* picture) {
+    if (!picture)
+        return;
+    const PlanarView view{picture->y,          picture->u,       picture->v,
+                          picture->yStride,    picture->uStride, picture->vStride,
+                          picture->width,      picture->height,  picture->shownWidth,
+                          picture->shownHeight};
+    if (!PlanarFits(view))
+        return;
+    const Key key{deviceId, channel, source};
+    Incoming in;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!BeginPicture(key, &in))
+            return;
+        if (KindOfFormat(in.format) != PictureKind::I420 || in.format.biWidth != view.width ||
+            PictureHeight(in.format) != view.height)
+            return; // not the port's format: its size is the one the window was laid out for
+    }
+
+    // Outside the lock: scale straight from the caller's planes, then keep the
+    // picture for redraws: through the caller's reference when it gives one,
+    // else as a copy of the shown part.
+    ScalePlanar(view, in.zoomSource, *in.scaled);
+    KeptPicture& kept = *in.kept;
+    kept.planar = true;
+    void* token = picture->retain && picture->release ? picture->retain(picture->owner) : nullptr;
+    if (token) {
+        kept.token = token;
+        kept.release = picture->release;
+        kept.planes = view;
+    } else {
+        const auto w = static_cast<size_t>(view.shownWidth);
+        const auto h = static_cast<size_t>(view.shownHeight);
+        const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+        kept.bytes.resize(w * h + 2 * cw * ch);
+        uint8_t* y = kept.bytes.data();
+        uint8_t* u = y + w * h;
+        uint8_t* v = u + cw * ch;
+        for (size_t row = 0; row < h; ++row)
+            std::memcpy(y + row * w, view.y + row * size_t(view.yStride), w);
+        for (size_t row = 0; row < ch; ++row) {
+            std::memcpy(u + row * cw, view.u + row * size_t(view.uStride), cw);
+            std::memcpy(v + row * cw, view.v + row * size_t(view.vStride), cw);
+        }
+        kept.planes = view;
+        kept.planes.y = y;
+        kept.planes.u = u;
+        kept.planes.v = v;
+        kept.planes.yStride = static_cast<int32_t>(w);
+        kept.planes.uStride = kept.planes.vStride = static_cast<int32_t>(cw);
+    }
+
+    std::lock_guard<std::mutex> lock(m_lock);
+    FinishPicture(key, in);
 }
 
 void DisplayManager::DrawFrames() {

@@ -5,16 +5,18 @@
  * framebuffer of the video window's size and handed to the window's presenter.
  *
  * One lock (m_lock) serialises all port work and the framebuffer. A picture
- * handed to VideoOut is converted/scaled to its window straight from the
- * caller's buffer and copied (for redraws at another size) outside the lock,
- * into buffers owned by the port, then composed and presented under it; a port
- * that was stopped, reformatted or dropped meanwhile discards it.
+ * handed to VideoOut or VideoOutPlanar is converted/scaled to its window
+ * straight from the caller's buffer or planes outside the lock and kept for
+ * redraws at another size (a copy, or the caller's reference to its planes),
+ * then composed and presented under it; a port that was stopped, reformatted
+ * or dropped meanwhile discards it.
  * Every member may be called from any thread.
  */
 #include <castrel/Castrel.h>
 
 #include "Image.h"
 #include "OsdTextPainter.h"
+#include "PictureScaler.h"
 #include "ZoomController.h"
 
 #include <os/HandleTable.h>
@@ -50,6 +52,8 @@ public:
                          const DISPLAY_VIDEO_FORMAT& format);
     void VideoOut(uint32_t deviceId, uint16_t channel, uint16_t source, const uint8_t* picture,
                   int32_t length);
+    void VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_t source,
+                        const DISPLAY_PLANAR_PICTURE* picture);
     void Refresh();
     void HighLightWindow(int32_t port);
     int32_t TextOut(int32_t deviceId, int32_t channel, int32_t source, int16_t x, int16_t y,
@@ -65,6 +69,7 @@ public:
 
 private:
     struct Window;
+    struct KeptPicture;
     struct PortState;
     struct Record {
         _display_port port{};
@@ -76,7 +81,18 @@ private:
         int64_t source;
     };
 
+    struct Incoming {
+        std::shared_ptr<PortState> st;
+        uint64_t generation = 0;
+        DISPLAY_VIDEO_FORMAT format{};
+        Rect dest, zoomSource;
+        std::shared_ptr<KeptPicture> kept;
+        std::shared_ptr<Image> scaled;
+    };
+
     int32_t FindRecord(const Key& key) const;
+    bool BeginPicture(const Key& key, Incoming* in);
+    void FinishPicture(const Key& key, Incoming& in);
     void ReleaseAll();
     void SyncWindowSize();
     void SyncZoomSource();

@@ -11,6 +11,7 @@
 
 #include "Yuy2Convert.h"
 #include "media/Bt601.h"
+#include "media/Yuy2Pack.h"
 
 namespace castrel {
 namespace {
@@ -58,17 +59,17 @@ void ColumnMap(const Rect& src, int32_t outWidth, int32_t base, std::vector<int3
         map[x] = s.Current() - base;
 }
 
-// YUY2: each shown source row is converted once, whole (the pairs that cover
-// the source columns), with the vector kernels of Yuy2Convert.h; then the output
-// row picks its columns from it. Converting some more pixels than are shown costs
-// less than gathering the samples of each shown pixel one by one. Output rows
-// that show the same source row (scaling up) copy the row above.
-void ScaleYuy2(const uint8_t* picture, int32_t w, const Rect& src, Image& out) {
-    const size_t stride = static_cast<size_t>(w) * 2;
-    const int32_t first = src.left & ~1; // pair boundaries; w is even
+// Each shown source row is converted once, whole (the pairs that cover the
+// source columns), with the vector kernels of Yuy2Convert.h; then the output
+// row picks its columns from it. Converting some more pixels than are shown
+// costs less than gathering the samples of each shown pixel one by one.
+// Output rows that show the same source row (scaling up) copy the row above.
+// rows.Row(sy, first, pairs) gives the YUY2 bytes of `pairs` pairs of source
+// row sy from column `first` on; rows.Prefetch(sy, first, pairs) asks for them.
+template <class Rows> void ScaleRows(Rows& rows, const Rect& src, Image& out) {
+    const int32_t first = src.left & ~1; // pair boundaries; the width is even
     const int32_t pairs = (src.right + 1 - first) / 2;
     const int32_t width = out.width;
-    const size_t rowBytes = static_cast<size_t>(pairs) * 4;
     thread_local std::vector<int32_t> columns;
     thread_local std::vector<uint32_t> converted;
     ColumnMap(src, width, first, columns);
@@ -78,16 +79,13 @@ void ScaleYuy2(const uint8_t* picture, int32_t w, const Rect& src, Image& out) {
         converted.resize(static_cast<size_t>(pairs) * 2);
     const int32_t* map = columns.data();
     uint32_t* c = converted.data();
-    auto sourceRow = [&](int32_t sy) {
-        return picture + static_cast<size_t>(sy) * stride + static_cast<size_t>(first) * 2;
-    };
 
-    CentreSampler rows(src.top, src.Height(), out.height);
+    CentreSampler sampler(src.top, src.Height(), out.height);
     int32_t previous = -1;
     for (int32_t y = 0; y < out.height; ++y) {
         uint32_t* d = out.Row(y);
-        const int32_t sy = rows.Current();
-        rows.Next();
+        const int32_t sy = sampler.Current();
+        sampler.Next();
         if (sy == previous) {
             std::memcpy(d, d - width, static_cast<size_t>(width) * sizeof(uint32_t));
             continue;
@@ -95,20 +93,69 @@ void ScaleYuy2(const uint8_t* picture, int32_t w, const Rect& src, Image& out) {
         previous = sy;
         // Rows are skipped when scaling down, which the hardware prefetcher does
         // not foresee: ask for the next shown row while this one is converted.
-        if (y + 1 < out.height && rows.Current() != sy) {
-            const uint8_t* next = sourceRow(rows.Current());
-            for (size_t at = 0; at < rowBytes; at += 64)
-                __builtin_prefetch(next + at);
-        }
+        if (y + 1 < out.height && sampler.Current() != sy)
+            rows.Prefetch(sampler.Current(), first, pairs);
+        const uint8_t* row = rows.Row(sy, first, pairs);
         if (direct) {
-            ConvertYuy2Row(sourceRow(sy), pairs, d);
+            ConvertYuy2Row(row, pairs, d);
             continue;
         }
-        ConvertYuy2Row(sourceRow(sy), pairs, c);
+        ConvertYuy2Row(row, pairs, c);
         for (int32_t x = 0; x < width; ++x)
             d[x] = c[map[x]];
     }
 }
+
+void PrefetchBytes(const uint8_t* p, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(p + at);
+}
+
+// Rows of a YUY2 picture: read where they are.
+struct Yuy2Rows {
+    const uint8_t* picture;
+    size_t stride;
+    const uint8_t* Row(int32_t sy, int32_t first, int32_t) const {
+        return picture + static_cast<size_t>(sy) * stride + static_cast<size_t>(first) * 2;
+    }
+    void Prefetch(int32_t sy, int32_t first, int32_t pairs) const {
+        PrefetchBytes(Row(sy, first, pairs), static_cast<size_t>(pairs) * 4);
+    }
+};
+
+// Rows of a planar picture: only the rows and columns shown are packed into
+// YUY2, one row at a time into a small buffer that stays in the caches, with
+// the decoder's own packing, so the pixels are those of its YUY2 pictures.
+struct PlanarRows {
+    const PlanarView& p;
+    std::vector<uint8_t>& packed;
+    const uint8_t* Row(int32_t sy, int32_t first, int32_t pairs) {
+        packed.resize(static_cast<size_t>(pairs) * 4);
+        uint8_t* out = packed.data();
+        // Pixels outside the planes' part are black, as in the decoder's frames.
+        const int32_t shownPairs =
+            sy < p.shownHeight ? std::clamp((p.shownWidth - first) / 2, 0, pairs) : 0;
+        if (shownPairs > 0) {
+            const size_t chromaRow = static_cast<size_t>(sy / 2);
+            platform::media::PackYuy2Row(p.y + static_cast<size_t>(sy) * p.yStride + first,
+                                         p.u + chromaRow * p.uStride + first / 2,
+                                         p.v + chromaRow * p.vStride + first / 2,
+                                         static_cast<uint32_t>(shownPairs), out);
+        }
+        platform::media::FillYuy2Black(out + static_cast<size_t>(shownPairs) * 4,
+                                       static_cast<size_t>(pairs - shownPairs));
+        return out;
+    }
+    void Prefetch(int32_t sy, int32_t first, int32_t pairs) const {
+        if (sy >= p.shownHeight)
+            return;
+        const size_t bytes = static_cast<size_t>(pairs) * 2;
+        PrefetchBytes(p.y + static_cast<size_t>(sy) * p.yStride + first, bytes);
+        const size_t chromaRow = static_cast<size_t>(sy / 2);
+        PrefetchBytes(p.u + chromaRow * p.uStride + first / 2, bytes / 2);
+        PrefetchBytes(p.v + chromaRow * p.vStride + first / 2, bytes / 2);
+    }
+};
 
 } // namespace
 
@@ -118,6 +165,8 @@ PictureKind KindOfFormat(const DISPLAY_VIDEO_FORMAT& f) {
         return PictureKind::None;
     if (f.biCompression == DISPLAY_FOURCC_YUY2)
         return (f.biWidth % 2 == 0 && f.biHeight > 0) ? PictureKind::Yuy2 : PictureKind::None;
+    if (f.biCompression == DISPLAY_FOURCC_I420)
+        return (f.biWidth % 2 == 0 && f.biHeight > 0) ? PictureKind::I420 : PictureKind::None;
     if (f.biCompression == 0 && f.biBitCount == 24)
         return PictureKind::Rgb24;
     if (f.biCompression == 0 && f.biBitCount == 32)
@@ -131,6 +180,8 @@ uint64_t PictureBytes(const DISPLAY_VIDEO_FORMAT& f) {
     switch (KindOfFormat(f)) {
     case PictureKind::Yuy2:
         return w * h * 2;
+    case PictureKind::I420:
+        return w * h + 2 * (w / 2) * ((h + 1) / 2);
     case PictureKind::Rgb24:
         return ((w * 24 + 31) / 32) * 4 * h;
     case PictureKind::Rgb32:
@@ -153,7 +204,12 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
     const int32_t h = static_cast<int32_t>(std::abs(int64_t{f.biHeight}));
     const Rect src = ClipSource(source, w, h);
     if (kind == PictureKind::Yuy2) {
-        ScaleYuy2(picture, w, src, out);
+        Yuy2Rows rows{picture, static_cast<size_t>(w) * 2};
+        ScaleRows(rows, src, out);
+        return;
+    }
+    if (kind == PictureKind::I420) {
+        ScalePlanar(PlanarOf(picture, f), source, out);
         return;
     }
     thread_local std::vector<int32_t> columns;
@@ -172,6 +228,31 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
             d[x] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
         }
     }
+}
+
+PlanarView PlanarOf(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f) {
+    const int32_t w = f.biWidth;
+    const int32_t h = static_cast<int32_t>(std::abs(int64_t{f.biHeight}));
+    const size_t luma = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const size_t chroma = static_cast<size_t>(w / 2) * static_cast<size_t>((h + 1) / 2);
+    return PlanarView{picture, picture + luma, picture + luma + chroma, w, w / 2, w / 2, w, h, w,
+                      h};
+}
+
+bool PlanarFits(const PlanarView& p) {
+    return p.y && p.u && p.v && p.width > 0 && p.height > 0 && p.width % 2 == 0 &&
+           p.shownWidth >= 0 && p.shownHeight >= 0 && p.shownWidth <= p.width &&
+           p.shownHeight <= p.height && p.yStride >= p.shownWidth &&
+           p.uStride >= (p.shownWidth + 1) / 2 && p.vStride >= (p.shownWidth + 1) / 2;
+}
+
+void ScalePlanar(const PlanarView& picture, Rect source, Image& out) {
+    if (out.Empty() || !PlanarFits(picture))
+        return;
+    const Rect src = ClipSource(source, picture.width, picture.height);
+    thread_local std::vector<uint8_t> packed;
+    PlanarRows rows{picture, packed};
+    ScaleRows(rows, src, out);
 }
 
 void CopyPictureBytes(uint8_t* dst, const uint8_t* src, size_t bytes) {

@@ -57,7 +57,7 @@ bool VideoGrid::Open(DISPLAY_WINDOW window, int32_t width, int32_t height,
     DISPLAY_HighLightWindow(m_highlight);
 
     DECODE_Initial();
-    DECODE_SetDecDataCallback(&VideoGrid::OnDecoded, this);
+    DECODE_SetDecPlanarCallback(&VideoGrid::OnDecoded, this);
     DECODE_Start();
     m_decodeOpen = true;
     std::vector<StreamId> streams;
@@ -97,11 +97,11 @@ void VideoGrid::Relayout(int32_t width, int32_t height) {
 }
 
 void VideoGrid::OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
-                          decode_frameInfo picture, void* user) {
+                          const decode_planarInfo* picture, void* user) {
     auto* self = static_cast<VideoGrid*>(user);
-    if (channel >= kPorts || !picture.data)
+    if (channel >= kPorts || !picture)
         return;
-    worker_video::ShowDecodedPicture(deviceId, channel, source, picture);
+    worker_video::ShowDecodedPicture(deviceId, channel, source, *picture);
     ++self->m_shown;
 }
 
@@ -114,7 +114,7 @@ void VideoGrid::Close() {
         m_feeder->Stop();
     if (m_decodeOpen) {
         DECODE_Stop(); // joins the workers: no callback runs after this
-        DECODE_SetDecDataCallback(nullptr, nullptr);
+        DECODE_SetDecPlanarCallback(nullptr, nullptr);
         DECODE_Quit();
         m_decodeOpen = false;
     }

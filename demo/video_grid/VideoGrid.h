@@ -51,7 +51,7 @@ public:
 
 private:
     static void OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
-                          decode_frameInfo picture, void* user);
+                          const decode_planarInfo* picture, void* user);
     void ApplyLayout();
 
     DISPLAY_WINDOW m_window = 0;

@@ -4,8 +4,9 @@
  * key (device id, channel, source), copied into a frame slot and decoded on
  * one worker thread per active processor; every picture is delivered as
  * packed YUY2 (top row first, rows of width x 2 bytes) to the one
- * decoded-frame callback. A stream's next picture can be captured as a
- * 24-bit BMP file image.
+ * decoded-frame callback, and as the decoder's own planes to the planar
+ * callback beside it, each when set. A stream's next picture can be captured
+ * as a 24-bit BMP file image.
  *
  * Calling order: DECODE_Initial, DECODE_SetDecDataCallback, DECODE_Start();
  * per stream DECODE_Start(key), DECODE_SetVideoFormat on each format frame,
@@ -40,11 +41,37 @@ struct decode_frameInfo {
 };
 
 /**
+ * One decoded picture in the decoder's own 8-bit 4:2:0 planes, passed by
+ * pointer to the planar callback: no packing and no copy. The planes and the
+ * structure are lent for the callback; DECODE_RetainPicture keeps the planes.
+ * Pixel (x, y) of the picture is Y[y][x], U[y / 2][x / 2], V[y / 2][x / 2]
+ * where x < shownWidth and y < shownHeight, and black elsewhere: the same
+ * pixels as the YUY2 picture of decode_frameInfo.
+ */
+struct decode_planarInfo {
+    uint32_t width; // picture size in pixels (the stream's output format)
+    uint32_t height;
+    uint32_t time;        // time of the frame that produced it
+    uint32_t shownWidth;  // the part the planes cover, from the top-left corner
+    uint32_t shownHeight; // (a 1088-row picture shows 1080)
+    const uint8_t* y;
+    const uint8_t* u;
+    const uint8_t* v;
+    uint32_t yStride; // bytes between rows of each plane
+    uint32_t uStride;
+    uint32_t vStride;
+    void* reference; // Brenlow's own; read only by DECODE_RetainPicture
+};
+
+/**
  * Runs on a decoding thread with no Brenlow lock held; several threads may run
  * it at once. It may call any DECODE_ export except DECODE_Stop() and DECODE_Quit.
  */
 using DecodeDataCallback = void (*)(int32_t deviceId, uint16_t channel, int32_t source,
                                     decode_frameInfo picture, void* user);
+/** The planar counterpart of DecodeDataCallback: the same threads and rules. */
+using DecodePlanarCallback = void (*)(int32_t deviceId, uint16_t channel, int32_t source,
+                                      const decode_planarInfo* picture, void* user);
 /** Stored by DECODE_SetSnapDataCallback; never called. */
 using DecodeSnapCallback = void (*)(int32_t deviceId, uint16_t channel, int32_t source,
                                     BITMAPINFOHEADER format, uint8_t* data, void* user);
@@ -95,6 +122,22 @@ BRENLOW_API int32_t DECODE_DecodeOneFrame(int32_t deviceId, int32_t channel, int
 
 /** Stores the decoded-frame callback and its user pointer. Returns 1. */
 BRENLOW_API int32_t DECODE_SetDecDataCallback(DecodeDataCallback callback, void* user);
+/**
+ * Stores the planar decoded-frame callback and its user pointer (null: none).
+ * Each picture goes to both callbacks that are set; it is packed into YUY2
+ * only when the YUY2 callback is set. Returns 1.
+ */
+BRENLOW_API int32_t DECODE_SetDecPlanarCallback(DecodePlanarCallback callback, void* user);
+/**
+ * Called inside the planar callback: a counted reference that keeps the
+ * picture's planes readable after the callback, until DECODE_ReleasePicture
+ * (from any thread). Null when it cannot be had; the planes are then lent
+ * for the callback only.
+ */
+BRENLOW_API void* DECODE_RetainPicture(const decode_planarInfo* picture);
+/** Drops a reference of DECODE_RetainPicture; null does nothing. */
+BRENLOW_API void DECODE_ReleasePicture(void* reference);
+
 /** Stores the snapshot callback and its user pointer. Returns 1. */
 BRENLOW_API int32_t DECODE_SetSnapDataCallback(DecodeSnapCallback callback, void* user);
 

@@ -51,6 +51,36 @@ constexpr uint32_t kDisplayVideoFormatSize = 40;
 static_assert(sizeof(DISPLAY_VIDEO_FORMAT) == kDisplayVideoFormatSize, "format is 40 bytes");
 
 constexpr uint32_t DISPLAY_FOURCC_YUY2 = 0x32595559; // "YUY2"
+/** Planar 8-bit 4:2:0: the luma plane, then the U and the V plane at half width and height. */
+constexpr uint32_t DISPLAY_FOURCC_I420 = 0x30323449; // "I420"
+/**
+ * A planar 4:2:0 picture handed to DISPLAY_VideoOutPlanar, on a port whose
+ * format is "I420" of the same width and height. Pixel (x, y) is Y[y][x],
+ * U[y / 2][x / 2], V[y / 2][x / 2] for x < shownWidth and y < shownHeight, and
+ * black elsewhere (a decoder's 1088-row picture shows 1080 rows).
+ *
+ * retain, when set, is called once (with owner) inside the call and returns a
+ * token that keeps the planes readable until release(token), which Castrel
+ * calls from any thread when it no longer shows the picture; the port then
+ * keeps that reference for redraws instead of a copy. Without retain, or when
+ * it returns null, the planes are lent for the call and Castrel copies them.
+ */
+struct DISPLAY_PLANAR_PICTURE {
+    int32_t width;
+    int32_t height;
+    int32_t shownWidth;
+    int32_t shownHeight;
+    const uint8_t* y;
+    const uint8_t* u;
+    const uint8_t* v;
+    int32_t yStride; ///< bytes between rows of each plane
+    int32_t uStride;
+    int32_t vStride;
+    void* (*retain)(void* owner);
+    void (*release)(void* token);
+    void* owner;
+};
+
 /** Largest picture side accepted by DISPLAY_SetVideoInfo, and largest window side. */
 constexpr int32_t DISPLAY_MAX_SIDE = 4096;
 
@@ -97,19 +127,27 @@ CASTREL_API void DISPLAY_Start(int32_t deviceId, int32_t channel, int32_t source
 /** Stops every port that shows this stream: pictures, format and texts are released. */
 CASTREL_API void DISPLAY_Stop(int32_t deviceId, int32_t channel, int32_t source);
 /**
- * Gives the stream's port its picture format: "YUY2" (even width), or RGB with 24 or
- * 32 bits. 1 ok (also when width and height are unchanged); 0 no started port, or a
+ * Gives the stream's port its picture format: "YUY2" or "I420" (even width), or RGB
+ * with 24 or 32 bits. 1 ok (also when width and height are unchanged); 0 no started port, or a
  * format that cannot be shown.
  */
 CASTREL_API int32_t DISPLAY_SetVideoInfo(uint32_t deviceId, uint16_t channel, uint16_t source,
                                          DISPLAY_VIDEO_FORMAT format);
 /**
  * Shows one picture on the stream's port: YUY2 rows of width x 2 bytes, first row first,
- * or a bitmap of the stored RGB format. A picture shorter than its format needs
+ * I420 planes one after the other (rows of width, then width / 2, bytes), or a bitmap
+ * of the stored RGB format. A picture shorter than its format needs
  * (length below that) is dropped. The picture is copied; the caller keeps it.
  */
 CASTREL_API void DISPLAY_VideoOut(uint32_t deviceId, uint16_t channel, uint16_t source,
                                   const uint8_t* picture, int32_t length);
+/**
+ * Shows one planar picture on the stream's port (format "I420"): the same pixels as
+ * the YUY2 picture of those planes would give. A picture of another size than the
+ * port's format, or whose planes do not cover what it says it shows, is dropped.
+ */
+CASTREL_API void DISPLAY_VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_t source,
+                                        const DISPLAY_PLANAR_PICTURE* picture);
 /** Redraws the whole window: background, every port, frames and highlight. */
 CASTREL_API void DISPLAY_Refresh();
 /** Draws every frame and the highlight frame of `port` (-1 or an unknown port: none). */

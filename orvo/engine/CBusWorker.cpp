@@ -1,8 +1,5 @@
 #include "CBusWorker.h"
 
-/** The idle wait of an empty mailbox: a new message wakes the worker earlier. */
-constexpr uint32_t kWorkerIdleWaitMs = 1;
-
 CBusWorker::CBusWorker(CMessageBus& bus, uint32_t mailbox) : m_bus(bus), m_mailbox(mailbox) {}
 
 CBusWorker::~CBusWorker() {
@@ -57,7 +54,7 @@ void CBusWorker::Run() {
         request.to = m_mailbox;
         if (!m_bus.Take(&request)) {
             OnIdle();
-            m_bus.WaitForMail(m_mailbox, kWorkerIdleWaitMs);
+            m_bus.WaitForMail(m_mailbox, IdleWaitMs());
             continue;
         }
         const uint32_t id = request.MessageId();

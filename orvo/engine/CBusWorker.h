@@ -4,7 +4,10 @@
  * a thread that takes the messages of its own mailbox one at a time, in
  * arrival order, hands each to the handler registered for its id and frees
  * it; ids without a handler are freed without an answer. When the mailbox is
- * empty the worker runs its idle step and waits up to 1 ms for mail.
+ * empty the worker runs its idle step and waits for mail: a new message (or
+ * Stop) wakes it at once, so a worker without an idle step sleeps until then
+ * (IdleWaitMs at most) instead of waking every millisecond; one with an idle
+ * step runs it every 1 ms.
  *
  * Start attaches the worker to its mailbox (so SendAndWait sees it running)
  * and starts the thread with StartThread; Stop clears the running flag,
@@ -61,6 +64,10 @@ protected:
 
     /** Runs on the worker thread when the mailbox was empty, before the wait. */
     virtual void OnIdle() {}
+    /** The longest idle wait between two idle steps. */
+    virtual uint32_t IdleWaitMs() const { return kMailWaitMs; }
+    static constexpr uint32_t kIdleStepMs = 1;
+    static constexpr uint32_t kMailWaitMs = 100;
 
 private:
     static void ThreadProc(void* self);

@@ -70,6 +70,7 @@ private:
     void OnStop(const BusEnvelope& request);
     void OnProgress(const BusEnvelope& request);
     void OnIdle() override;
+    uint32_t IdleWaitMs() const override { return kIdleStepMs; }
     void StopAll();
     void SendPending();
 

@@ -133,8 +133,9 @@ bool CMessageBus::WaitForMail(uint32_t mailbox, uint32_t ms) {
         return false;
     Mailbox& box = m_boxes[mailbox];
     std::unique_lock<std::mutex> lock(box.lock);
-    return box.changed.wait_for(lock, std::chrono::milliseconds(ms),
-                                [&] { return !box.list.empty(); });
+    box.changed.wait_for(lock, std::chrono::milliseconds(ms),
+                         [&] { return !box.list.empty() || !box.served.load(); });
+    return !box.list.empty();
 }
 
 bool CMessageBus::AttachWorker(uint32_t mailbox) {

@@ -128,8 +128,9 @@ public:
     size_t PendingCount(uint32_t mailbox) const;
 
     /**
-     * Waits up to ms of real time until mailbox holds an envelope (the
-     * workers' idle wait). True when it holds one.
+     * Waits up to ms of real time until mailbox holds an envelope or is no
+     * longer served (the workers' idle wait; a new envelope or DetachWorker
+     * ends it at once). True when it holds one.
      */
     bool WaitForMail(uint32_t mailbox, uint32_t ms);
 

@@ -8,6 +8,8 @@
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace worker_video {
@@ -62,15 +64,41 @@ bool ApplyVideoFormat(uint32_t nodeId, uint32_t channel, int32_t source, BITMAPI
     DISPLAY_VIDEO_FORMAT out;
     static_assert(sizeof out == sizeof header);
     std::memcpy(&out, &header, sizeof out);
+    out.biCompression = DISPLAY_FOURCC_I420;
+    out.biBitCount = 12;
+    out.biSizeImage =
+        static_cast<uint32_t>(std::max(0, out.biWidth) * int64_t{std::abs(out.biHeight)} * 3 / 2);
     DISPLAY_SetVideoInfo(nodeId, static_cast<uint16_t>(channel), static_cast<uint16_t>(source),
                          out);
     return true;
 }
 
+namespace {
+
+void* RetainDecodedPicture(void* owner) {
+    return DECODE_RetainPicture(static_cast<const decode_planarInfo*>(owner));
+}
+
+} // namespace
+
 void ShowDecodedPicture(int32_t deviceId, uint16_t channel, int32_t source,
-                        const decode_frameInfo& picture) {
-    DISPLAY_VideoOut(static_cast<uint32_t>(deviceId), channel, static_cast<uint16_t>(source),
-                     picture.data, static_cast<int32_t>(picture.size));
+                        const decode_planarInfo& picture) {
+    DISPLAY_PLANAR_PICTURE planes{};
+    planes.width = static_cast<int32_t>(picture.width);
+    planes.height = static_cast<int32_t>(picture.height);
+    planes.shownWidth = static_cast<int32_t>(picture.shownWidth);
+    planes.shownHeight = static_cast<int32_t>(picture.shownHeight);
+    planes.y = picture.y;
+    planes.u = picture.u;
+    planes.v = picture.v;
+    planes.yStride = static_cast<int32_t>(picture.yStride);
+    planes.uStride = static_cast<int32_t>(picture.uStride);
+    planes.vStride = static_cast<int32_t>(picture.vStride);
+    planes.retain = &RetainDecodedPicture;
+    planes.release = &DECODE_ReleasePicture;
+    planes.owner = const_cast<decode_planarInfo*>(&picture);
+    DISPLAY_VideoOutPlanar(static_cast<uint32_t>(deviceId), channel, static_cast<uint16_t>(source),
+                           &planes);
 }
 
 bool ReadFormatFrame(const _sorvane_frame_info& info, const uint8_t* data, bool camera,

@@ -47,18 +47,20 @@ BITMAPINFOHEADER DecodeBitmapHeader(const uint8_t* p);
 /** The format of an H.264 stream of this picture size, as a DVR announces it. */
 BITMAPINFOHEADER H264Format(uint32_t width, uint32_t height);
 
-/** Sets a stream's input format at the decoder and the decoder's output
- *  format at the display; false when the decoder has no such stream (yet). */
+/** Sets a stream's input format at the decoder and, at the display, the
+ *  planar format of the decoder's output size (the pictures go to the display
+ *  as the decoder's planes); false when the decoder has no such stream (yet). */
 bool ApplyVideoFormat(uint32_t nodeId, uint32_t channel, int32_t source, BITMAPINFOHEADER header);
 
 /**
- * The decoded-frame glue: hands one of Brenlow's pictures to its display port
- * (DISPLAY_VideoOut with the stream key, the picture's data and size) and
- * does nothing else. The port's format is ApplyVideoFormat's, set at the
+ * The decoded-frame glue, Brenlow's planar callback: hands one picture's
+ * planes to its display port (DISPLAY_VideoOutPlanar with the stream key),
+ * which scales straight from them and keeps a reference to them for redraws,
+ * and does nothing else. The port's format is ApplyVideoFormat's, set at the
  * stream's format frame. Runs on a decoding thread; touches no other state.
  */
 void ShowDecodedPicture(int32_t deviceId, uint16_t channel, int32_t source,
-                        const decode_frameInfo& picture);
+                        const decode_planarInfo& picture);
 
 /** A video format frame: its header and the picture that follows it. */
 struct FormatFrame {

@@ -231,7 +231,7 @@ BOOL CKelmUIDlg::OnInitDialog() {
     SetWindowText(Text(948));
     ShowWindow(SW_SHOW);
     LoadLocalFolders();
-    DECODE_SetDecDataCallback(&CKelmUIDlg::OnDecodedFrame, this);
+    DECODE_SetDecPlanarCallback(&CKelmUIDlg::OnDecodedFrame, this);
     CDeviceTreeManager::Instance()->LoadTree();
     CDeviceTreeManager::Instance()->StartReconnectThread();
 
@@ -462,8 +462,8 @@ void CKelmUIDlg::ReleaseVideoLibraries() {
 }
 
 void CKelmUIDlg::OnDecodedFrame(int32_t deviceId, uint16_t channel, int32_t source,
-                                decode_frameInfo picture, void*) {
-    worker_video::ShowDecodedPicture(deviceId, channel, source, picture);
+                                const decode_planarInfo* picture, void*) {
+    worker_video::ShowDecodedPicture(deviceId, channel, source, *picture);
 }
 
 void CKelmUIDlg::CreateAlarmTips(int count) {

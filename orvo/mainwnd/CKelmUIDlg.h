@@ -180,7 +180,7 @@ public:
     static std::string UserManualPath(const std::string& programFolder, uint16_t langId);
     /** The decoded-frame callback (decoding threads): the picture to its display port. */
     static void OnDecodedFrame(int32_t deviceId, uint16_t channel, int32_t source,
-                               decode_frameInfo picture, void* user);
+                               const decode_planarInfo* picture, void* user);
     // The video area (CKelmUIDlg_Video.cpp) and its status strips (CKelmUIDlg_Status.cpp).
     void OnVideoLButtonDown(UINT flags, CPoint point);
     void OnVideoMouseMove(UINT flags, CPoint point);

@@ -102,6 +102,19 @@ void H264Decoder::Destroy() {
     av_buffer_unref(&m_input);
 }
 
+void* H264Decoder::RetainPicture() const {
+    return m_frame && m_picture.y ? av_frame_clone(m_frame) : nullptr;
+}
+
+void* H264Decoder::RetainAgain(void* reference) {
+    return reference ? av_frame_clone(static_cast<const AVFrame*>(reference)) : nullptr;
+}
+
+void H264Decoder::ReleasePicture(void* reference) {
+    auto* frame = static_cast<AVFrame*>(reference);
+    av_frame_free(&frame);
+}
+
 // The input buffer with room for size bytes, used again while libavcodec holds
 // no reference to it; a new one when it is too small or still referenced.
 uint8_t* H264Decoder::InputBuffer(size_t size) {

@@ -72,6 +72,18 @@ public:
     bool HasPicture() const { return m_picture.y != nullptr; }
     const H264Picture& LastPicture() const { return m_picture; }
 
+    /**
+     * A counted reference to the last good picture: its planes (those of
+     * LastPicture() now) stay readable until ReleasePicture, across later
+     * decodes and Destroy. Null when there is no picture or no memory. Any
+     * thread may release it.
+     */
+    void* RetainPicture() const;
+    /** Another reference to the picture of `reference` (null for null). */
+    static void* RetainAgain(void* reference);
+    /** Drops a reference of RetainPicture or RetainAgain; null does nothing. */
+    static void ReleasePicture(void* reference);
+
     void Destroy();
 
 private:

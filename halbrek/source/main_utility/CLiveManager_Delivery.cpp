@@ -5,6 +5,7 @@
 
 #include "os/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -63,6 +64,9 @@ void CLiveManager::PaceVideo(uint64_t frameTimeUs) {
         m_releaseUs += int64_t(frameTimeUs - m_lastPacedUs);
         m_lastPacedUs = frameTimeUs;
     }
+    // One timed sleep to the release time, not a poll every millisecond: the
+    // thread wakes once per frame. It is cut into slices of the clock's wait
+    // slice, so a stop or a moved test clock is seen soon.
     while (m_running.load()) {
         const int64_t now = MonoMicros();
         if (now >= m_releaseUs)
@@ -73,7 +77,8 @@ void CLiveManager::PaceVideo(uint64_t frameTimeUs) {
             m_releaseUs = now;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int64_t sliceUs = std::min<int64_t>(m_releaseUs - now, kPaceSliceUs);
+        std::this_thread::sleep_for(std::chrono::microseconds(sliceUs));
     }
 }
 

@@ -313,6 +313,53 @@ TEST_F(DecodeManagerRun, FormatChangeMidStream) {
     }
 }
 
+// The planar callback gets each picture beside the YUY2 one: its planes, packed,
+// are the YUY2 picture (the ffmpeg reference), also for a 1088-row format
+// whose pictures show 1080 rows. A kept reference outlives later pictures and
+// the stream's decoder; without the YUY2 callback the planes still come.
+TEST_F(DecodeManagerRun, PlanarPicturesAreTheYuy2PicturesPlanes) {
+    struct Case {
+        uint32_t width, height, formatHeight;
+    };
+    for (const Case c : {Case{704, 576, 576}, Case{352, 288, 288}, Case{1920, 1080, 1088}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.formatHeight));
+        const auto& s = GetStream(c.width, c.height, 4, 2);
+        brenlow_test::PlanarCollector planar;
+        planar.KeepFirst();
+        m_manager.SetDecPlanarCallback(&brenlow_test::PlanarCollector::Callback, &planar);
+        m_manager.StartStream(kKey);
+        ASSERT_EQ(m_manager.SetVideoFormat(kKey, H264Format(c.width, c.formatHeight)), 1);
+        Feed(s, 0, 4, 0, c.width, c.formatHeight);
+        const auto yuy2 = m_collector.Take();
+        const auto planes = planar.Take();
+        ASSERT_EQ(yuy2.size(), 4u);
+        ASSERT_EQ(planes.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(planes[i].info.width, yuy2[i].info.width);
+            EXPECT_EQ(planes[i].info.height, c.formatHeight);
+            EXPECT_EQ(planes[i].info.shownHeight, c.height);
+            EXPECT_EQ(planes[i].info.time, yuy2[i].info.time);
+            EXPECT_TRUE(planes[i].yuy2 == yuy2[i].bytes) << "picture " << i;
+        }
+        m_manager.StopStream(kKey); // the decoder goes; the kept planes stay readable
+        EXPECT_TRUE(planar.PackKeptAndRelease() == yuy2[0].bytes);
+        m_manager.SetDecPlanarCallback(nullptr, nullptr);
+    }
+    // Only the planar callback: no packing, the same pictures.
+    const auto& s = GetStream(352, 288, 4, 2);
+    brenlow_test::PlanarCollector planar;
+    m_manager.SetDecDataCallback(nullptr, nullptr);
+    m_manager.SetDecPlanarCallback(&brenlow_test::PlanarCollector::Callback, &planar);
+    m_manager.StartStream(kKey);
+    m_manager.SetVideoFormat(kKey, H264Format(352, 288));
+    Feed(s, 0, 4);
+    const auto planes = planar.Take();
+    ASSERT_EQ(planes.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(planes[i].yuy2 == brenlow_test::ReferenceYuy2(s, i, 352, 288)) << i;
+    EXPECT_EQ(m_collector.Count(), 0u);
+}
+
 // A format that says 352 x 288 with 8 bits per pixel over a D1 stream: the
 // pictures are delivered at their decoded size, sized from what is written.
 TEST_F(DecodeManagerRun, PicturesLargerThanTheFormat) {

@@ -101,10 +101,11 @@ inline bool Is(Colour c, uint32_t rgb) {
     return false;
 }
 
-/** The program's glue from Brenlow's pictures to Castrel, counting the pictures. */
+/** The program's glue from Brenlow's pictures to Castrel (the planar callback),
+ *  and a YUY2 callback beside it that counts the pictures and keeps the record
+ *  of the last one. Brenlow calls the YUY2 callback first. */
 struct Glue {
-    static void OnDecoded(int32_t deviceId, uint16_t channel, int32_t source,
-                          decode_frameInfo picture, void* user) {
+    static void OnDecoded(int32_t, uint16_t, int32_t, decode_frameInfo picture, void* user) {
         auto* self = static_cast<Glue*>(user);
         if (!picture.data)
             return;
@@ -112,7 +113,10 @@ struct Glue {
         self->lastHeight = picture.height;
         self->lastSize = picture.size;
         ++self->pictures; // counted first: the presenter may run inside VideoOut
-        worker_video::ShowDecodedPicture(deviceId, channel, source, picture);
+    }
+    static void OnPlanes(int32_t deviceId, uint16_t channel, int32_t source,
+                         const decode_planarInfo* picture, void*) {
+        worker_video::ShowDecodedPicture(deviceId, channel, source, *picture);
     }
     std::atomic<int> pictures{0};
     /** The record of the last picture. */
@@ -162,6 +166,7 @@ protected:
         ASSERT_EQ(DISPLAY_Init(window, kPorts + 4), 1);
         DECODE_Initial();
         DECODE_SetDecDataCallback(&Glue::OnDecoded, &glue);
+        DECODE_SetDecPlanarCallback(&Glue::OnPlanes, &glue);
         DECODE_Start();
 
         tree = std::make_unique<CDeviceTreeManager>(dir.path() / "rgn_dev.bin");
@@ -177,6 +182,7 @@ protected:
         tree.reset();
         DECODE_Stop();
         DECODE_SetDecDataCallback(nullptr, nullptr);
+        DECODE_SetDecPlanarCallback(nullptr, nullptr);
         DECODE_Quit();
         DISPLAY_Quit();
         if (window)
