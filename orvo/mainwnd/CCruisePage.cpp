@@ -50,11 +50,11 @@ CCruisePage::Loaded ReadCruises(SheetStream stream) {
 
 /** Text 10 with its "%d" replaced by the cruise's number (the text is no format). */
 CString CameraClearedText(int number) {
-    CString text = SheetText(10);
+    const std::string text = SheetText(10);
     const size_t at = text.find("%d");
-    if (at != std::string::npos)
-        text.replace(at, 2, std::to_string(number));
-    return text;
+    if (at == std::string::npos)
+        return text;
+    return text.substr(0, at) + std::to_string(number) + text.substr(at + 2);
 }
 
 } // namespace

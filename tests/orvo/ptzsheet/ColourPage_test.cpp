@@ -75,7 +75,8 @@ TEST_F(ColourPageTest, ValuesShownSetSavedAndDefault) {
     EXPECT_NE(Page().Load().ReadThread(), std::this_thread::get_id());
     EXPECT_FALSE(Page().GetDlgItem(IDC_COLOUR_SHARPNESS)->IsWindowVisible()); // a DVR's
 
-    // Accepted: set on the device at once.
+    // Accepted: set on the device at once, one set per move.
+    const size_t before = dvrDevice.CountRequests(0x1302);
     Move(IDC_COLOUR_BRIGHTNESS, 100);
     Move(IDC_COLOUR_CONTRAST, 30);
     Move(IDC_COLOUR_SATURATION, 0);
@@ -83,6 +84,7 @@ TEST_F(ColourPageTest, ValuesShownSetSavedAndDefault) {
     EXPECT_EQ(now.brightness, 100);
     EXPECT_EQ(now.contrast, 30);
     EXPECT_EQ(now.saturation, 0);
+    EXPECT_EQ(dvrDevice.CountRequests(0x1302), before + 3);
     // Refused (90 x 90 + 2 x 30 x 30 = 9900; contrast below 20): back, nothing sent.
     const size_t sets = dvrDevice.CountRequests(0x1302);
     Move(IDC_COLOUR_BRIGHTNESS, 90);

@@ -10,6 +10,7 @@
 #include "platform/ui/CComboBox.h"
 
 #include <cstring>
+#include <thread>
 
 namespace ptzsheet_tests {
 namespace {
@@ -117,6 +118,8 @@ const StoredCruise kFirst{0, "cruise01", {{1, 4, 5}, {2, 4, 5}, {3, 4, 5}}};
 TEST_F(CruisePageTest, DvrCruiseRunAndStop) {
     OpenDvrChannel(0, {kFirst, {3, "back", {{7, 2, 10}}}});
     EXPECT_EQ(Listed(), (std::vector<std::string>{" 1|cruise01", " 4|back"}));
+    EXPECT_NE(Page().Load().ReadThread(), std::this_thread::get_id());
+    EXPECT_EQ(Page().Load().ApplyThread(), std::this_thread::get_id());
     ClickKit(sheet->PtzPage(), IDC_PTZ_AUTO_SCAN);
     SelectRow(Page().List(), 1);
     ClickKit(Page(), IDC_CRUISE_RUN);

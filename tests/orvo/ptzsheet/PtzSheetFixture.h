@@ -10,9 +10,7 @@
 
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CDeviceTreeManager.h"
-#include "orvo/engine/CLiveWorker.h"
 #include "orvo/engine/CMessageBus.h"
-#include "orvo/engine/CPtzWorker.h"
 #include "orvo/mainwnd/CSettingSheet.h"
 #include "orvo/mainwnd/MainMessages.h"
 #include "orvo/mainwnd/MainWindowData.h"
@@ -21,11 +19,13 @@
 #include "DvrSimConfigFixture.h"
 #include "DvrSimLiveDevice.h"
 #include "DvrSimServer.h"
+#include "PtzSheetEngine.h"
 
 #include <fennick/Fennick.h>
-#include <sorvane/Sorvane.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -52,41 +52,21 @@ protected:
         ASSERT_TRUE(dvrServer.Start());
         camera.SetModelCode(cameraModel);
         ASSERT_TRUE(camera.Start());
-        SORVANE::SORVANE_Init();
-        SORVANE::SORVANE_SetReconnect(1000, 1);
-        CMessageBus::Instance().Init();
-        CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
-        ASSERT_EQ(tree->LoadTree(), 1);
-        const uint32_t region = tree->AddRegion(0, "site");
-        dvr =
-            tree->AddDevice(region, "dvr", "127.0.0.1", dvrServer.Port(), "admin", "secret", 4, 0);
-        cam = tree->AddDevice(region, "dome", "127.0.0.1", camera.Port(), "admin", "secret", 1, 1);
+        ASSERT_TRUE(engine.Start(dvrServer.Port(), camera.Port()));
+        dvr = engine.dvr;
+        cam = engine.cam;
         // A DVR the tree never reaches: nothing listens on its port.
-        offline =
-            tree->AddDevice(region, "offline", "127.0.0.1", ClosedPort(), "admin", "secret", 4, 0);
-        ASSERT_NE(dvr, 0u);
-        ASSERT_NE(cam, 0u);
+        offline = CDeviceTreeManager::Instance()->AddDevice(engine.region, "offline", "127.0.0.1",
+                                                            ClosedPort(), "admin", "secret", 4, 0);
         ASSERT_NE(offline, 0u);
-        ASSERT_EQ(tree->StartReconnectThread(), 1); // as the main window's start-up
-        ptzWorker = std::make_unique<CPtzWorker>(CMessageBus::Instance(), *tree);
-        ASSERT_TRUE(ptzWorker->Start());
-        liveWorker = std::make_unique<CLiveWorker>(CMessageBus::Instance(), *tree);
-        ASSERT_TRUE(liveWorker->Start());
         ASSERT_TRUE(LAYOUT_Init(kVideoWindowCount));
         ASSERT_TRUE(Eventually([&] {
             Settle();
-            return tree->HasSession(dvr);
-        })) << "dvr";
-        ASSERT_TRUE(Eventually([&] {
-            Settle();
-            return tree->HasSession(cam);
-        })) << "camera";
-        ChannelRecord channels[256] = {};
-        ASSERT_EQ(tree->GetDeviceChannels(dvr, channels), 4);
-        for (int i = 0; i < 4; ++i)
-            dvrChannel[i] = channels[i].channelNumber;
-        ASSERT_EQ(tree->GetDeviceChannels(cam, channels), 1);
-        camChannel = channels[0].channelNumber;
+            return engine.LoggedIn();
+        }));
+        ASSERT_TRUE(engine.ReadChannels());
+        std::copy(std::begin(engine.dvrChannel), std::end(engine.dvrChannel), dvrChannel);
+        camChannel = engine.camChannel;
     }
 
     void TearDown() override {
@@ -94,18 +74,10 @@ protected:
         if (sheet && sheet->GetSafeHwnd())
             sheet->DestroyWindow();
         sheet.reset(); // its loads joined before the engine goes
-        for (CBusWorker* w : {static_cast<CBusWorker*>(ptzWorker.get()),
-                              static_cast<CBusWorker*>(liveWorker.get())})
-            if (w)
-                w->Stop();
-        ptzWorker.reset();
-        liveWorker.reset();
+        engine.Stop();
         CSelectedWindow::Instance().SetIndex(-1);
-        CDeviceTreeManager::Instance()->StopReconnectThread();
-        CDeviceTreeManager::Instance()->UnloadTree();
         camera.Stop();
         dvrServer.Stop();
-        SORVANE::SORVANE_Cleanup();
         MainWindowTest::TearDown(); // the layout library's records too
     }
 
@@ -270,8 +242,7 @@ protected:
     dvrsim::DvrSimLiveDevice dvrDevice;
     dvrsim::DvrSimServer dvrServer{&dvrDevice};
     ipcsim::CIpcSimulator camera;
-    std::unique_ptr<CPtzWorker> ptzWorker;
-    std::unique_ptr<CLiveWorker> liveWorker;
+    ptzsheet_support::PtzSheetEngine engine;
     std::unique_ptr<CSettingSheet> sheet;
     uint32_t dvr = 0, cam = 0, offline = 0;
     uint32_t dvrChannel[4] = {};

@@ -269,6 +269,8 @@ TEST(PointDialogRules, ResultsBecomePointsAndRows) {
     EXPECT_EQ(DvrPointRow(p), (PointRowTexts{"010", "3", "10"}));
     EXPECT_EQ(DvrPointRow({0, 1, 5}), (PointRowTexts{"001", "1", " 5"}));
     EXPECT_EQ(DvrAddedPointRow({0, 1, 5}), (PointRowTexts{"001", "1", "5"}));
+    ASSERT_TRUE(DvrPointFromResults(POINT_DIALOG_DVR_128, 4, 2, 3, &p));
+    EXPECT_EQ(p, (DvrCruisePoint{4, 3, 20}));
     EXPECT_TRUE(DvrPointFromResults(POINT_DIALOG_DVR_256, 255, 7, 5, &p));
     for (auto [r1, r2, r3] : {std::tuple{128, 0, 0}, {-1, 0, 0}, {0, 8, 0}, {0, 0, 6}})
         EXPECT_FALSE(DvrPointFromResults(POINT_DIALOG_DVR_128, r1, r2, r3, &p));
