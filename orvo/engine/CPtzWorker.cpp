@@ -4,6 +4,10 @@
 
 #include <vector>
 
+namespace {
+constexpr uint32_t kEndPatternSave = 28;
+} // namespace
+
 CPtzWorker::CPtzWorker(CMessageBus& bus, CDeviceTreeManager& tree)
     : CBusWorker(bus, BUS_BOX_PTZ), m_tree(tree) {
     On(BUS_MSG_PTZ_CONTROL, [this](const BusEnvelope& r) { OnControl(r); });
@@ -27,6 +31,7 @@ bool CPtzWorker::IsKnownCommand(uint32_t code) {
     case 25:
     case 26:
     case 27:
+    case 28:
     case 29:
     case 30:
         return true;
@@ -72,6 +77,13 @@ void CPtzWorker::OnControl(const BusEnvelope& request) {
     const int32_t r =
         ptz_tree::Control(m_tree, command.deviceNodeId, static_cast<int32_t>(command.channelNumber),
                           command.commandCode, command.value, command.speed);
+    // Ending a pattern's saving (28) sends nothing: the dispatch answers with
+    // the device type, which for a camera (1) would read as a failure and
+    // leave the page's toggle stuck. Any device with a session is done.
+    if (command.commandCode == kEndPatternSave) {
+        AnswerStatus(request, r == -3 ? PTZ_STATUS_FAILED : PTZ_STATUS_DONE);
+        return;
+    }
     AnswerStatus(request, StatusOf(r));
 }
 

@@ -7,7 +7,9 @@
  *    PTZ_STATUS_DONE (0), PTZ_STATUS_FAILED (1: not logged in, or a DVR that
  *    failed the command), PTZ_STATUS_INVALID_PARAMETER (2: a command code the
  *    dispatch does not know; nothing is sent), PTZ_STATUS_REFUSED (3: a DVR's
- *    refusal with reason 9), or any other SDK result unchanged.
+ *    refusal with reason 9), or any other SDK result unchanged. Ending a
+ *    pattern's saving (28) reaches no device and is answered 0 for any device
+ *    with a session, 1 otherwise.
  *  - BUS_MSG_PTZ_SET_CRUISE (CruiseRequest): answered 0 when the device took
  *    the cruise, 1 otherwise (also for a malformed request).
  *
@@ -38,7 +40,7 @@ public:
     void Cleanup() {}
 
     /** True for the command codes the tree's PTZ dispatch sends to a device:
-     *  stop (0), presets (15-17), cruises (22, 23), tracks (25-27), auto-scan
+     *  stop (0), presets (15-17), cruises (22, 23), tracks (25-28), auto-scan
      *  (29, 30) and the directions 0xC001-0xC010, 0xC014-0xC01F. */
     static bool IsKnownCommand(uint32_t code);
     /** The answer status of a PTZControl result (0, -3, -4, -1 mapped; other

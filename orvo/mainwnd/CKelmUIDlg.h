@@ -26,6 +26,7 @@
 #include "CDiskWatch.h"
 #include "CLiveDlg.h"
 #include "CPanelDlg.h"
+#include "CSettingSheet.h"
 #include "CSystemEventDlg.h"
 #include "CSystemLogDlg.h"
 #include "CVideoAreaCtrl.h"
@@ -53,7 +54,6 @@
 #include "standins/CSearchMainDlg.h"
 #include "standins/CSearchSelChannel.h"
 #include "standins/CSearchTimeDlg.h"
-#include "standins/CSettingSheet.h"
 #include "standins/CTvWallConfig.h"
 
 #include <brenlow/Brenlow.h>

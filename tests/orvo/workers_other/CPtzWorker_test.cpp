@@ -94,6 +94,24 @@ TEST_F(PtzWorkerTest, CommandsReachTheDvrAndRepliesBecomeStatuses) {
     EXPECT_EQ(PtzRequests(dvrDevice).size(), 5u);
 }
 
+TEST_F(PtzWorkerTest, EndingAPatternSaveIsDoneWithoutReachingTheDevice) {
+    const uint32_t node = OnlineDvr();
+    dvrDevice.Script(kCmdPtz, {{kReplyPtzOk, {}}});
+
+    // Starting the save (27) is a device command; ending it (28) is not, and
+    // must not read as "Invalid Parameter!" or the page's toggle sticks.
+    EXPECT_EQ(StatusOf(Ask(BUS_BOX_PTZ, BUS_MSG_PTZ_CONTROL, Command(node, 1, 27, 0, 4))),
+              PTZ_STATUS_DONE);
+    EXPECT_EQ(StatusOf(Ask(BUS_BOX_PTZ, BUS_MSG_PTZ_CONTROL, Command(node, 1, 28, 0, 4))),
+              PTZ_STATUS_DONE);
+    auto sent = PtzRequests(dvrDevice);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][2], 27u);
+
+    EXPECT_EQ(StatusOf(Ask(BUS_BOX_PTZ, BUS_MSG_PTZ_CONTROL, Command(4242, 1, 28))),
+              PTZ_STATUS_FAILED);
+}
+
 TEST_F(PtzWorkerTest, DeviceWithoutSessionAndMalformedRequests) {
     const uint32_t offline = 4242;
     EXPECT_EQ(StatusOf(Ask(BUS_BOX_PTZ, BUS_MSG_PTZ_CONTROL, Command(offline, 0, 0xC001))),
