@@ -31,6 +31,10 @@ function(orvo_unity_batches)
   if(ORVO_UNITY)
     foreach(t IN LISTS ARGN)
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVO_UNITY_BATCH})
+      # g++ takes a source included into a batch for a header and warns when a test
+      # (global) derives from a fixture in that source's anonymous namespace; the
+      # batch is one translation unit, so the fixture cannot be seen twice.
+      target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
     endforeach()
   endif()
 endfunction()

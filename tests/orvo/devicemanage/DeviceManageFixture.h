@@ -103,7 +103,7 @@ protected:
     void NextName(const std::string& name);
     /** The device dialog filled with these values (empty: as it opened) and OK. */
     struct DeviceValues {
-        std::string name, address, port, user, password;
+        std::string name{}, address{}, port{}, user{}, password{};
         int channelIndex = -1, kind = -1;
     };
     void NextDevice(const DeviceValues& values);
