@@ -78,6 +78,7 @@ public:
     BOOL FullScreen() const { return m_fullScreen; }
     CRect VideoAreaRect() const { return m_videoArea; }
     int ItemIcon(HTREEITEM item) const;
+    void SetIcon(HTREEITEM item, int icon);
     bool IsDragging() const { return m_dragging; }
     /** The cursor the last drag move chose (IDC_NO or IDC_ARROW). */
     int DragCursor() const { return m_dragCursor; }
@@ -104,7 +105,6 @@ protected:
     void ClearTree();
     /** Inserts an item and indexes its data word (first item per word). */
     HTREEITEM AddItem(const char* text, int icon, uint32_t data, HTREEITEM parent);
-    void SetIcon(HTREEITEM item, int icon);
     HTREEITEM ItemOf(int window) const;
     void SetItemOf(int window, HTREEITEM item);
     /** The first window showing the item, -1 when none. */
