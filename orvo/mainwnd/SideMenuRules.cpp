@@ -56,6 +56,9 @@ void ApplyMenuItems(CMenu& menu, const std::vector<VideoMenuItem>& items) {
     for (int pos = menu.GetMenuItemCount() - 1; pos > 0; --pos)
         if (menu.GetMenuItemID(pos) == 0 && menu.GetMenuItemID(pos - 1) == 0)
             menu.DeleteMenu(static_cast<UINT>(pos), MF_BYPOSITION);
+    // Nor does a pop-up end with one (an NVR's channel menu without its stream entries).
+    while (menu.GetMenuItemCount() > 0 && menu.GetMenuItemID(menu.GetMenuItemCount() - 1) == 0)
+        menu.DeleteMenu(static_cast<UINT>(menu.GetMenuItemCount() - 1), MF_BYPOSITION);
     for (const VideoMenuItem& item : items) {
         menu.ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id,
                         CLangTable::Instance()->GetText(item.textId).c_str());

@@ -33,7 +33,7 @@ std::vector<VideoMenuItem> ChannelMenuItems(ChannelMenuState state, bool nvr);
 
 std::vector<VideoMenuItem> GroupMenuItems();
 
-/** Deletes the entries not listed (and doubled separators), sets the texts,
+/** Deletes the entries not listed (and doubled or trailing separators), sets the texts,
  *  the greying and the check marks of those listed. */
 void ApplyMenuItems(CMenu& menu, const std::vector<VideoMenuItem>& items);
 /** The radio mark on the command entry at position radio (-1: none), off elsewhere. */

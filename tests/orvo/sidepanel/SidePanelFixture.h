@@ -88,28 +88,40 @@ protected:
         Select(page, data);
         Do(page, command);
     }
-    /** The screen point in the middle of an item's label. */
+    /** The screen point in the middle of an item's label, once the view has laid
+     *  out the expanded parents (the point hits the item). */
     static CPoint ItemPoint(CSidePage& page, uint32_t data) {
         CTreeCtrl& tree = page.Tree();
         HTREEITEM item = Item(page, data);
         tree.EnsureVisible(item);
-        CRect r;
-        tree.GetItemRect(item, &r, TRUE);
-        CPoint at = r.CenterPoint();
+        CPoint at;
+        EXPECT_TRUE(testing_support::Eventually([&] {
+            Settle();
+            CRect r;
+            if (!tree.GetItemRect(item, &r, TRUE))
+                return false;
+            at = r.CenterPoint();
+            return tree.HitTest(at) == item;
+        })) << data;
         tree.ClientToScreen(&at);
         return at;
     }
-    /** A right click on the item (nullptr-like data 0: on empty space); pick chosen. */
+    /** A right click on the item whose data word is data; choice is picked from the menu. */
     void RightClick(CSidePage& page, uint32_t data, UINT choice = 0) {
+        RightClickAt(page, ItemPoint(page, data), choice);
+    }
+    /** A right click on empty space of the tree. */
+    void RightClickEmpty(CSidePage& page) {
         CPoint at;
-        if (data != 0) {
-            at = ItemPoint(page, data);
-        } else {
+        {
             CRect client;
             page.Tree().GetClientRect(&client);
             at = CPoint(client.right - 10, client.bottom - 10);
             page.Tree().ClientToScreen(&at);
         }
+        RightClickAt(page, at, 0);
+    }
+    void RightClickAt(CSidePage& page, CPoint at, UINT choice) {
         QCursor::setPos(at.x, at.y);
         pick = static_cast<int>(choice);
         page.Tree().SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
