@@ -51,6 +51,9 @@ BOOL CMysheet::OnInitDialog() {
         tab->DrawBorder(FALSE);
         tab->ShowWindow(SW_SHOW);
     }
+    // The device tree page shows, the group page waits hidden.
+    m_listPage.ShowWindow(SW_SHOW);
+    m_groupPage.ShowWindow(SW_HIDE);
     m_activePage = 0;
     return TRUE;
 }

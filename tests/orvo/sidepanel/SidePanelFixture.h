@@ -13,6 +13,7 @@
 #include "platform/ui/ModalHook.h"
 
 #include "orvo/mainwnd/MainWindowFixture.h"
+#include "orvo/mainwnd/VideoWidget.h"
 
 #include <fennick/Fennick.h>
 
@@ -168,6 +169,21 @@ protected:
         BeginDrag(page, data);
         DragTo(page, WindowPoint(main, w), false);
         DragTo(page, WindowPoint(main, w), true);
+    }
+    /** Channel number n of device shows in window w: the port bound as the live
+     *  worker binds it, and the page's window item. */
+    static void Show(CSidePage& page, uint32_t device, int n, int w) {
+        LAYOUT_BindPortVideoStream(static_cast<uint16_t>(w), static_cast<int32_t>(device),
+                                   static_cast<int16_t>(n), 1);
+        page.BindWindow(w, Channels(device)[static_cast<size_t>(n)]);
+    }
+    /** Puts a "Network Break" over a window without a stream: it stays until the
+     *  main window hears WM_VIEW_LAYOUT_CHANGED. */
+    static void MarkLayout(CKelmUIDlg& main) {
+        main.VideoArea.Video()->AddNetworkBreak(QRect(0, 0, 8, 8), false);
+    }
+    static bool LayoutChanged(CKelmUIDlg& main) {
+        return main.VideoArea.Video()->NetworkBreaks().empty();
     }
     void Live(CKelmUIDlg& main) {
         Command(main, IDC_TOP_LIVE);
