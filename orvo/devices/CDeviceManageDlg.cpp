@@ -3,6 +3,7 @@
 // the main window and the log rows. The commands are in the _Areas, _Devices,
 // _Groups and _Files files.
 #include "CDeviceManageDlg.h"
+#include "orvo/controls/Skins.h"
 
 #include "DeviceManageText.h"
 #include "orvo/controls/CWarringDlg.h"
@@ -32,7 +33,6 @@ const DialogRegistrar kCDeviceManageDlgRegistration(kCDeviceManageDlgTemplate);
 
 constexpr COLORREF kViewBackground = RGB(0xB4, 0xB4, 0xB4);
 constexpr COLORREF kTreeBackground = RGB(0xCD, 0xCD, 0xCD);
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 constexpr int kTreeWidth = 450, kButtonWidth = 64, kButtonHeight = 22;
 
 std::unique_ptr<CImageList> MakeImages(std::initializer_list<UINT> icons) {

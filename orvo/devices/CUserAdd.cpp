@@ -41,7 +41,6 @@ const DialogRegistrar kCUserAddRegistration(kCUserAddTemplate);
 
 constexpr COLORREF kGrey = RGB(0xB4, 0xB4, 0xB4);
 constexpr int kStripHeight = 33;
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 
 } // namespace
 

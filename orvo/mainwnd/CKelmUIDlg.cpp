@@ -1,5 +1,6 @@
 #include "CKelmUIDlg.h"
 #include "orvo/controls/SetDlgItemLangText.h"
+#include "orvo/controls/Skins.h"
 
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
@@ -66,7 +67,6 @@ constexpr UINT kMainWindowIcon = 128;
 constexpr COLORREF kBackground = RGB(0xB4, 0xB4, 0xB4);
 constexpr COLORREF kLabelText = RGB(0x28, 0x28, 0x28);
 // The skin pictures have no colour of their own to leave out.
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 constexpr uint16_t kChineseLangId = 2052;
 constexpr uint16_t kEnglishLangId = 1033;
 

@@ -10,6 +10,8 @@
 
 #include "BusRequest.h"
 #include "MainMessages.h"
+#include "QueuedInput.h"
+#include "SidePanelBus.h"
 #include "VideoMenuRules.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/controls/CWarringDlg.h"
@@ -72,14 +74,6 @@ void PostSoundChoice(uint32_t box, uint32_t message, uint32_t deviceId, uint32_t
     std::vector<uint8_t> audio;
     AudioControl{AudioControl::kSelect, deviceId, channel, 0, 0}.Encode(&audio);
     CMessageBus::Instance().Post(BUS_BOX_GUI, box, 0, 0, message, audio);
-}
-
-/** Keyboard and mouse input that queued up while the GUI waited is dropped. */
-void DropQueuedInput() {
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
-           ::PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
 }
 
 } // namespace
@@ -226,28 +220,11 @@ void CKelmUIDlg::OnPlaybackAudio() {
 // ---- local recording -----------------------------------------------------------------
 
 LiveRecordRequest CKelmUIDlg::RecordRequest(const ChannelRecord& channel) const {
-    LiveRecordRequest r;
-    r.folder = m_app.RecordFolder;
-    r.packingTime = m_app.RecordFileMinutes * 60;
-    r.deviceNodeId = channel.deviceId;
-    r.channelNumber = channel.channelNumber;
-    r.channelId = channel.channelId;
-    DeviceRecord device;
-    if (CDeviceTreeManager::Instance()->GetDeviceInfo(channel.deviceId, &device))
-        r.name = device.name;
-    return r;
+    return side_bus::MakeRecordRequest(m_app.RecordFolder, m_app.RecordFileMinutes, channel);
 }
 
 bool CKelmUIDlg::SendRecordRequest(bool start, const LiveRecordRequest& request) {
-    std::vector<uint8_t> bytes, answer;
-    if (!request.Encode(&bytes))
-        return false; // a record folder too long for the request: nothing is recorded
-    if (!SendBusRequest(BUS_BOX_LIVE, start ? BUS_MSG_START_RECORD : BUS_MSG_STOP_RECORD, bytes,
-                        &answer) ||
-        answer.size() < 4 || platform::os::GetU32(answer.data()) != 0)
-        return false;
-    // The live worker follows the answer word with the request's own status.
-    return answer.size() < 8 || platform::os::GetU32(answer.data() + 4) == LiveRecordRequest::kDone;
+    return side_bus::SendRecord(start, request);
 }
 
 void CKelmUIDlg::OnRecord() {

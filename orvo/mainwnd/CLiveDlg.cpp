@@ -1,5 +1,6 @@
 #include "CLiveDlg.h"
 #include "orvo/controls/SetDlgItemLangText.h"
+#include "orvo/controls/Skins.h"
 
 #include "BusRequest.h"
 #include "CKelmUIDlg.h"
@@ -48,7 +49,6 @@ platform::ui::DialogTemplate MakeCLiveDlgTemplate() {
 const platform::ui::DialogRegistrar kCLiveDlgRegistration(MakeCLiveDlgTemplate());
 
 constexpr COLORREF kPanelColour = RGB(33, 33, 41);
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 /** The snapshot buffer when the stream has no format yet: a 1920 x 1080 picture. */
 constexpr uint32_t kDefaultSnapshotBytes = 8294400;
 

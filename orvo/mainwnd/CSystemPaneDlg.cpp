@@ -1,5 +1,6 @@
 #include "CSystemPaneDlg.h"
 #include "orvo/controls/SetDlgItemLangText.h"
+#include "orvo/controls/Skins.h"
 
 #include "orvo/engine/CLangTable.h"
 #include "orvo/engine/OperationLog.h"
@@ -10,7 +11,6 @@
 
 namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 } // namespace
 
 platform::ui::DialogTemplate SystemPaneTemplate(UINT templateId, const SystemPaneLayout& layout) {

@@ -270,7 +270,8 @@ TEST_F(MainWindowTest, TheClosePathAsksThenWritesExitAndEnds) {
         questions.clear();
         answers = c.answers;
         const intptr_t result = RunMain([&](CKelmUIDlg& main) {
-            CMysheet::SetRecordingCount(c.recording);
+            if (c.recording > 0)
+                ShowRecordingChannels(main, c.recording);
             main.SetBackupRunning(c.backup);
             Command(main, IDC_CLOSE);
             EXPECT_EQ(main.LivePanel.RecordAllCount(), c.recordAlls);
@@ -284,7 +285,8 @@ TEST_F(MainWindowTest, TheClosePathAsksThenWritesExitAndEnds) {
         CADODB db;
         ASSERT_TRUE(db.OpenLogDatabase());
         db.Execute("DELETE FROM C_LOG_INFO");
-        CMysheet::SetRecordingCount(0);
+        CDeviceTreeManager::Instance()->UnloadTree();
+        LAYOUT_UnbindPort(0xFFFF);
     }
 }
 
