@@ -14,8 +14,10 @@
 // Usage: bench_main_shell [switches, default 40]   (a child: bench_main_shell
 // --tree <kind> <switches>). Runs offscreen when there is no display.
 #include <QApplication>
+#include <QEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +35,14 @@
 #include "CIpcSimulator.h"
 #include "DvrSimLiveDevice.h"
 #include "DvrSimServer.h"
+#include "LiveFeed.h"
 #include "TempDir.h"
 #include "orvo/app/CKelmUIApp.h"
 #include "orvo/devices/CLoginDlg.h"
+#include "orvo/engine/BusMessages.h"
+#include "orvo/engine/CBusWorker.h"
 #include "orvo/engine/CDeviceTreeManager.h"
+#include "orvo/engine/CMessageBus.h"
 #include "orvo/engine/WorkerVideo.h"
 #include "orvo/mainwnd/CKelmUIDlg.h"
 #include "orvo/mainwnd/CLiveDlg.h"
@@ -187,6 +193,111 @@ std::string VideoFigures(CKelmUIDlg& main, int runs) {
     return text;
 }
 
+/** Counts the paints of a widget. */
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    std::atomic<uint64_t> paints{0};
+};
+
+/** A PTZ mailbox that answers every request 2 s late. */
+class LateMailbox : public CBusWorker {
+public:
+    LateMailbox() : CBusWorker(CMessageBus::Instance(), BUS_BOX_PTZ) {
+        On(BUS_MSG_PTZ_CONTROL, [this](const BusEnvelope& request) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::vector<uint8_t> answer;
+            BusWord{0}.Encode(&answer);
+            Answer(request, answer);
+        });
+    }
+    ~LateMailbox() override { Stop(); }
+};
+
+/** Frames shown per second by 16 live windows (decoded test pictures at 25 fps each)
+ *  while the GUI is idle for 2 s, and while it waits 2 s in a SendAndWait that is
+ *  answered late (its wait hook repaints the video widget alone). */
+std::string WaitFigures(CKelmUIDlg& main, CKelmUIApp& app) {
+    testing_support::TempDir clips;
+    const auto clip = mainwnd_tests::PatternClip(clips.path(), "testsrc", "352x288", 2.0);
+    if (clip.empty())
+        return "\nffmpeg could not make the clip: no waiting figures\n";
+    main.LivePanel.SendMessage(WM_COMMAND, MAKEWPARAM(1063, BN_CLICKED), 0); // 16 windows
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (ShownPorts() != 16 && Clock::now() < deadline)
+        Settle();
+    for (uint16_t p = 0; p < 16; ++p)
+        mainwnd_tests::StartFeed(p, 6000 + p, 0, 352, 288);
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        size_t frame = 0;
+        auto next = Clock::now();
+        while (feeding.load()) {
+            for (uint16_t p = 0; p < 16; ++p)
+                mainwnd_tests::Feed(clip, frame % clip.size(), frame % clip.size() + 1, 6000 + p, 0,
+                                    352, 288);
+            ++frame;
+            next += std::chrono::milliseconds(40);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    orvo::mainwnd::VideoWidget* video = main.VideoArea.Video();
+    PaintCounter counter;
+    video->installEventFilter(&counter);
+    // Warm-up: the decoders have their first key frames.
+    auto until = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < until)
+        Settle();
+    // The idle GUI.
+    uint64_t paints = counter.paints.load(), presents = video->PresentCount();
+    auto start = Clock::now();
+    until = start + std::chrono::seconds(2);
+    while (Clock::now() < until) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double idlePaints = static_cast<double>(counter.paints.load() - paints) / seconds;
+    const double idlePresents = static_cast<double>(video->PresentCount() - presents) / seconds;
+    // The GUI in a late-answered SendAndWait.
+    app.PtzWorker.Stop();
+    LateMailbox late;
+    late.Start();
+    paints = counter.paints.load(), presents = video->PresentCount();
+    start = Clock::now();
+    std::vector<uint8_t> payload(32, 0);
+    BusEnvelope reply;
+    const int result = CMessageBus::Instance().SendAndWait(BUS_BOX_GUI, BUS_BOX_PTZ, 0,
+                                                           BUS_MSG_PTZ_CONTROL, payload, &reply);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    CMessageBus::FreeMessage(&reply);
+    const double waitPaints = static_cast<double>(counter.paints.load() - paints) / seconds;
+    const double waitPresents = static_cast<double>(video->PresentCount() - presents) / seconds;
+    late.Stop();
+    app.PtzWorker.Start();
+    feeding = false;
+    feeder.join();
+    video->removeEventFilter(&counter);
+    for (uint16_t p = 0; p < 16; ++p) {
+        DECODE_Stop(6000 + p, 0, 1);
+        DISPLAY_Stop(6000 + p, 0, 1);
+        LAYOUT_UnbindPort(p);
+    }
+    worker_video::RefreshDisplayPorts();
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "\n| 16 live windows at 25 fps each | video widget paints per second | "
+                  "Castrel presents per second |\n|---|---|---|\n"
+                  "| idle GUI, 2 s (the reference) | %.1f | %.1f |\n"
+                  "| GUI in a SendAndWait answered after %.2f s (result %d) | %.1f | %.1f |\n",
+                  idlePaints, idlePresents, seconds, result, waitPaints, waitPresents);
+    return text;
+}
+
 /** One start of the program for a tree; prints one line of figures. */
 int RunTree(const std::string& kind, int switches) {
     testing_support::ProgramFolderScope home;
@@ -212,6 +323,7 @@ int RunTree(const std::string& kind, int switches) {
     long rssKb = 0;
     int devices = 0, online = 0;
     std::string videoFigures;
+    CKelmUIApp* runningApp = nullptr;
     bool mainSeen = false;
     platform::ui::SetModalHook([&](platform::ui::ModalRequest& r) -> std::optional<int> {
         if (r.kind != platform::ui::ModalRequest::Kind::Dialog)
@@ -254,12 +366,15 @@ int RunTree(const std::string& kind, int switches) {
                 ++devices;
                 online += CDeviceTreeManager::Instance()->HasSession(n.nodeId);
             }
-        if (kind == "empty")
+        if (kind == "empty") {
             videoFigures = VideoFigures(*main, switches);
+            videoFigures += WaitFigures(*main, *runningApp);
+        }
         return IDCANCEL;
     });
     {
         CKelmUIApp app;
+        runningApp = &app;
         app.Run();
     }
     platform::ui::SetModalHook({});
