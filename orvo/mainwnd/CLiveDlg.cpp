@@ -90,7 +90,10 @@ std::vector<_display_port> GridPorts() {
 BEGIN_MESSAGE_MAP(CLiveDlg, CDialog)
 ON_WM_PAINT()
 ON_WM_CTLCOLOR()
-ON_CONTROL_RANGE(BN_CLICKED, 1054, 1064, &CLiveDlg::OnSplitButton)
+// The split buttons lie on both sides of the snapshot button (1059), whose own
+// entry a range over it would hide.
+ON_CONTROL_RANGE(BN_CLICKED, 1054, 1058, &CLiveDlg::OnSplitButton)
+ON_CONTROL_RANGE(BN_CLICKED, 1062, 1064, &CLiveDlg::OnSplitButton)
 ON_CONTROL_RANGE(BN_CLICKED, 1607, 1611, &CLiveDlg::OnSplitButton)
 ON_BN_CLICKED(IDC_LIVE_PAGE_PREV, &CLiveDlg::OnPagePrev)
 ON_BN_CLICKED(IDC_LIVE_PAGE_NEXT, &CLiveDlg::OnPageNext)
