@@ -461,6 +461,7 @@ void CRemoteConfigTitle::OnMenuCommand(UINT id) {
     case 32954:
         return ShowImportExportPage();
     default:
+        OnIpcCommand(id);
         return;
     }
 }

@@ -1,0 +1,7 @@
+#include "CCIPCIspDome.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CCIPCIspDome::IDD, 994));
+} // namespace
+
+CCIPCIspDome::CCIPCIspDome(CWnd* parent) : CIpcStandInPage(IDD, 24, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCCaptrueSettingDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCCaptrueSettingDlg::IDD, 995));
+} // namespace
+
+CIPCCaptrueSettingDlg::CIPCCaptrueSettingDlg(CWnd* parent) : CIpcStandInPage(IDD, 248, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCColorToBlackDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCColorToBlackDlg::IDD, 1018));
+} // namespace
+
+CIPCColorToBlackDlg::CIPCColorToBlackDlg(CWnd* parent) : CIpcStandInPage(IDD, 244, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCDdnsDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCDdnsDlg::IDD, 580));
+} // namespace
+
+CIPCDdnsDlg::CIPCDdnsDlg(CWnd* parent) : CIpcStandInPage(IDD, 524, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCDevInfoDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCDevInfoDlg::IDD, 143));
+} // namespace
+
+CIPCDevInfoDlg::CIPCDevInfoDlg(CWnd* parent) : CIpcStandInPage(IDD, 96, parent) {}

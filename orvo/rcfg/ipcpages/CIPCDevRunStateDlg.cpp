@@ -1,0 +1,7 @@
+#include "CIPCDevRunStateDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCDevRunStateDlg::IDD, 126));
+} // namespace
+
+CIPCDevRunStateDlg::CIPCDevRunStateDlg(CWnd* parent) : CIpcStandInPage(IDD, 1244, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCDiskInfoDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCDiskInfoDlg::IDD, 154));
+} // namespace
+
+CIPCDiskInfoDlg::CIPCDiskInfoDlg(CWnd* parent) : CIpcStandInPage(IDD, 0, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCFtpDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCFtpDlg::IDD, 1001));
+} // namespace
+
+CIPCFtpDlg::CIPCFtpDlg(CWnd* parent) : CIpcStandInPage(IDD, 388, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCIRControlDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCIRControlDlg::IDD, 27));
+} // namespace
+
+CIPCIRControlDlg::CIPCIRControlDlg(CWnd* parent) : CIpcStandInPage(IDD, 12, parent) {}

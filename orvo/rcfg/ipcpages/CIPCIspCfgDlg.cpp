@@ -1,0 +1,7 @@
+#include "CIPCIspCfgDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCIspCfgDlg::IDD, 994));
+} // namespace
+
+CIPCIspCfgDlg::CIPCIspCfgDlg(CWnd* parent) : CIpcStandInPage(IDD, 52, parent) {}

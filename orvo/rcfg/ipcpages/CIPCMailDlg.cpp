@@ -1,0 +1,7 @@
+#include "CIPCMailDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCMailDlg::IDD, 581));
+} // namespace
+
+CIPCMailDlg::CIPCMailDlg(CWnd* parent) : CIpcStandInPage(IDD, 620, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCOsdCfgDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCOsdCfgDlg::IDD, 993));
+} // namespace
+
+CIPCOsdCfgDlg::CIPCOsdCfgDlg(CWnd* parent) : CIpcStandInPage(IDD, 64, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCPTZAdvanceDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCPTZAdvanceDlg::IDD, 442));
+} // namespace
+
+CIPCPTZAdvanceDlg::CIPCPTZAdvanceDlg(CWnd* parent) : CIpcStandInPage(IDD, 8, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCRecordCfgDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCRecordCfgDlg::IDD, 968));
+} // namespace
+
+CIPCRecordCfgDlg::CIPCRecordCfgDlg(CWnd* parent) : CIpcStandInPage(IDD, 248, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCSetMotionDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCSetMotionDlg::IDD, 379));
+} // namespace
+
+CIPCSetMotionDlg::CIPCSetMotionDlg(CWnd* parent) : CIpcStandInPage(IDD, 0, parent) {}

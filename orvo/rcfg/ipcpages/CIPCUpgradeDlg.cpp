@@ -1,0 +1,7 @@
+#include "CIPCUpgradeDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCUpgradeDlg::IDD, 133));
+} // namespace
+
+CIPCUpgradeDlg::CIPCUpgradeDlg(CWnd* parent) : CIpcStandInPage(IDD, 0, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCVersionInfoDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCVersionInfoDlg::IDD, 116));
+} // namespace
+
+CIPCVersionInfoDlg::CIPCVersionInfoDlg(CWnd* parent) : CIpcStandInPage(IDD, 184, parent) {}

@@ -1,0 +1,7 @@
+#include "CIPCWifiDlg.h"
+
+namespace {
+const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCWifiDlg::IDD, 1014));
+} // namespace
+
+CIPCWifiDlg::CIPCWifiDlg(CWnd* parent) : CIpcStandInPage(IDD, 96, parent) {}
