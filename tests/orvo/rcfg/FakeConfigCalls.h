@@ -127,6 +127,8 @@ public:
             std::memcpy(buffer, b->second.data(), std::min<size_t>(size, b->second.size()));
             return int32_t(b->second.size());
         }
+        if (item >= 0xB000)
+            Log("GetDVRConfig", id, item);
         if (GetDeviceStatus(id) == 0)
             return -1;
         auto& map = factory ? defaults : current;
