@@ -228,11 +228,12 @@ void CRemoteConfigTitle::ShowIpcPage(IpcPageId id) {
     HandOverIpcCopy(id);
     if (!page->GetSafeHwnd()) {
         page->Create(row->templateId, this);
-        // The log page goes on top of the z-order; the others keep theirs.
-        const UINT z = id == IpcPageId::Log ? 0 : SWP_NOZORDER;
-        page->SetWindowPos(&CWnd::wndTop, m_origin.x + row->dx, m_origin.y + row->dy, 0, 0,
-                           SWP_NOSIZE | SWP_NOACTIVATE | z);
+        page->SetWindowPos(nullptr, m_origin.x + row->dx, m_origin.y + row->dy, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // The log page goes on top of the z-order; the others keep theirs.
+    if (id == IpcPageId::Log)
+        page->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     page->ShowWindow(SW_SHOW);
     if (id == IpcPageId::Motion)
         m_ipcMotionPage.ShowPtzLinkage(m_ipc.modelCode);

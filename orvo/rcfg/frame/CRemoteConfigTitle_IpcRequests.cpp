@@ -113,6 +113,9 @@ LRESULT CRemoteConfigTitle::IpcSave(const IpcRequestRow& row, WPARAM wParam, LPA
         std::memcpy(copy.data() + row.copyOkOffset, block.data() + row.saveOkOffset, 4);
     for (size_t i = 1; i < row.refresh.size(); ++i)
         refresh(row.refresh[i]);
+    // The encode page holds all three streams: it gets them back together.
+    if (row.streamByWParam)
+        m_ipcEncodePage.SetStreamConfigs(m_ipc.encodeStreams.data(), 3);
     ShowPrompt(549);
     return 0;
 }

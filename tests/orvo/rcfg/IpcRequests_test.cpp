@@ -153,6 +153,9 @@ TEST_F(IpcRequestTest, EncodeStreamOutsideZeroToTwoIsRefused) {
     EXPECT_EQ(Written(), std::vector<uint32_t>{0xB09A});
     EXPECT_EQ(frame->IpcCopies().encodeStreams[40], 9);
     EXPECT_EQ(frame->IpcCopies().encodeStreams[39], before[39]);
+    // The encode page gets all three streams back.
+    EXPECT_EQ(frame->m_ipcEncodePage.StreamCount(), 3);
+    EXPECT_EQ(frame->m_ipcEncodePage.Copy(), Of(frame->IpcCopies().encodeStreams));
 }
 
 TEST_F(IpcRequestTest, DeviceOperationsWithoutASessionCallNothing) {
