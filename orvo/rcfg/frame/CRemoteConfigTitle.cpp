@@ -21,7 +21,7 @@ const DialogTemplate kDlg = Dialog(
      Static(IDC_RCFG_PAGE_CAPTION, 405, 3, 90, 11, SS_NOTIFY, TextId(449)),
      Static(IDC_RCFG_IPC_ROOT_CAPTION, 226, 3, 66, 11, SS_NOTIFY, TextId(448)),
      Button(IDC_RCFG_IPC_GROUP_BUTTON, 300, 2, 11, 10, BS_OWNERDRAW),
-     Static(IDC_RCFG_IPC_GROUP_CAPTION, 320, 3, 60, 11, SS_NOTIFY, TextId(417)),
+     Static(IDC_RCFG_IPC_GROUP_CAPTION, 320, 3, 80, 11, SS_NOTIFY, TextId(417)),
      Button(IDC_RCFG_IPC_PAGE_BUTTON, 390, 2, 11, 10, BS_OWNERDRAW),
      Static(IDC_RCFG_IPC_PAGE_CAPTION, 405, 3, 90, 11, SS_NOTIFY, TextId(966)),
      Button(1763, 226, 1, 30, 10), Button(1756, 262, 1, 30, 10), Button(1757, 298, 1, 30, 10),

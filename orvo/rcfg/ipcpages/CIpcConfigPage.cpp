@@ -59,7 +59,8 @@ CBrush* CIpcConfigPage::OnCtlColor(CDC* dc, CWnd*, UINT kind) {
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(RGB(0, 0, 0));
     }
-    return &m_brush;
+    // Edits and lists keep their own (white) ground; read-only edits ask as statics.
+    return kind == CTLCOLOR_STATIC || kind == CTLCOLOR_DLG ? &m_brush : nullptr;
 }
 
 void CIpcConfigPage::SetConfig(std::span<const uint8_t> block) {

@@ -62,7 +62,7 @@ const Row kRowsTable[CRemoteIPCMenu::kRows] = {
 };
 
 // Pixel places, written into the template in dialog units.
-constexpr int kTop = 14, kRowHeight = 50, kPictureX = 20, kFirstX = 100, kStep = 118, kWidth = 112,
+constexpr int kTop = 14, kRowHeight = 50, kPictureX = 16, kFirstX = 86, kStep = 124, kWidth = 122,
               kHeight = 20;
 int Dx(int px) {
     return px * 2 / 3;

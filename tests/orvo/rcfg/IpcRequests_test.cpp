@@ -280,6 +280,25 @@ TEST_F(IpcPagesTest, TimeSaveChecksThePortAndSendsTheZoneAsItsIndex) {
     }
 }
 
+TEST_F(IpcPagesTest, TheNtpCheckBoxEnablesServerAndPort) {
+    Bytes time(44, 0);
+    time[0] = 1;
+    time[4] = 25;
+    calls.SetCameraBlock(kCam, 0xB061, time);
+    ASSERT_TRUE(OpenCamera());
+    ShowTime();
+    CWnd* port = Time().GetDlgItem(IDC_IPC_TIME_PORT);
+    CWnd* server = Time().GetDlgItem(IDC_IPC_TIME_SERVER);
+    EXPECT_EQ(port->GetStyle() & ES_READONLY, 0u);
+    EXPECT_TRUE(server->IsWindowEnabled());
+    EXPECT_EQ(static_cast<CComboBox*>(Time().GetDlgItem(IDC_IPC_TIME_ZONE))->GetCurSel(), 25);
+    Time().CheckDlgButton(IDC_IPC_TIME_NTP, BST_UNCHECKED);
+    Time().OnNtpEnableClicked();
+    EXPECT_NE(port->GetStyle() & ES_READONLY, 0u);
+    EXPECT_FALSE(server->IsWindowEnabled());
+    EXPECT_EQ(Time().Copy()[4], 1) << "the copy is not changed";
+}
+
 TEST(IpcTimePageStateTest, FillBuildAndPort) {
     Bytes copy(72, 0);
     const uint32_t words[] = {1, 31, 123};
