@@ -252,6 +252,14 @@ TEST_F(IpcFrameTest, ShowRoutinesPlaceHandOverAndSetCaptions) {
     EXPECT_EQ(frame->GetDlgItem(IDC_RCFG_IPC_PAGE_CAPTION)->GetWindowTextString(), T(116));
     EXPECT_EQ(frame->CurrentGroup(), 9);
     EXPECT_EQ(frame->CurrentPage(), 6);
+    // The group caption shows the group's first page; a menu label its page.
+    frame->SendMessage(WM_COMMAND, IDC_RCFG_IPC_GROUP_CAPTION, 0);
+    EXPECT_EQ(VisiblePages(), std::vector<IpcPageId>{IpcPageId::DeviceInfo});
+    frame->SendMessage(WM_COMMAND, IDC_RCFG_IPC_ROOT_CAPTION, 0);
+    frame->IpcMenu().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IPC_MENU_ISP_DOME, STN_CLICKED), 0);
+    EXPECT_EQ(VisiblePages(), std::vector<IpcPageId>{IpcPageId::IspDome});
+    EXPECT_EQ(frame->CurrentGroup(), 2);
+    EXPECT_EQ(frame->CurrentPage(), 3);
     // Opening a DVR afterwards hides the camera side.
     TwoDvrs();
     Open(101);
