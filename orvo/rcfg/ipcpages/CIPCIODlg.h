@@ -12,11 +12,15 @@ public:
     void ShowPtzLinkage(uint32_t model) {
         m_linkageModel = model;
         ++m_linkageCalls;
+        m_linkageWhileShown = GetSafeHwnd() && IsWindowVisible();
     }
     uint32_t LinkageModel() const { return m_linkageModel; }
     int LinkageCalls() const { return m_linkageCalls; }
+    /** Whether the page was on show when the frame last set the linkage. */
+    bool LinkageWhileShown() const { return m_linkageWhileShown; }
 
 private:
     uint32_t m_linkageModel = 0;
     int m_linkageCalls = 0;
+    bool m_linkageWhileShown = false;
 };

@@ -89,7 +89,13 @@ protected:
 };
 
 TEST_F(IpcEndToEndTest, OpeningReadsTheCameraAndLaysOutItsMenu) {
-    OpenCamera();
+    camera.ClearRequests();
+    OpenReal(cam);
+    ASSERT_TRUE(frame->IpcMenu().IsWindowVisible());
+    EXPECT_TRUE(TakeBoxes().empty());
+    // The capability block and the 23 parameter blocks of a dome with PTZ linkage.
+    EXPECT_EQ(camera.CountOf(0xA402), 24u);
+    EXPECT_EQ(camera.CountOf(0xA401), 0u) << "an opening writes nothing";
     const IpcConfigCopies& c = frame->IpcCopies();
     EXPECT_EQ(c.modelCode, ipcsim::kDomeModel);
     EXPECT_TRUE(c.isPtzDome);

@@ -238,6 +238,7 @@ TEST_F(IpcFrameTest, ShowRoutinesPlaceHandOverAndSetCaptions) {
     EXPECT_EQ(frame->m_ipcEncodePage.DeviceType(), 0xA21u);
     EXPECT_EQ(frame->m_ipcMotionPage.LinkageModel(), 0xA21u);
     EXPECT_EQ(frame->m_ipcMotionPage.LinkageCalls(), 1);
+    EXPECT_TRUE(frame->m_ipcMotionPage.LinkageWhileShown());
     // The editor and back: one camera window at a time, captions unchanged.
     frame->SendMessage(WM_RCFG_IPC_SHOW_MOTION, 0, 0);
     frame->SendMessage(WM_RCFG_IPC_EDIT_MOTION_AREA, 0, 0);
