@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Saves PNG screenshots of the common dialogs, the UI gallery and the login and
-# lock windows, the main window, its PTZ side sheet, the remote configuration view and
+# lock windows, the main window, its PTZ side sheet, the remote configuration view (DVR and camera side) and
 # the device management view under Xvfb, with openbox as the window manager.
 # Usage: tests/ui/screens.sh [build folder] [output folder]
 set -euo pipefail
@@ -25,6 +25,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   if [ -x "$1/bin/mainwnd_screens" ]; then "$1/bin/mainwnd_screens" "$2"; fi
   if [ -x "$1/bin/video_screens" ]; then "$1/bin/video_screens" "$2"; fi
   if [ -x "$1/bin/rcfg_screens" ]; then "$1/bin/rcfg_screens" "$2"; fi
+  if [ -x "$1/bin/ipc_rcfg_screens" ]; then "$1/bin/ipc_rcfg_screens" "$2"; fi
   if [ -x "$1/bin/admin_screens" ]; then "$1/bin/admin_screens" "$2"; fi
   if [ -x "$1/bin/devmanage_screens" ]; then "$1/bin/devmanage_screens" "$2"; fi
   if [ -x "$1/bin/ptzsheet_screens" ]; then "$1/bin/ptzsheet_screens" "$2"; fi

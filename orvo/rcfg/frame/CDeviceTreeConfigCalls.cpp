@@ -72,3 +72,40 @@ int32_t CDeviceTreeConfigCalls::kv_net_getParam(int32_t loginId, int32_t id, voi
                                                 int32_t size) {
     return ::kv_net_getParam(loginId, id, buffer, size);
 }
+int32_t CDeviceTreeConfigCalls::GetSystemTime(uint32_t id, kv_time_info_t* out) {
+    return Manager()->GetSystemTime(id, out);
+}
+int32_t CDeviceTreeConfigCalls::SetSystemTime(uint32_t id, const kv_time_info_t& time) {
+    return Manager()->SetSystemTime(id, time);
+}
+int32_t CDeviceTreeConfigCalls::GetHardDiskInfo(uint32_t id, char* buffer) {
+    return Manager()->GetHardDiskInfo(id, buffer);
+}
+int32_t CDeviceTreeConfigCalls::HardDiskFormat(uint32_t id, char* buffer) {
+    return Manager()->HardDiskFormat(id, buffer);
+}
+int32_t CDeviceTreeConfigCalls::HardDiskFormatStatus(uint32_t id, char* buffer) {
+    return Manager()->HardDiskFormatStatus(id, buffer);
+}
+int32_t CDeviceTreeConfigCalls::FindDVRLog(uint32_t id, char* query, char* result) {
+    return Manager()->FindDVRLog(id, query, result);
+}
+int32_t CDeviceTreeConfigCalls::kv_net_getSystemStatus(int32_t loginId, kv_system_status_t* out) {
+    return ::kv_net_getSystemStatus(loginId, out);
+}
+int32_t CDeviceTreeConfigCalls::kv_net_getVersionInfo(int32_t loginId, kv_version_info_t* out) {
+    return ::kv_net_getVersionInfo(loginId, out);
+}
+int32_t CDeviceTreeConfigCalls::kv_net_queryUserInfo(int32_t loginId, _msg_user_info_t* out,
+                                                     int32_t capacity) {
+    return ::kv_net_queryUserInfo(loginId, out, capacity);
+}
+int32_t CDeviceTreeConfigCalls::kv_net_restartDevice(int32_t loginId) {
+    return ::kv_net_restartDevice(loginId);
+}
+int32_t CDeviceTreeConfigCalls::kv_net_defaultSetting(int32_t loginId) {
+    return ::kv_net_defaultSetting(loginId);
+}
+int32_t CDeviceTreeConfigCalls::kv_net_defOutPutSetting(int32_t loginId) {
+    return ::kv_net_defOutPutSetting(loginId);
+}

@@ -31,8 +31,20 @@ public:
     int32_t RebootDVR(uint32_t nodeId) override;
     int32_t GetConfigFile(uint32_t nodeId, const char* path) override;
     int32_t SetConfigFile(uint32_t nodeId, const char* path) override;
+    int32_t GetSystemTime(uint32_t nodeId, kv_time_info_t* out) override;
+    int32_t SetSystemTime(uint32_t nodeId, const kv_time_info_t& time) override;
+    int32_t GetHardDiskInfo(uint32_t nodeId, char* buffer) override;
+    int32_t HardDiskFormat(uint32_t nodeId, char* buffer) override;
+    int32_t HardDiskFormatStatus(uint32_t nodeId, char* buffer) override;
+    int32_t FindDVRLog(uint32_t nodeId, char* query, char* result) override;
     uint32_t kv_net_getDeviceType(int32_t loginId) override;
     int32_t kv_net_getParam(int32_t loginId, int32_t id, void* buffer, int32_t size) override;
+    int32_t kv_net_getSystemStatus(int32_t loginId, kv_system_status_t* out) override;
+    int32_t kv_net_getVersionInfo(int32_t loginId, kv_version_info_t* out) override;
+    int32_t kv_net_queryUserInfo(int32_t loginId, _msg_user_info_t* out, int32_t capacity) override;
+    int32_t kv_net_restartDevice(int32_t loginId) override;
+    int32_t kv_net_defaultSetting(int32_t loginId) override;
+    int32_t kv_net_defOutPutSetting(int32_t loginId) override;
 
 private:
     CDeviceTreeManager* Manager() const;

@@ -4,6 +4,7 @@
 #include "RemoteConfigMessages.h"
 
 #include "orvo/engine/CLangTable.h"
+#include "orvo/rcfg/ipcpages/IpcConfigMessages.h"
 #include "orvo/resources/OrvoResources.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/DialogBuilders.h"
@@ -20,7 +21,7 @@ const DialogTemplate kCRemoteConfigTitleTemplate = Dialog(
      Static(IDC_RCFG_PAGE_CAPTION, 405, 3, 90, 11, SS_NOTIFY, TextId(449)),
      Static(IDC_RCFG_IPC_ROOT_CAPTION, 226, 3, 66, 11, SS_NOTIFY, TextId(448)),
      Button(IDC_RCFG_IPC_GROUP_BUTTON, 300, 2, 11, 10, BS_OWNERDRAW),
-     Static(IDC_RCFG_IPC_GROUP_CAPTION, 320, 3, 60, 11, SS_NOTIFY, TextId(417)),
+     Static(IDC_RCFG_IPC_GROUP_CAPTION, 320, 3, 80, 11, SS_NOTIFY, TextId(417)),
      Button(IDC_RCFG_IPC_PAGE_BUTTON, 390, 2, 11, 10, BS_OWNERDRAW),
      Static(IDC_RCFG_IPC_PAGE_CAPTION, 405, 3, 90, 11, SS_NOTIFY, TextId(966)),
      Button(1763, 226, 1, 30, 10), Button(1756, 262, 1, 30, 10), Button(1757, 298, 1, 30, 10),
@@ -49,6 +50,32 @@ ON_COMMAND(IDC_RCFG_ACCOUNT_EDITOR_OK, &CRemoteConfigTitle::OnAccountEditorOk)
 ON_COMMAND(IDC_RCFG_ACCOUNT_EDITOR_BACK, &CRemoteConfigTitle::OnAccountEditorBack)
 ON_COMMAND(IDC_RCFG_PASSWORD_BACK, &CRemoteConfigTitle::OnPasswordBack)
 ON_COMMAND(IDC_RCFG_ALARM_LINKAGE, &CRemoteConfigTitle::ShowAlarmLinkagePage)
+#define ORVO_IPC_SHOW_ENTRY(Name, MSG)                                                             \
+    ON_MESSAGE(WM_RCFG_IPC_SHOW_##MSG, &CRemoteConfigTitle::OnIpcShow##Name)
+ORVO_IPC_SHOWN_PAGES(ORVO_IPC_SHOW_ENTRY)
+#undef ORVO_IPC_SHOW_ENTRY
+#define ORVO_IPC_PAIR_ENTRIES(Name, MSG)                                                           \
+    ON_MESSAGE(WM_RCFG_IPC_GET_##MSG, &CRemoteConfigTitle::OnIpcGet##Name)                         \
+    ON_MESSAGE(WM_RCFG_IPC_SET_##MSG, &CRemoteConfigTitle::OnIpcSet##Name)
+ORVO_IPC_REQUEST_PAIRS(ORVO_IPC_PAIR_ENTRIES)
+#undef ORVO_IPC_PAIR_ENTRIES
+ON_MESSAGE(WM_RCFG_IPC_GET_DISK_INFO, &CRemoteConfigTitle::OnIpcGetDiskInfo)
+ON_MESSAGE(WM_RCFG_IPC_FORMAT_DISK, &CRemoteConfigTitle::OnIpcFormatDisk)
+ON_MESSAGE(WM_RCFG_IPC_GET_FORMAT_STATUS, &CRemoteConfigTitle::OnIpcGetFormatStatus)
+ON_MESSAGE(WM_RCFG_IPC_QUERY_LOG, &CRemoteConfigTitle::OnIpcQueryLog)
+ON_MESSAGE(WM_RCFG_IPC_FACTORY_DEFAULT, &CRemoteConfigTitle::OnIpcFactoryDefault)
+ON_MESSAGE(WM_RCFG_IPC_RESTORE_DEFAULT, &CRemoteConfigTitle::OnIpcRestoreDefault)
+ON_MESSAGE(WM_RCFG_IPC_RESTART, &CRemoteConfigTitle::OnIpcRestart)
+ON_MESSAGE(WM_RCFG_IPC_GET_RUN_STATE, &CRemoteConfigTitle::OnIpcGetRunState)
+ON_MESSAGE(WM_RCFG_IPC_GET_VERSION, &CRemoteConfigTitle::OnIpcGetVersion)
+ON_MESSAGE(WM_RCFG_IPC_SET_CLOCK, &CRemoteConfigTitle::OnIpcSetClock)
+ON_MESSAGE(WM_RCFG_IPC_EDIT_MOTION_AREA, &CRemoteConfigTitle::OnIpcEditMotionArea)
+ON_MESSAGE(WM_RCFG_IPC_MOTION_AREA_BACK, &CRemoteConfigTitle::OnIpcMotionAreaBack)
+ON_COMMAND(IDC_RCFG_IPC_ROOT_CAPTION, &CRemoteConfigTitle::OnIpcBackToMenu)
+ON_COMMAND(IDC_RCFG_IPC_GROUP_CAPTION, &CRemoteConfigTitle::OnIpcGroupCaption)
+ON_COMMAND(IDC_RCFG_IPC_PAGE_CAPTION, &CRemoteConfigTitle::OnIpcPageCaption)
+ON_COMMAND(IDC_RCFG_IPC_GROUP_BUTTON, &CRemoteConfigTitle::OnIpcGroupMenu)
+ON_COMMAND(IDC_RCFG_IPC_PAGE_BUTTON, &CRemoteConfigTitle::OnIpcPageMenu)
 ON_COMMAND(IDC_RCFG_ROOT_CAPTION, &CRemoteConfigTitle::OnBackToMenu)
 ON_COMMAND(IDC_RCFG_GROUP_CAPTION, &CRemoteConfigTitle::ShowGroupFirstPage)
 ON_COMMAND(IDC_RCFG_PAGE_CAPTION, &CRemoteConfigTitle::ShowCurrentPage)
@@ -97,6 +124,9 @@ BOOL CRemoteConfigTitle::OnInitDialog() {
     m_menu.Create(CRemoteConfigMenu::IDD, this);
     m_menu.SetWindowPos(nullptr, 290, 26, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_menu.ShowWindow(SW_HIDE);
+    m_ipcMenu.Create(CRemoteIPCMenu::IDD, this);
+    m_ipcMenu.SetWindowPos(nullptr, 290, 26, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_ipcMenu.ShowWindow(SW_HIDE);
     for (CButtonST* b : {&m_groupButton, &m_pageButton, &m_ipcGroupButton, &m_ipcPageButton}) {
         b->SetBitmaps(kBmpBreadcrumbHover, 0, kBmpBreadcrumbNormal, 0);
         b->DrawTransparent();
@@ -181,9 +211,10 @@ void CRemoteConfigTitle::LayoutPanels(int cx, int cy) {
         m_deviceList.MoveWindow(0, 0, 290, c.Height());
         m_deviceList.LayoutTree(cx, cy);
     }
-    if (m_menu.GetSafeHwnd())
-        m_menu.SetWindowPos(nullptr, 0, 0, c.Width() - 290, c.Height(),
-                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (CDialog* menu : {static_cast<CDialog*>(&m_menu), static_cast<CDialog*>(&m_ipcMenu)})
+        if (menu->GetSafeHwnd())
+            menu->SetWindowPos(nullptr, 0, 0, c.Width() - 290, c.Height(),
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CRemoteConfigTitle::RefreshDeviceTree() {
@@ -216,8 +247,11 @@ LRESULT CRemoteConfigTitle::OnOpenDevice(WPARAM, LPARAM) {
     m_deviceKind =
         m_calls->GetDeviceInfo(target, &record) ? static_cast<int>(record.deviceKind) : 0;
     if (m_deviceKind == 1) {
-        if (EnterIpcConfig())
+        if (EnterIpcConfig(target)) {
             HideAllPages();
+            m_ipcMenu.ShowWindow(SW_SHOW);
+            ShowIpcBreadcrumb(true);
+        }
     } else if (EnterDvrConfig()) {
         m_menu.ApplyDeviceKind(m_deviceKind);
         m_menu.ShowWindow(SW_SHOW);

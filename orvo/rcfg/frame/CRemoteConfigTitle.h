@@ -57,17 +57,109 @@
 #include "orvo/rcfg/dvrpages/CSystemConfigDlg.h"
 #include "orvo/rcfg/dvrpages/CVideoLoss.h"
 #include "orvo/rcfg/dvrpages/IDvrConfigHost.h"
+#include "orvo/rcfg/ipcpages/CCIPCIspDome.h"
+#include "orvo/rcfg/ipcpages/CDefaultSettingDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCAudioCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCCaptrueSettingDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCColorToBlackDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCDdnsDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCDevInfoDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCDevRunStateDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCDiskInfoDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCEncodeCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCFtpDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCIODlg.h"
+#include "orvo/rcfg/ipcpages/CIPCIRControlDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCIspCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCLogCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCMailDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCMotionDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCNetWorkCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCOsdCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCOverlayDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCPTZAdvanceDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCPTZCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCPppoeDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCRecordCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCSetMotionDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCTimeCfgDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCUpgradeDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCUserManageDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCVersionInfoDlg.h"
+#include "orvo/rcfg/ipcpages/CIPCWifiDlg.h"
+#include "orvo/rcfg/ipcpages/CIPC_RestartDlg.h"
+#include "orvo/rcfg/ipcpages/CRemoteIPCMenu.h"
+#include "orvo/rcfg/ipcpages/IPCPirDlg.h"
+#include "orvo/rcfg/ipcpages/IpcConfigCopies.h"
+#include "orvo/rcfg/ipcpages/IpcPageIds.h"
 
 #include "platform/ui/CBrush.h"
 #include "platform/ui/CButtonST.h"
 #include "platform/ui/CDialog.h"
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 class CDeviceManageDlg;
+struct IpcRequestRow;
+
+/** The camera pages the menu and the breadcrumb show (name, message suffix). */
+#define ORVO_IPC_SHOWN_PAGES(X)                                                                    \
+    X(Encode, ENCODE)                                                                              \
+    X(Network, NETWORK)                                                                            \
+    X(Time, TIME)                                                                                  \
+    X(Ptz, PTZ)                                                                                    \
+    X(Record, RECORD)                                                                              \
+    X(Disk, DISK)                                                                                  \
+    X(Log, LOG)                                                                                    \
+    X(Osd, OSD)                                                                                    \
+    X(DeviceInfo, DEVICE_INFO)                                                                     \
+    X(Defaults, DEFAULTS)                                                                          \
+    X(Restart, RESTART)                                                                            \
+    X(Upgrade, UPGRADE)                                                                            \
+    X(RunState, RUN_STATE)                                                                         \
+    X(Version, VERSION)                                                                            \
+    X(Pppoe, PPPOE)                                                                                \
+    X(Ddns, DDNS)                                                                                  \
+    X(Mail, MAIL)                                                                                  \
+    X(Capture, CAPTURE)                                                                            \
+    X(Audio, AUDIO)                                                                                \
+    X(Users, USERS)                                                                                \
+    X(Isp, ISP)                                                                                    \
+    X(VideoMask, VIDEO_MASK)                                                                       \
+    X(Motion, MOTION)                                                                              \
+    X(AlarmIo, ALARM_IO)                                                                           \
+    X(Ftp, FTP)                                                                                    \
+    X(Wifi, WIFI)                                                                                  \
+    X(ColorToBlack, COLOR_TO_BLACK)                                                                \
+    X(IspDome, ISP_DOME)                                                                           \
+    X(IrLamp, IR_LAMP)                                                                             \
+    X(PtzAdvance, PTZ_ADVANCE)                                                                     \
+    X(Pir, PIR)
+
+/** The camera pages' get/save pairs (name, message suffix). */
+#define ORVO_IPC_REQUEST_PAIRS(X)                                                                  \
+    X(Encode, ENCODE)                                                                              \
+    X(Network, NETWORK)                                                                            \
+    X(Ptz, PTZ)                                                                                    \
+    X(Record, RECORD)                                                                              \
+    X(Time, TIME)                                                                                  \
+    X(Osd, OSD)                                                                                    \
+    X(DeviceInfo, DEVICE_INFO)                                                                     \
+    X(Pppoe, PPPOE)                                                                                \
+    X(Ddns, DDNS)                                                                                  \
+    X(Mail, MAIL)                                                                                  \
+    X(Audio, AUDIO)                                                                                \
+    X(Isp, ISP)                                                                                    \
+    X(Capture, CAPTURE)                                                                            \
+    X(Ftp, FTP)                                                                                    \
+    X(ColorToBlack, COLOR_TO_BLACK)                                                                \
+    X(IspDome, ISP_DOME)                                                                           \
+    X(IrLamp, IR_LAMP)                                                                             \
+    X(PtzAdvance, PTZ_ADVANCE)
 
 constexpr int IDC_RCFG_ROOT_CAPTION = 1122, IDC_RCFG_GROUP_CAPTION = 1123,
               IDC_RCFG_PAGE_CAPTION = 1133, IDC_RCFG_GROUP_BUTTON = 1135,
@@ -116,14 +208,16 @@ public:
      *  (cleared first: a camera or a device without a session gives zeros). */
     _sorvane_deviceinfo* GetCurrentDeviceInfo(_sorvane_deviceinfo* out);
     BOOL SupportsIpc960P();
-    BOOL IsCurrentIpcPtzDome() const { return FALSE; }
+    BOOL IsCurrentIpcPtzDome() const { return m_ipc.isPtzDome ? TRUE : FALSE; }
     int AlarmPageKind() const { return m_alarmPageKind; }
 
     // --- Session ------------------------------------------------------------
     BOOL EnterDvrConfig();
-    /** The camera side comes with the camera pages: no camera is opened. */
-    BOOL EnterIpcConfig() { return FALSE; }
-    void HideIpcPages() {}
+    /** Opens the camera deviceId: right, connection, model, the 27 reads
+     *  with progress (CRemoteConfigTitle_Ipc.cpp). */
+    BOOL EnterIpcConfig(uint32_t deviceId);
+    /** Hides the camera menu, the camera breadcrumb and every camera page. */
+    void HideIpcPages();
     uint32_t SessionDevice() const { return m_sessionDevice; }
     const DvrConfigCache& Cache() const { return m_cache; }
     /** The percentages the last load reported, in order. */
@@ -164,6 +258,8 @@ public:
     void OnBackToMenu();
     void OnGroupMenu();
     void OnPageMenu();
+    /** Opens the pop-up menu left-aligned under the breadcrumb button, owned by the frame. */
+    void OpenMenuBelow(CMenu* menu, CWnd& button);
     /** Reboots the session device (the menu entry has asked already). */
     void OnRebootDevice();
     /** Asks text 139, then OnRebootDevice (popup 33038, caption (12, 2)). */
@@ -173,9 +269,38 @@ public:
     int DeviceKind() const { return m_deviceKind; }
     uint8_t DeviceModel() const { return m_model; }
 
+    // --- Camera side (CRemoteConfigTitle_Ipc*.cpp) ---------------------------
+    static BOOL IsPtzDomeModel(uint32_t model);
+    const IpcConfigCopies& IpcCopies() const { return m_ipc; }
+    /** The camera the last successful EnterIpcConfig opened (0: none). */
+    uint32_t IpcDevice() const { return m_ipcDevice; }
+    void UpdateIpcNetworkCopy(const std::array<uint8_t, 96>& block);
+    void UpdateIpcMotionCopy(const std::array<uint8_t, 408>& block);
+    void UpdateIpcAlarmIoCopy(const std::array<uint8_t, 272>& block);
+    void UpdateIpcPirCopy(const std::array<uint8_t, 268>& block);
+    void UpdateIpcUserListCopy(const _msg_user_info_t* records, int32_t count);
+    CRemoteIPCMenu& IpcMenu() { return m_ipcMenu; }
+    CIpcConfigPage* IpcPage(IpcPageId id);
+    /** The page-show routine of one camera page. */
+    void ShowIpcPage(IpcPageId id);
+#define ORVO_IPC_SHOW_DECL(Name, MSG) void ShowIpc##Name##Page();
+    ORVO_IPC_SHOWN_PAGES(ORVO_IPC_SHOW_DECL)
+#undef ORVO_IPC_SHOW_DECL
+    void OnIpcBackToMenu();
+    void OnIpcGroupMenu();
+    void OnIpcPageMenu();
+    void OnIpcGroupCaption();
+    void OnIpcPageCaption();
+    /** A camera popup command; false when id is none of them. */
+    bool OnIpcCommand(UINT id);
+
     // --- Members the tests look at ------------------------------------------
-    CRemoteConfigMenu& Menu() { return m_menu; }
-    CSelectDeviceDlg& DeviceList() { return m_deviceList; }
+    CRemoteConfigMenu& Menu() {
+        return m_menu;
+    }
+    CSelectDeviceDlg& DeviceList() {
+        return m_deviceList;
+    }
     CSystemConfigDlg m_systemPage;
     CDateTimeDlg m_dateTimePage;
     CDSTDlg m_dstPage;
@@ -204,6 +329,38 @@ public:
     CMotionDlg m_motionEditor;
     CCoverDlg m_coverEditor;
     CImExFileDlg m_importExportPage;
+    CIPCEncodeCfgDlg m_ipcEncodePage;
+    CIPCNetWorkCfgDlg m_ipcNetworkPage;
+    CIPCPTZCfgDlg m_ipcPtzPage;
+    CIPCRecordCfgDlg m_ipcRecordPage;
+    CIPCTimeCfgDlg m_ipcTimePage;
+    CIPCDiskInfoDlg m_ipcDiskPage;
+    CIPCLogCfgDlg m_ipcLogPage;
+    CIPCOsdCfgDlg m_ipcOsdPage;
+    CIPCDevInfoDlg m_ipcDeviceInfoPage;
+    CDefaultSettingDlg m_ipcDefaultsPage;
+    CIPC_RestartDlg m_ipcRestartPage;
+    CIPCUpgradeDlg m_ipcUpgradePage;
+    CIPCDevRunStateDlg m_ipcRunStatePage;
+    CIPCVersionInfoDlg m_ipcVersionPage;
+    CIPCMailDlg m_ipcMailPage;
+    CIPCPppoeDlg m_ipcPppoePage;
+    CIPCDdnsDlg m_ipcDdnsPage;
+    CIPCCaptrueSettingDlg m_ipcCapturePage;
+    CIPCAudioCfgDlg m_ipcAudioPage;
+    CIPCUserManageDlg m_ipcUsersPage;
+    CIPCIspCfgDlg m_ipcIspPage;
+    CIPCFtpDlg m_ipcFtpPage;
+    CIPCWifiDlg m_ipcWifiPage;
+    CIPCColorToBlackDlg m_ipcColorToBlackPage;
+    CIPCSetMotionDlg m_ipcMotionAreaPage;
+    CIPCOverlayDlg m_ipcVideoMaskPage;
+    CIPCMotionDlg m_ipcMotionPage;
+    CIPCIODlg m_ipcAlarmIoPage;
+    CIPCIRControlDlg m_ipcIrLampPage;
+    CIPCPTZAdvanceDlg m_ipcPtzAdvancePage;
+    CCIPCIspDome m_ipcIspDomePage;
+    IPCPirDlg m_ipcPirPage;
 
     DECLARE_MESSAGE_MAP()
 
@@ -254,6 +411,40 @@ protected:
     void OnAccountEditorBack();
     void OnPasswordBack();
 
+    // Camera side.
+    void ShowIpcBreadcrumb(bool show);
+    void HandOverIpcCopy(IpcPageId id);
+    void SetIpcCaptions(int group, int groupText, int pageNo, int pageText);
+    /** A failed read of EnterIpcConfig: whether the camera is gone. */
+    bool IpcLinkLost(uint32_t device);
+#define ORVO_IPC_SHOW_HANDLER(Name, MSG) LRESULT OnIpcShow##Name(WPARAM, LPARAM);
+    ORVO_IPC_SHOWN_PAGES(ORVO_IPC_SHOW_HANDLER)
+#undef ORVO_IPC_SHOW_HANDLER
+    LRESULT OnIpcEditMotionArea(WPARAM, LPARAM);
+    LRESULT OnIpcMotionAreaBack(WPARAM, LPARAM);
+    // Requests (CRemoteConfigTitle_IpcRequests.cpp).
+#define ORVO_IPC_PAIR_HANDLERS(Name, MSG)                                                          \
+    LRESULT OnIpcGet##Name(WPARAM, LPARAM);                                                        \
+    LRESULT OnIpcSet##Name(WPARAM, LPARAM);
+    ORVO_IPC_REQUEST_PAIRS(ORVO_IPC_PAIR_HANDLERS)
+#undef ORVO_IPC_PAIR_HANDLERS
+    LRESULT IpcGet(const IpcRequestRow& row, WPARAM wParam, LPARAM lParam);
+    LRESULT IpcSave(const IpcRequestRow& row, WPARAM wParam, LPARAM lParam);
+    LRESULT OnIpcGetDiskInfo(WPARAM, LPARAM);
+    LRESULT OnIpcFormatDisk(WPARAM, LPARAM);
+    LRESULT OnIpcGetFormatStatus(WPARAM, LPARAM);
+    LRESULT OnIpcQueryLog(WPARAM, LPARAM);
+    LRESULT OnIpcFactoryDefault(WPARAM, LPARAM);
+    LRESULT OnIpcRestoreDefault(WPARAM, LPARAM);
+    LRESULT OnIpcRestart(WPARAM, LPARAM);
+    LRESULT OnIpcGetRunState(WPARAM, LPARAM);
+    LRESULT OnIpcGetVersion(WPARAM, LPARAM);
+    LRESULT OnIpcSetClock(WPARAM, LPARAM);
+    /** The login id of the open camera; -1 without one. */
+    int32_t IpcLoginId();
+    /** The outcome box of a device command: ok when result >= 0. */
+    void IpcCommandBox(int32_t result, int okText, int failText);
+
 public:
     BOOL StartAreaEditor(bool cover);
     void LoadAreaBlock(bool cover);
@@ -283,4 +474,7 @@ protected:
     int m_deviceKind = 0;
     std::vector<int> m_loadProgress;
     std::function<void(CLoadingDlg&)> m_loadingObserver;
+    CRemoteIPCMenu m_ipcMenu;
+    IpcConfigCopies m_ipc;
+    uint32_t m_ipcDevice = 0;
 };

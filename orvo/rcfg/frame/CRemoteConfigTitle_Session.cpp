@@ -75,6 +75,7 @@ BOOL CRemoteConfigTitle::EnterDvrConfig() {
     const uint32_t target = m_calls->GetConfigDeviceId();
     HideAllPages();
     HideIpcPages();
+    m_ipcDevice = 0; // camera requests go nowhere until a camera is opened again
     if (m_calls->GetDeviceStatus(target) == 0) {
         EndSession();
         ShowPrompt(955);

@@ -46,7 +46,24 @@ public:
     virtual int32_t GetConfigFile(uint32_t nodeId, const char* path) = 0;
     virtual int32_t SetConfigFile(uint32_t nodeId, const char* path) = 0;
 
+    // The camera's clock and SD card, through the device tree (1/0 for the
+    // clock; the SD card calls as CDeviceTreeManager answers them).
+    virtual int32_t GetSystemTime(uint32_t nodeId, kv_time_info_t* out) = 0;
+    virtual int32_t SetSystemTime(uint32_t nodeId, const kv_time_info_t& time) = 0;
+    virtual int32_t GetHardDiskInfo(uint32_t nodeId, char* buffer) = 0;
+    virtual int32_t HardDiskFormat(uint32_t nodeId, char* buffer) = 0;
+    virtual int32_t HardDiskFormatStatus(uint32_t nodeId, char* buffer) = 0;
+    virtual int32_t FindDVRLog(uint32_t nodeId, char* query, char* result) = 0;
+
     // The camera library, with a live login id.
     virtual uint32_t kv_net_getDeviceType(int32_t loginId) = 0;
     virtual int32_t kv_net_getParam(int32_t loginId, int32_t id, void* buffer, int32_t size) = 0;
+    virtual int32_t kv_net_getSystemStatus(int32_t loginId, kv_system_status_t* out) = 0;
+    virtual int32_t kv_net_getVersionInfo(int32_t loginId, kv_version_info_t* out) = 0;
+    /** At most capacity records; the count, or a negative result. */
+    virtual int32_t kv_net_queryUserInfo(int32_t loginId, _msg_user_info_t* out,
+                                         int32_t capacity) = 0;
+    virtual int32_t kv_net_restartDevice(int32_t loginId) = 0;
+    virtual int32_t kv_net_defaultSetting(int32_t loginId) = 0;
+    virtual int32_t kv_net_defOutPutSetting(int32_t loginId) = 0;
 };

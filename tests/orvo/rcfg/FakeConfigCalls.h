@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
         Bytes reply(kDvrConfigHeaderSize, 0);
         reply.insert(reply.end(), block.begin(), block.end());
         (factory ? defaults : current)[node][id] = reply;
+    }
+    /** A camera's parameter block as the camera library returns it (no header). */
+    void SetCameraBlock(uint32_t node, uint32_t id, const Bytes& block) {
+        current[node][id] = block;
     }
     /** Every block of the load list, current and factory, of its record size
      *  (one record; 0x805-style tables get 16 bytes), filled with a pattern. */
@@ -122,6 +127,8 @@ public:
             std::memcpy(buffer, b->second.data(), std::min<size_t>(size, b->second.size()));
             return int32_t(b->second.size());
         }
+        if (item >= 0xB000)
+            Log("GetDVRConfig", id, item);
         if (GetDeviceStatus(id) == 0)
             return -1;
         auto& map = factory ? defaults : current;
@@ -142,7 +149,8 @@ public:
         Log("SetDVRConfig", id, item, channel, Bytes(p, p + size));
         if (dropLinkOnSet)
             status[id] = 0;
-        return setAnswer;
+        const auto refused = setRefuse.find(item);
+        return refused == setRefuse.end() ? setAnswer : refused->second;
     }
     int32_t ExitDVRConfig(uint32_t id) override {
         Log("ExitDVRConfig", id);
@@ -176,10 +184,67 @@ public:
         Log("SetConfigFile", id, 0, 0, Bytes(path, path + std::strlen(path)));
         return fileAnswer;
     }
+    int32_t GetSystemTime(uint32_t id, kv_time_info_t* out) override {
+        Log("GetSystemTime", id);
+        if (clockAnswer)
+            *out = clock;
+        return clockAnswer;
+    }
+    int32_t SetSystemTime(uint32_t id, const kv_time_info_t& time) override {
+        const auto* p = reinterpret_cast<const uint8_t*>(&time);
+        Log("SetSystemTime", id, 0, 0, Bytes(p, p + sizeof time));
+        return setClockAnswer;
+    }
+    int32_t GetHardDiskInfo(uint32_t id, char*) override {
+        Log("GetHardDiskInfo", id);
+        return diskAnswer;
+    }
+    int32_t HardDiskFormat(uint32_t id, char*) override {
+        Log("HardDiskFormat", id);
+        return formatAnswer;
+    }
+    int32_t HardDiskFormatStatus(uint32_t id, char*) override {
+        Log("HardDiskFormatStatus", id);
+        return formatAnswer;
+    }
+    int32_t FindDVRLog(uint32_t id, char*, char*) override {
+        Log("FindDVRLog", id);
+        return logAnswer;
+    }
     uint32_t kv_net_getDeviceType(int32_t) override { return cameraType; }
-    int32_t kv_net_getParam(int32_t, int32_t, void* buffer, int32_t size) override {
+    int32_t kv_net_getParam(int32_t login, int32_t id, void* buffer, int32_t size) override {
+        Log("kv_net_getParam", uint32_t(login), uint32_t(id));
         std::memcpy(buffer, capability.data(), std::min<size_t>(size, capability.size()));
         return capabilityAnswer;
+    }
+    int32_t kv_net_getSystemStatus(int32_t login, kv_system_status_t* out) override {
+        Log("kv_net_getSystemStatus", uint32_t(login));
+        std::memset(out, 0x5A, sizeof *out);
+        return libraryAnswer;
+    }
+    int32_t kv_net_getVersionInfo(int32_t login, kv_version_info_t* out) override {
+        Log("kv_net_getVersionInfo", uint32_t(login));
+        std::memset(out, 0x56, sizeof *out);
+        return libraryAnswer;
+    }
+    int32_t kv_net_queryUserInfo(int32_t login, _msg_user_info_t* out, int32_t capacity) override {
+        Log("kv_net_queryUserInfo", uint32_t(login), 0, capacity);
+        const int32_t n = std::min<int32_t>(int32_t(users.size()), capacity);
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = users[size_t(i)];
+        return userAnswer ? *userAnswer : n;
+    }
+    int32_t kv_net_restartDevice(int32_t login) override {
+        Log("kv_net_restartDevice", uint32_t(login));
+        return libraryAnswer;
+    }
+    int32_t kv_net_defaultSetting(int32_t login) override {
+        Log("kv_net_defaultSetting", uint32_t(login));
+        return libraryAnswer;
+    }
+    int32_t kv_net_defOutPutSetting(int32_t login) override {
+        Log("kv_net_defOutPutSetting", uint32_t(login));
+        return libraryAnswer;
     }
 
     // --- What happened ------------------------------------------------------------
@@ -216,11 +281,18 @@ public:
     std::function<void(uint32_t node, uint32_t item, int32_t factory)> onRead;
     uint32_t configDevice = 0;
     int32_t setAnswer = 1;
+    std::map<uint32_t, int32_t> setRefuse; ///< the answer for one item
     bool dropLinkOnSet = false;
     int32_t syncAnswer = 1, changAnswer = 1, passwordAnswer = 0, fileAnswer = 1;
     uint32_t cameraType = 0;
     Bytes capability = Bytes(76, 0);
     int32_t capabilityAnswer = 0;
+    // The camera side.
+    kv_time_info_t clock{2026, 3, 4, 9, 5, 3};
+    int32_t clockAnswer = 1, setClockAnswer = 1;
+    int32_t diskAnswer = 1, formatAnswer = 0, logAnswer = 0, libraryAnswer = 0;
+    std::vector<_msg_user_info_t> users;
+    std::optional<int32_t> userAnswer;
     int reads = 0;
     std::vector<CallRecord> calls;
 
