@@ -3,6 +3,7 @@
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CMessageBus.h"
 #include "os/ByteIo.h"
+#include "platform/ui/WinApi.h"
 
 bool SendBusRequest(uint32_t to, uint32_t id, std::span<const uint8_t> payload,
                     std::vector<uint8_t>* answer, uint32_t spare) {
@@ -26,4 +27,11 @@ bool SendBusRequestStatus(uint32_t to, uint32_t id, std::span<const uint8_t> pay
     if (status)
         *status = platform::os::GetU32(answer.data());
     return true;
+}
+
+void DropQueuedInput() {
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
+           ::PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
 }

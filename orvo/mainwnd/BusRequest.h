@@ -16,3 +16,5 @@ bool SendBusRequest(uint32_t to, uint32_t id, std::span<const uint8_t> payload,
 /** The answer's first word; false when no answer came or it holds no word. */
 bool SendBusRequestStatus(uint32_t to, uint32_t id, std::span<const uint8_t> payload,
                           uint32_t* status, uint32_t spare = 0);
+/** Keyboard and mouse input that queued up while the GUI waited is dropped. */
+void DropQueuedInput();

@@ -77,14 +77,6 @@ void PostSoundChoice(uint32_t box, uint32_t message, uint32_t deviceId, uint32_t
     CMessageBus::Instance().Post(BUS_BOX_GUI, box, 0, 0, message, audio);
 }
 
-/** Keyboard and mouse input that queued up while the GUI waited is dropped. */
-void DropQueuedInput() {
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
-           ::PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-}
-
 } // namespace
 
 // ---- close -------------------------------------------------------------------------

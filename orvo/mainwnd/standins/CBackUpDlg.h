@@ -5,16 +5,26 @@
  */
 #include "CStandInPanel.h"
 
+#include "orvo/engine/BusMessages.h"
+
+#include <vector>
+
 class CBackUpDlg : public CStandInPanel {
 public:
     enum { IDD = 438 };
     /** Defined beside the template, so that every program using the class registers it. */
     explicit CBackUpDlg(CWnd* parent = nullptr);
-    void ClearList() {}
+    void ClearList() { m_rows.clear(); }
+    /** One row per time segment, in the order given. */
+    void FillList(const RecTimeEntry* items, int count) {
+        m_rows.assign(items, items + (items && count > 0 ? count : 0));
+    }
+    const std::vector<RecTimeEntry>& Rows() const { return m_rows; }
     /** Stops the running backup (the disk watch and the close path). */
     void CancelBackup() { ++m_cancels; }
     int CancelCount() const { return m_cancels; }
 
 private:
     int m_cancels = 0;
+    std::vector<RecTimeEntry> m_rows;
 };

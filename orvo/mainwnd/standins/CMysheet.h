@@ -58,6 +58,9 @@ public:
     /** The side panel's entries of two windows change places (a window drag). */
     void SwapWindows(int a, int b);
     const std::vector<std::pair<int, int>>& Swaps() const { return m_swaps; }
+    /** Ends a running voice talk (the device page's stop-talk). */
+    void StopTalk() { ++m_talkStops; }
+    int TalkStops() const { return m_talkStops; }
     void SetAudioWindow(int window) { m_audioWindow = window; }
     int AudioWindow() const { return m_audioWindow; }
     void SetFullScreen(int on) { m_fullScreen = on; }
@@ -80,4 +83,5 @@ private:
     int m_refreshes = 0;
     int m_audioWindow = -1;
     int m_fullScreen = 0;
+    int m_talkStops = 0;
 };
