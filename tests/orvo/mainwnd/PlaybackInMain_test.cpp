@@ -7,6 +7,11 @@
 #include "orvo/engine/CLangTable.h"
 #include "orvo/mainwnd/MainMessages.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
 #include <atomic>
 #include <thread>
 
@@ -324,6 +329,43 @@ TEST_F(PlaybackInMainTest, AWorkerThatDoesNotRunGivesNotConnectedAndNothingIsRea
         EXPECT_TRUE(questions.empty()); // no "No data!" for a reply that never came
         EXPECT_EQ(main.FindRecordDates(dvr), 0);
         EXPECT_EQ(main.RecordDateCache.Size(), 0u);
+    });
+}
+
+TEST_F(PlaybackInMainTest, ClicksMadeWhileASearchBlocksAreDropped) {
+    QWidget* controlPanelButton = nullptr;
+    QPointF buttonCentre, buttonCentreOnScreen;
+    RecTimeEntry span;
+    span.deviceNodeId = dvr;
+    span.start = kPlaybackDay + 60;
+    span.end = kPlaybackDay + 120;
+    // While the search worker works, the operator clicks the control panel's top button.
+    ScriptSearch(
+        {{BUS_MSG_FIND_TIME, [&](std::span<const uint8_t>) {
+              for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                  QCoreApplication::postEvent(
+                      controlPanelButton,
+                      new QMouseEvent(type, buttonCentre, buttonCentreOnScreen, Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                       : Qt::NoButton,
+                                      Qt::NoModifier));
+              std::vector<uint8_t> out;
+              span.Encode(&out);
+              return out;
+          }}});
+    RunMain([&](CKelmUIDlg& main) {
+        ASSERT_NO_FATAL_FAILURE(WaitOnline(dvr));
+        controlPanelButton = main.GetDlgItem(IDC_TOP_CONTROL_PANEL)->GetQWidget();
+        buttonCentre = controlPanelButton->rect().center();
+        buttonCentreOnScreen = controlPanelButton->mapToGlobal(buttonCentre);
+        PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {ChannelIds(dvr)[0]});
+        Command(main, 1055);
+        EXPECT_EQ(main.TimeLinePanel.SegmentCount(), 1u);
+        EXPECT_EQ(main.CurrentViewIndex(), MAIN_VIEW_TIME_SEARCH);
+        // The same click made after the search goes through.
+        QTest::mouseClick(controlPanelButton, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(main.CurrentViewIndex(), MAIN_VIEW_CONTROL_PANEL);
     });
 }
 
