@@ -16,10 +16,14 @@ public:
     enum { IDD = 317 };
     /** Defined beside the template, so that every program using the class registers it. */
     explicit CSearchEventDlg(CWnd* parent = nullptr);
-    void ClearList() { m_rows.clear(); }
+    void ClearList() {
+        m_rows.clear();
+        ShowSummary({});
+    }
     /** One row per event, in the order given. */
     void FillList(const RecEventEntry* items, int count) {
         m_rows.assign(items, items + (items && count > 0 ? count : 0));
+        ShowSummary(RowLines(m_rows));
     }
     /** The row's start, end and channel; its device node id (0 for no such row). */
     uint32_t GetEventItem(int row, uint32_t* start, uint32_t* end, uint32_t* channel) const {
@@ -32,6 +36,13 @@ public:
         return e.deviceNodeId;
     }
     const std::vector<RecEventEntry>& Rows() const { return m_rows; }
+
+    template <class Row> static std::vector<std::string> RowLines(const std::vector<Row>& rows) {
+        std::vector<std::string> lines{std::to_string(rows.size()) + " rows"};
+        for (const Row& r : rows)
+            lines.push_back(SpanText(r.channelNumber, r.start, r.end));
+        return lines;
+    }
 
 private:
     std::vector<RecEventEntry> m_rows;

@@ -19,6 +19,10 @@ public:
     /** Empties the time line, then shows the spans; (null, 0) empties it. */
     void SetRecordSegments(const RecTimeEntry* items, int count) {
         m_segments.assign(items, items + (items && count > 0 ? count : 0));
+        std::vector<std::string> lines{std::to_string(m_segments.size()) + " spans"};
+        for (const RecTimeEntry& s : m_segments)
+            lines.push_back(SpanText(s.channelNumber, s.start, s.end));
+        ShowSummary(m_segments.empty() ? std::vector<std::string>{} : lines);
     }
     uint32_t SegmentCount() const { return static_cast<uint32_t>(m_segments.size()); }
     const std::vector<RecTimeEntry>& Segments() const { return m_segments; }

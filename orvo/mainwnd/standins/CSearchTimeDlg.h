@@ -33,6 +33,17 @@ public:
         m_markYear = firstYear;
         m_markMonth = firstMonth;
         ++m_markCalls;
+        std::vector<std::string> lines;
+        for (size_t k = 0; k < m_marks.size(); ++k) {
+            const int month = firstYear * 12 + firstMonth - 1 + static_cast<int>(k);
+            std::string line = std::to_string(month / 12) + "-" + (month % 12 + 1 < 10 ? "0" : "") +
+                               std::to_string(month % 12 + 1) + ":";
+            for (int d = 0; d < 31; ++d)
+                if (m_marks[k] >> d & 1)
+                    line += " " + std::to_string(d + 1);
+            lines.push_back(line);
+        }
+        ShowSummary(lines);
     }
     /** The device whose record-type boxes suit the view. */
     void SetDevice(int deviceNodeId, int eventSearch) {

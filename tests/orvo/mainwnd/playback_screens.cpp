@@ -139,8 +139,7 @@ int main(int argc, char** argv) {
     CKelmUIDlg main(app);
     SetModalHook([&](ModalRequest& r) -> std::optional<int> {
         if (r.kind == ModalRequest::Kind::MessageBox ||
-            (r.kind == ModalRequest::Kind::Dialog && r.window != &main))
-        {
+            (r.kind == ModalRequest::Kind::Dialog && r.window != &main)) {
             // No notice is expected; none blocks the run, each is reported.
             if (auto* w = dynamic_cast<CWarringDlg*>(r.window))
                 std::fprintf(stderr, "notice: %s\n", w->m_text.c_str());
