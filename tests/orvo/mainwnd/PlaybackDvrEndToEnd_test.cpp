@@ -182,4 +182,26 @@ TEST_F(PlaybackDvrTest, AFilePlaysInOneWindowAndTheOtherSearchesFillTheirLists) 
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(PlaybackDvrTest, TheWorkersRefusalsEndThePlaybackBeforeItStarts) {
+    RunMain([&](CKelmUIDlg& main) {
+        ASSERT_NO_FATAL_FAILURE(WaitOnline(dvr));
+        PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {});
+        const RecFileEntry rows[] = {
+            {offline, 0, 0, kRecordStart, kRecordStart + 60, 0, 0}, // no session: 9
+            {dvr, 0, 0, kRecordStart, kRecordStart + 60, 0, 0},     // the device refuses: 31
+        };
+        main.FileListPanel.FillList(rows, 2);
+        store->Refuse(0x1502);
+        for (int row : {0, 1}) {
+            const int resets = main.PlaybackBar.ResetCount();
+            DoubleClick(main, 1087, row);
+            EXPECT_EQ(main.PlaybackActive, 0) << row;
+            EXPECT_EQ(main.PlaybackBar.ResetCount(), resets + 1) << row;
+        }
+        EXPECT_EQ(playback->PlaybackCount(), 0u);
+    });
+    EXPECT_EQ(questions, (std::vector<std::string>{CLangTable::Instance()->GetText(765),
+                                                   CLangTable::Instance()->GetText(766)}));
+}
+
 } // namespace
