@@ -219,6 +219,34 @@ TEST_F(PlaybackInMainTest, TwentyPollsWithoutATimeStopThePlaybackAndSayItFailed)
     EXPECT_EQ(polled.value, dvr);
 }
 
+TEST_F(PlaybackInMainTest, TheTimeLinePlaysNoMoreThan64ChannelsOfOneDevice) {
+    const uint32_t big = tree->AddDevice(region, "big", "127.0.0.1", 10, "admin", "x", 65, 0);
+    ASSERT_NE(big, 0u);
+    ScriptPlayback({{BUS_MSG_PLAYBACK_START, ScriptedMailbox::Word(9)}});
+    RunMain([&](CKelmUIDlg& main) {
+        auto ids = ChannelIds(big);
+        ASSERT_EQ(ids.size(), 65u);
+        const std::vector<uint32_t> mixed = {ChannelIds(dvr)[0], ChannelIds(offline)[0]};
+        for (const auto& checked : {std::vector<uint32_t>{}, ids, mixed}) {
+            PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, checked);
+            questions.clear();
+            Command(main, 1065);
+            EXPECT_EQ(questions, std::vector<std::string>{Text(767)}) << checked.size();
+        }
+        EXPECT_TRUE(scriptedPlayback->Requests().empty());
+        // 64 of them are played (here refused by the worker as not connected).
+        ids.pop_back();
+        PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, ids);
+        Command(main, 1065);
+        ASSERT_EQ(scriptedPlayback->Requests().size(), 1u);
+        PlaybackStartRequest sent;
+        ASSERT_TRUE(PlaybackStartRequest::Decode(scriptedPlayback->Requests()[0].payload, &sent));
+        EXPECT_EQ(sent.channels.size(), 64u);
+        EXPECT_EQ(sent.channels.back(), 63u);
+        EXPECT_EQ(sent.deviceNodeId, big);
+    });
+}
+
 TEST_F(PlaybackInMainTest, ListsKeepTheDeviceOrderWhileTheBarWalksInStartOrder) {
     const uint32_t t = kPlaybackDay;
     // Device order, with two files of equal start.
