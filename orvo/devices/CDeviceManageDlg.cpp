@@ -19,7 +19,7 @@ namespace {
 using namespace platform::ui::templates;
 constexpr DWORD kTreeStyle =
     TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_HSCROLL;
-const DialogTemplate kDlg =
+const DialogTemplate kCDeviceManageDlgTemplate =
     Dialog(CDeviceManageDlg::IDD, 682, 416, WS_CHILD,
            {Tree(IDC_DEVMANAGE_DEVICE_TREE, 1, 0, 300, 413, kTreeStyle | WS_TABSTOP),
             Tree(IDC_DEVMANAGE_GROUP_TREE, 381, 0, 300, 413, kTreeStyle | WS_TABSTOP),
@@ -28,7 +28,7 @@ const DialogTemplate kDlg =
             Button(IDC_DEVMANAGE_IMPORT, 319, 280, 42, 14, "Import"),
             Button(IDC_DEVMANAGE_EXPORT, 319, 304, 42, 14, "Export")})
         .WithFont("MS Shell Dlg", 8);
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCDeviceManageDlgRegistration(kCDeviceManageDlgTemplate);
 
 constexpr COLORREF kViewBackground = RGB(0xB4, 0xB4, 0xB4);
 constexpr COLORREF kTreeBackground = RGB(0xCD, 0xCD, 0xCD);

@@ -4,6 +4,7 @@
 // window. They act on the window of the last right click (CurrentWindow,
 // MenuChannelId, MenuStreamKind) and reach the workers over the bus.
 #include "CKelmUIDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include <fennick/Fennick.h>
 
@@ -28,10 +29,6 @@
 
 namespace {
 
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
-
 /** The channel of a channel id with its device's name ("" when either is gone). */
 struct MenuChannel {
     ChannelRecord channel;
@@ -51,8 +48,8 @@ MenuChannel LookUpChannel(uint32_t channelId) {
 
 /** "Device[name] Channel[name]: action" of the channel operations' log rows. */
 CString ChannelLogText(const MenuChannel& c, int actionTextId) {
-    return Text(903) + "[" + c.deviceName + "] " + Text(583) + "[" + c.channel.name +
-           "]: " + Text(actionTextId);
+    return LangText(903) + "[" + c.deviceName + "] " + LangText(583) + "[" + c.channel.name +
+           "]: " + LangText(actionTextId);
 }
 
 void SendLiveClose(uint32_t channelId) {
@@ -98,7 +95,7 @@ void CKelmUIDlg::OnClosePreview() {
 
 void CKelmUIDlg::OnCloseAllPreview() {
     if (IsAnyRecording()) {
-        CMessageBoxDlg ask(Text(712), Text(940), this);
+        CMessageBoxDlg ask(LangText(712), LangText(940), this);
         if (ask.DoModal() != IDOK)
             return;
         ToggleRecordAll();
@@ -131,7 +128,7 @@ void CKelmUIDlg::CloseAllPreviews(int) {
     LiveAudioWindow = -1;
     PostMessage(WM_VIEW_LAYOUT_CHANGED, 0, 0);
     SavedLiveSplitMode = LivePanel.GetSplitMode();
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LIVE, Text(758));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LIVE, LangText(758));
 }
 
 // ---- main and sub stream -------------------------------------------------------------
@@ -156,9 +153,9 @@ void CKelmUIDlg::SwitchStream(uint32_t streamType) {
         WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LIVE,
                           ChannelLogText(c, streamType == 0 ? 299 : 300));
     } else if (answered && status == LIVE_OPEN_DEVICE_FAILED) {
-        AfxMessageBox(Text(759));
+        AfxMessageBox(LangText(759));
     } else if (answered && status == LIVE_OPEN_UNKNOWN_CHANNEL) {
-        AfxMessageBox(Text(760));
+        AfxMessageBox(LangText(760));
     }
     if (recording) {
         const bool restarted =
@@ -253,13 +250,13 @@ void CKelmUIDlg::OnRecord() {
     const int32_t s = CSelectedWindow::Instance().GetIndex();
     const bool start = !(SidePanel && SidePanel->IsWindowRecording(s));
     if (start && IsDiskSpaceLow(m_app.RecordFolder, 1024)) {
-        CWarringDlg warning(Text(712), Text(990), 0, this);
+        CWarringDlg warning(LangText(712), LangText(990), 0, this);
         warning.DoModal();
         return;
     }
     // The row is written, and the channel marked, only when the device did it.
     if (!SendRecordRequest(start, request)) {
-        CWarringDlg warning(Text(712), Text(start ? 866 : 867), 0, this);
+        CWarringDlg warning(LangText(712), LangText(start ? 866 : 867), 0, this);
         warning.DoModal();
         return;
     }

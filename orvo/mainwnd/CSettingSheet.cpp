@@ -13,7 +13,8 @@ namespace {
 using namespace platform::ui::templates;
 
 // 152 x 197 dialog units: the 228 x 320 pixels the main window gives the sheet.
-const DialogRegistrar kReg(Dialog(CSettingSheet::IDD, 152, 197, WS_CHILD, {}));
+const DialogRegistrar kCSettingSheetRegistration(Dialog(CSettingSheet::IDD, 152, 197, WS_CHILD,
+                                                        {}));
 
 constexpr COLORREF kSheetColour = RGB(205, 205, 205);
 constexpr UINT kTabIn = 645, kTabOut = 644;

@@ -3,7 +3,8 @@
 #include <atomic>
 
 namespace {
-const platform::ui::DialogRegistrar kReg(StandInTemplate(CMysheet::IDD, 152, 219, 903));
+const platform::ui::DialogRegistrar kCMysheetRegistration(StandInTemplate(CMysheet::IDD, 152, 219,
+                                                                          903));
 // Read by the disk watch's thread as well.
 std::atomic<int> g_recording{0};
 } // namespace
