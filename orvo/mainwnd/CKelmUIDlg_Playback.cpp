@@ -16,8 +16,8 @@
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/controls/CWarringDlg.h"
 #include "orvo/controls/RequireUserRight.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 #include "orvo/engine/CDeviceTreeManager.h"
-#include "orvo/engine/CLangTable.h"
 #include "orvo/engine/CPlaybackWorker.h"
 #include "orvo/engine/OperationLog.h"
 #include "orvo/engine/UserRight.h"
@@ -30,31 +30,27 @@
 
 namespace {
 
-constexpr int kMaxCheckedChannels = 128;
-constexpr int kLayoutPorts = 128;
-constexpr int kPicturePolls = 20;
-constexpr int64_t kPicturePollPauseMs = 500;
-constexpr int64_t kListStartPauseMs = 1000;
-constexpr uint32_t kOneWindow = 0x10000;
-
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
+constexpr int kPlaybackCheckedMax = 128;
+constexpr int kPlaybackLayoutPorts = 128;
+constexpr int kPlaybackPicturePolls = 20;
+constexpr int64_t kPlaybackPollPauseMs = 500;
+constexpr int64_t kPlaybackListPauseMs = 1000;
+constexpr uint32_t kPlaybackOneWindow = 0x10000;
 
 /** A notice with OK alone. */
-void Warn(CWnd* owner, int textId) {
-    CWarringDlg box(Text(712), Text(textId), 0, owner);
+void PlaybackNotice(CWnd* owner, int textId) {
+    CWarringDlg box(LangText(712), LangText(textId), 0, owner);
     box.DoModal();
 }
 
 /** A notice with OK and Cancel; true for OK. */
-bool Ask(CWnd* owner, int textId) {
-    CMessageBoxDlg box(Text(712), Text(textId), owner);
+bool PlaybackQuestion(CWnd* owner, int textId) {
+    CMessageBoxDlg box(LangText(712), LangText(textId), owner);
     return box.DoModal() == IDOK;
 }
 
 /** 23:59:59 of the day of a bus time. */
-uint32_t EndOfDay(uint32_t time) {
+uint32_t PlaybackDayEnd(uint32_t time) {
     struct tm fields {};
     if (!SecondsToCalendar(time, &fields))
         return time;
@@ -65,7 +61,8 @@ uint32_t EndOfDay(uint32_t time) {
 }
 
 /** The (device, channel) pairs of checked channel ids; false when one is gone. */
-bool ChannelPairs(const uint32_t* ids, int count, std::vector<RecordSearchRequest::Pair>* out) {
+bool PlaybackChannelPairs(const uint32_t* ids, int count,
+                          std::vector<RecordSearchRequest::Pair>* out) {
     CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
     for (int i = 0; i < count; ++i) {
         ChannelRecord channel;
@@ -76,13 +73,13 @@ bool ChannelPairs(const uint32_t* ids, int count, std::vector<RecordSearchReques
     return true;
 }
 
-void SendSplitMode(uint32_t splitMode) {
+void SendPlaybackSplit(uint32_t splitMode) {
     std::vector<uint8_t> payload;
     SplitModeRequest{splitMode, 0, 0}.Encode(&payload);
     SendBusRequest(BUS_BOX_LIVE, BUS_MSG_SPLIT_MODE, payload, nullptr);
 }
 
-int ActivatedRow(NMHDR* notify) {
+int ActivatedListRow(NMHDR* notify) {
     return notify ? reinterpret_cast<NMITEMACTIVATE*>(notify)->iItem : -1;
 }
 
@@ -91,25 +88,25 @@ int ActivatedRow(NMHDR* notify) {
 // ---- the search command ------------------------------------------------------------
 
 void CKelmUIDlg::OnSearch() {
-    uint32_t ids[kMaxCheckedChannels] = {};
-    const int count = SearchChannelTree.GetCheckedChannels(ids, kMaxCheckedChannels);
+    uint32_t ids[kPlaybackCheckedMax] = {};
+    const int count = SearchChannelTree.GetCheckedChannels(ids, kPlaybackCheckedMax);
     if (count <= 0) {
-        Warn(this, 767);
+        PlaybackNotice(this, 767);
         return;
     }
     if (PlaybackView == 3 && SearchTimePanel.GetRecordTypeMask() == 0) {
-        Warn(this, 768);
+        PlaybackNotice(this, 768);
         return;
     }
     CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
     RecordSearchRequest request;
     for (int i = 0; i < count; ++i) {
-        if (!ChannelPairs(&ids[i], 1, &request.channels)) {
-            Warn(this, 767);
+        if (!PlaybackChannelPairs(&ids[i], 1, &request.channels)) {
+            PlaybackNotice(this, 767);
             return;
         }
         if (tree->GetDeviceStatus(request.channels.back().deviceNodeId) == 0) {
-            Warn(this, 953);
+            PlaybackNotice(this, 953);
             PostMessage(WM_RETURN_TO_SEARCH_PANEL, 0, 0);
             return;
         }
@@ -117,7 +114,7 @@ void CKelmUIDlg::OnSearch() {
     // One request names one device: the worker's replies and the time line's rows
     // belong to it.
     if (!ChannelsOfOneDevice(request.channels)) {
-        Warn(this, 767);
+        PlaybackNotice(this, 767);
         return;
     }
     const uint32_t device = request.channels.back().deviceNodeId;
@@ -129,7 +126,7 @@ void CKelmUIDlg::OnSearch() {
         request.eventType = SearchTimePanel.GetRecordTypeMask();
     uint32_t dayStart = 0, dayEnd = 0;
     if (!SearchTimePanel.GetSelectedDay(&dayStart, &dayEnd)) {
-        Warn(this, 769);
+        PlaybackNotice(this, 769);
         return;
     }
     request.start = dayStart;
@@ -137,7 +134,7 @@ void CKelmUIDlg::OnSearch() {
 
     if (LiveViewActive) {
         if (IsAnyRecording()) {
-            if (!Ask(this, 940))
+            if (!PlaybackQuestion(this, 940))
                 return;
             ToggleRecordAll();
         }
@@ -150,7 +147,7 @@ void CKelmUIDlg::OnSearch() {
     switch (PlaybackView) {
     case 1:
         if (tree->GetDeviceType(device) == 1) {
-            Warn(this, 151);
+            PlaybackNotice(this, 151);
             PostMessage(WM_RETURN_TO_SEARCH_PANEL, 0, 0);
         } else {
             SearchRecordSegments(payload);
@@ -177,7 +174,7 @@ bool CKelmUIDlg::RunSearch(uint32_t message, std::span<const uint8_t> request,
                            std::vector<uint8_t>* reply) {
     if (WaitDialog.GetSafeHwnd()) {
         WaitDialog.CenterWindow(this);
-        WaitDialog.SetDlgItemText(IDC_WAIT_TEXT, Text(831));
+        WaitDialog.SetDlgItemText(IDC_WAIT_TEXT, LangText(831));
         WaitDialog.ShowWindow(SW_SHOW);
         WaitDialog.UpdateWindow();
     }
@@ -185,7 +182,7 @@ bool CKelmUIDlg::RunSearch(uint32_t message, std::span<const uint8_t> request,
     if (WaitDialog.GetSafeHwnd())
         WaitDialog.ShowWindow(SW_HIDE);
     if (!answered)
-        Warn(this, 759);
+        PlaybackNotice(this, 759);
     return answered;
 }
 
@@ -196,7 +193,7 @@ void CKelmUIDlg::SearchRecordSegments(std::span<const uint8_t> request) {
     const auto items = DecodeBusList<RecTimeEntry>(reply);
     TimeLinePanel.SetRecordSegments(items.data(), static_cast<int>(items.size()));
     if (items.empty())
-        Ask(this, 764);
+        PlaybackQuestion(this, 764);
 }
 
 void CKelmUIDlg::SearchBackupSegments(std::span<const uint8_t> request) {
@@ -206,7 +203,7 @@ void CKelmUIDlg::SearchBackupSegments(std::span<const uint8_t> request) {
     const auto items = DecodeBusList<RecTimeEntry>(reply);
     BackupPanel.FillList(items.data(), static_cast<int>(items.size()));
     if (items.empty())
-        Ask(this, 764);
+        PlaybackQuestion(this, 764);
 }
 
 void CKelmUIDlg::SearchFiles(std::span<const uint8_t> request) {
@@ -218,7 +215,7 @@ void CKelmUIDlg::SearchFiles(std::span<const uint8_t> request) {
     FileListPanel.SetSearchRequest(request.data(), static_cast<int>(request.size()));
     SortByStart(&FoundFiles);
     if (FoundFiles.empty())
-        Warn(this, 764);
+        PlaybackNotice(this, 764);
 }
 
 void CKelmUIDlg::SearchEvents(std::span<const uint8_t> request) {
@@ -229,7 +226,7 @@ void CKelmUIDlg::SearchEvents(std::span<const uint8_t> request) {
     EventListPanel.FillList(FoundEvents.data(), static_cast<int>(FoundEvents.size()));
     SortByStart(&FoundEvents);
     if (FoundEvents.empty())
-        Ask(this, 764);
+        PlaybackQuestion(this, 764);
 }
 
 // ---- recording days -----------------------------------------------------------------
@@ -278,7 +275,7 @@ bool CKelmUIDlg::SendPlaybackStart(const PlaybackStartRequest& request) {
     std::vector<uint8_t> payload, reply;
     request.Encode(&payload);
     if (!SendBusRequest(BUS_BOX_PLAYBACK, BUS_MSG_PLAYBACK_START, payload, &reply)) {
-        Warn(this, 759);
+        PlaybackNotice(this, 759);
         return false;
     }
     BusWord status{0xFFFFFFFFu};
@@ -286,11 +283,11 @@ bool CKelmUIDlg::SendPlaybackStart(const PlaybackStartRequest& request) {
     if (status.value == CPlaybackWorker::kStartOk)
         return true;
     if (status.value == CPlaybackWorker::kStartRefused)
-        Ask(this, 766);
+        PlaybackQuestion(this, 766);
     else if (status.value == CPlaybackWorker::kStartNotConnected)
-        Ask(this, 765);
+        PlaybackQuestion(this, 765);
     else
-        Warn(this, 5); // any other answer is a failed start, never a started one
+        PlaybackNotice(this, 5); // any other answer is a failed start, never a started one
     OnPlaybackFinished(0, 0);
     return false;
 }
@@ -305,13 +302,13 @@ void CKelmUIDlg::ShowPlayingFace(uint32_t splitMode) {
 }
 
 void CKelmUIDlg::OnEventListDblClk(NMHDR* notify, LRESULT* result) {
-    PlayListRow(true, ActivatedRow(notify));
+    PlayListRow(true, ActivatedListRow(notify));
     if (result)
         *result = 0;
 }
 
 void CKelmUIDlg::OnFileListDblClk(NMHDR* notify, LRESULT* result) {
-    PlayListRow(false, ActivatedRow(notify));
+    PlayListRow(false, ActivatedListRow(notify));
     if (result)
         *result = 0;
 }
@@ -335,15 +332,15 @@ void CKelmUIDlg::PlayListRow(bool events, int row) {
     request.channels = {channel};
     if (!SendPlaybackStart(request))
         return;
-    PauseRepainting(kListStartPauseMs);
+    PauseRepainting(kPlaybackListPauseMs);
     VideoArea.ShowWindow(SW_SHOW);
     (events ? static_cast<CWnd&>(EventListPanel) : FileListPanel).ShowWindow(SW_HIDE);
-    SendSplitMode(kOneWindow);
+    SendPlaybackSplit(kPlaybackOneWindow);
     PostMessage(WM_VIEW_LAYOUT_CHANGED, 0, 0);
     PlaybackBar.ShowPlaybackControls(CDeviceTreeManager::Instance()->GetDeviceType(device) == 0);
     PlaybackBar.PlaybackSource = events ? 1 : 0;
-    ShowPlayingFace(kOneWindow);
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_REPLAY, Text(events ? 776 : 775));
+    ShowPlayingFace(kPlaybackOneWindow);
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_REPLAY, LangText(events ? 776 : 775));
 }
 
 void CKelmUIDlg::OnPlayTimeLine() {
@@ -351,10 +348,10 @@ void CKelmUIDlg::OnPlayTimeLine() {
         SidePanel->StopTalk();
     if (!RequireUserRight(RIGHT_REMOTE_REPLAY, 891))
         return;
-    uint32_t ids[kMaxCheckedChannels] = {};
-    const int count = SearchChannelTree.GetCheckedChannels(ids, kMaxCheckedChannels);
+    uint32_t ids[kPlaybackCheckedMax] = {};
+    const int count = SearchChannelTree.GetCheckedChannels(ids, kPlaybackCheckedMax);
     if (count <= 0) {
-        Ask(this, 767);
+        PlaybackQuestion(this, 767);
         return;
     }
     SavedLiveSplitMode = LivePanel.GetSplitMode();
@@ -362,15 +359,15 @@ void CKelmUIDlg::OnPlayTimeLine() {
     uint32_t splitMode = 0;
     // The worker plays every channel on the device of the first entry, and no
     // layout holds more than 64 windows: such a choice plays nothing.
-    if (!ChannelPairs(ids, count, &pairs) || !ChannelsOfOneDevice(pairs) ||
+    if (!PlaybackChannelPairs(ids, count, &pairs) || !ChannelsOfOneDevice(pairs) ||
         !PlaybackSplitCode(pairs.size(), &splitMode)) {
-        Ask(this, 767);
+        PlaybackQuestion(this, 767);
         return;
     }
     PlaybackStartRequest request;
     request.firstWindow = 0;
     request.start = TimeLinePanel.GetDate();
-    request.end = EndOfDay(request.start);
+    request.end = PlaybackDayEnd(request.start);
     request.deviceNodeId = pairs.front().deviceNodeId;
     for (const auto& pair : pairs)
         request.channels.push_back(pair.channelNumber);
@@ -380,33 +377,33 @@ void CKelmUIDlg::OnPlayTimeLine() {
     bool picture = false;
     std::vector<uint8_t> poll;
     BusWord{request.deviceNodeId}.Encode(&poll);
-    for (int i = 0; i < kPicturePolls && !picture; ++i) {
-        PauseRepainting(kPicturePollPauseMs);
+    for (int i = 0; i < kPlaybackPicturePolls && !picture; ++i) {
+        PauseRepainting(kPlaybackPollPauseMs);
         uint32_t time = 0;
         picture = SendBusRequestStatus(BUS_BOX_PLAYBACK, BUS_MSG_PLAYBACK_OSD_TIME, poll, &time) &&
                   time != 0;
     }
     if (!picture) {
         StopPlayback();
-        Warn(this, 5);
+        PlaybackNotice(this, 5);
         return;
     }
     VideoArea.ShowWindow(SW_SHOW);
     TimeLinePanel.ShowWindow(SW_HIDE);
-    SendSplitMode(splitMode);
+    SendPlaybackSplit(splitMode);
     PostMessage(WM_VIEW_LAYOUT_CHANGED, 0, 0);
     PlaybackBar.ShowPlaybackControls(CDeviceTreeManager::Instance()->GetDeviceTypeField(
                                          TimeLinePanel.GetFirstSegmentKey()) != 1);
     ShowPlayingFace(splitMode);
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_REPLAY, Text(774));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_REPLAY, LangText(774));
 }
 
 // ---- stop and the faces -----------------------------------------------------------------
 
 void CKelmUIDlg::StopPlayback() {
-    _display_port ports[kLayoutPorts] = {};
-    const int32_t count = LAYOUT_GetLayoutInfo(ports, kLayoutPorts);
-    for (int32_t i = 0; i < count && i < kLayoutPorts; ++i) {
+    _display_port ports[kPlaybackLayoutPorts] = {};
+    const int32_t count = LAYOUT_GetLayoutInfo(ports, kPlaybackLayoutPorts);
+    for (int32_t i = 0; i < count && i < kPlaybackLayoutPorts; ++i) {
         if (ports[i].source != CPlaybackWorker::kPlaybackSource)
             continue;
         // The worker stops the whole playback of the device.
@@ -479,7 +476,7 @@ LRESULT CKelmUIDlg::OnCalendarChanged(WPARAM, LPARAM) {
 }
 
 LRESULT CKelmUIDlg::OnCaptureNotPlaying(WPARAM, LPARAM) {
-    MessageBox(Text(1133), Text(712), MB_OK);
+    MessageBox(LangText(1133), LangText(712), MB_OK);
     return 0;
 }
 

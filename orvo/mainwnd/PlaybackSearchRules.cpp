@@ -2,23 +2,23 @@
 
 namespace {
 
-struct SplitStep {
+struct PlaybackSplitStep {
     size_t most;
     uint32_t code;
 };
-constexpr SplitStep kSplitSteps[] = {
+constexpr PlaybackSplitStep kPlaybackSplitSteps[] = {
     {1, 0x10000},   {4, 0x20000},    {6, 0x80000},    {8, 0x100000},
     {9, 0x80001},   {13, 0x100001},  {16, 0x100002},  {25, 0x400004},
     {36, 0x800003}, {49, 0x1000000}, {64, 0x2000000},
 };
-static_assert(kSplitSteps[std::size(kSplitSteps) - 1].most == kMaxPlaybackWindows);
+static_assert(kPlaybackSplitSteps[std::size(kPlaybackSplitSteps) - 1].most == kMaxPlaybackWindows);
 
-bool ValidDate(const RecordDate& d) {
+bool ValidRecordDate(const RecordDate& d) {
     return d.day >= 1 && d.day <= 31 && d.month >= 1 && d.month <= 12;
 }
 
 /** Months since year 0 of a valid date. */
-int64_t MonthIndex(const RecordDate& d) {
+int64_t RecordMonthIndex(const RecordDate& d) {
     return int64_t(d.year) * 12 + (d.month - 1);
 }
 
@@ -27,7 +27,7 @@ int64_t MonthIndex(const RecordDate& d) {
 bool PlaybackSplitCode(size_t channels, uint32_t* code) {
     if (channels == 0)
         return false;
-    for (const SplitStep& step : kSplitSteps)
+    for (const PlaybackSplitStep& step : kPlaybackSplitSteps)
         if (channels <= step.most) {
             *code = step.code;
             return true;
@@ -46,9 +46,9 @@ bool BuildRecordDateEntry(std::span<const RecordDate> dates, RecordDateCacheEntr
     *out = RecordDateCacheEntry{};
     int64_t first = -1, last = -1;
     for (const RecordDate& d : dates) {
-        if (!ValidDate(d))
+        if (!ValidRecordDate(d))
             continue;
-        const int64_t m = MonthIndex(d);
+        const int64_t m = RecordMonthIndex(d);
         if (first < 0 || m < first)
             first = m;
         if (last < 0 || m > last)
@@ -61,8 +61,8 @@ bool BuildRecordDateEntry(std::span<const RecordDate> dates, RecordDateCacheEntr
     out->FirstMonth = static_cast<uint32_t>(first % 12 + 1);
     out->MonthMasks.assign(out->MonthCount, 0);
     for (const RecordDate& d : dates)
-        if (ValidDate(d))
-            out->MonthMasks[static_cast<size_t>(MonthIndex(d) - first)] |= 1u << (d.day - 1);
+        if (ValidRecordDate(d))
+            out->MonthMasks[static_cast<size_t>(RecordMonthIndex(d) - first)] |= 1u << (d.day - 1);
     return true;
 }
 
