@@ -181,9 +181,21 @@ TEST_F(PlaybackInMainTest, EmptyRowsStopsAndCalendarChangesDoNothingOutOfPlace) 
 }
 
 TEST_F(PlaybackInMainTest, TwentyPollsWithoutATimeStopThePlaybackAndSayItFailed) {
-    ScriptPlayback({{BUS_MSG_PLAYBACK_START, ScriptedMailbox::Word(0)},
+    // The start binds window 0 as the worker does; the stop frees it.
+    ScriptPlayback({{BUS_MSG_PLAYBACK_START,
+                     [&](std::span<const uint8_t>) {
+                         LAYOUT_BindPortVideoStream(0, static_cast<int32_t>(dvr), 3, 2);
+                         return ScriptedMailbox::Word(0)({});
+                     }},
                     {BUS_MSG_PLAYBACK_OSD_TIME, ScriptedMailbox::Word(0)},
-                    {BUS_MSG_PLAYBACK_STOP, ScriptedMailbox::Word(0)}});
+                    {BUS_MSG_PLAYBACK_STOP, [](std::span<const uint8_t>) {
+                         LAYOUT_UnbindPort(0);
+                         return ScriptedMailbox::Word(0)({});
+                     }}});
+    size_t stopsBeforeTheBox = 0;
+    onBox = [&](CWarringDlg*) {
+        stopsBeforeTheBox = scriptedPlayback->Count(BUS_MSG_PLAYBACK_STOP);
+    };
     RunMain([&](CKelmUIDlg& main) {
         const auto ids = ChannelIds(dvr);
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {ids[3], ids[1]});
@@ -206,7 +218,12 @@ TEST_F(PlaybackInMainTest, TwentyPollsWithoutATimeStopThePlaybackAndSayItFailed)
         EXPECT_FALSE(main.VideoArea.IsWindowVisible());
     });
     EXPECT_EQ(scriptedPlayback->Count(BUS_MSG_PLAYBACK_OSD_TIME), 20u);
+    EXPECT_EQ(stopsBeforeTheBox, 1u); // the playback is stopped, then the failure shown
     const auto seen = scriptedPlayback->Requests();
+    PlaybackStopRequest stopped;
+    ASSERT_TRUE(PlaybackStopRequest::Decode(seen.back().payload, &stopped));
+    EXPECT_EQ(seen.back().id, BUS_MSG_PLAYBACK_STOP);
+    EXPECT_EQ(stopped.deviceNodeId, dvr);
     ASSERT_FALSE(seen.empty());
     PlaybackStartRequest sent;
     ASSERT_TRUE(PlaybackStartRequest::Decode(seen[0].payload, &sent));
