@@ -165,8 +165,6 @@ int main(int argc, char** argv) {
         main.FindRecordDates(dvr);
         Command(main, 1055);
         g_screens.Shoot(&main, "playback-time-search");
-        std::fprintf(stderr, "spans %u, marked months %zu\n", main.TimeLinePanel.SegmentCount(),
-                     main.SearchTimePanel.MarkedMonths().size());
 
         // The playing face: the bar and four windows of the recorded pattern.
         main.TimeLinePanel.SetPickerTime(kDay + 8 * 3600 + 1800);
