@@ -3,6 +3,7 @@
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CMessageBus.h"
 #include "os/ByteIo.h"
+#include "platform/ui/WinApi.h"
 
 bool SendBusRequest(uint32_t to, uint32_t id, std::span<const uint8_t> payload,
                     std::vector<uint8_t>* answer, uint32_t spare) {

@@ -9,7 +9,8 @@
  *
  * Files: CKelmUIDlg.cpp start-up, close path, destruction, system menu, lock
  * and About; CKelmUIDlg_Views.cpp the views, tabs and menus;
- * CKelmUIDlg_Log.cpp the operation log, the log purge and the disk watch.
+ * CKelmUIDlg_Log.cpp the operation log, the log purge and the disk watch;
+ * CKelmUIDlg_Playback.cpp the searches and the playbacks of the playback views.
  * The message numbers are in MainMessages.h.
  *
  * The close path (close button, Esc's cancel, the system close, the last
@@ -19,6 +20,7 @@
  */
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "AppSettings.h"
@@ -34,11 +36,13 @@
 #include "MainLocalConfigHost.h"
 #include "MainViews.h"
 #include "MainWindowData.h"
+#include "RecordDateCache.h"
 #include "orvo/controls/CMyButton.h"
 #include "orvo/controls/CWaitDlg.h"
 #include "orvo/devices/CDeviceManageDlg.h"
 #include "orvo/devices/CLocalConfigDlg.h"
 #include "orvo/devices/CUserManageDlg.h"
+#include "orvo/engine/BusMessages.h"
 #include "orvo/playback/CLogSearchDlg.h"
 #include "orvo/rcfg/frame/CRemoteConfigTitle.h"
 #include "platform/ui/CBrush.h"
@@ -151,6 +155,36 @@ public:
     /** The alarm tip of a device: its own, else the first free one, else null. */
     CAlarmTipDlg* FindAlarmTip(int deviceNodeId) const;
 
+    // Playback in the main window (CKelmUIDlg_Playback.cpp).
+    /** Command 1055 of the time panel: checks, then the search of the current playback view. */
+    void OnSearch();
+    /** Command 1065 of the time line: plays the checked channels from the picker's time. */
+    void OnPlayTimeLine();
+    /** NM_DBLCLK of the event list 1081 and the file list 1087: plays that row in one window. */
+    void OnEventListDblClk(NMHDR* notify, LRESULT* result);
+    void OnFileListDblClk(NMHDR* notify, LRESULT* result);
+    /** NM_CLICK of the search tree 1012: marks the selected device's recording days. */
+    void OnSearchTreeClick(NMHDR* notify, LRESULT* result);
+    /** Marks the device's recording days in the calendar (asked once per device);
+     *  1 when days were marked, 0 when it has none. */
+    int FindRecordDates(uint32_t deviceNodeId);
+    /** The four searches: request is an encoded RecordSearchRequest. */
+    void SearchRecordSegments(std::span<const uint8_t> request);
+    void SearchFiles(std::span<const uint8_t> request);
+    void SearchEvents(std::span<const uint8_t> request);
+    void SearchBackupSegments(std::span<const uint8_t> request);
+    /** Stops the playback of the first playback window; PlaybackAudioWindow -1. */
+    void StopPlayback();
+    LRESULT OnPlaybackFinished(WPARAM, LPARAM);
+    LRESULT OnReturnToSearchPanel(WPARAM, LPARAM);
+    LRESULT OnSearchChannelSelected(WPARAM, LPARAM deviceNodeId);
+    LRESULT OnCalendarChanged(WPARAM, LPARAM);
+    LRESULT OnCaptureNotPlaying(WPARAM, LPARAM);
+    /** wParam 0/1 next/previous file, 2/3 next/previous event; lParam an int64_t time. */
+    LRESULT OnPlaybackFindSegment(WPARAM which, LPARAM time);
+    /** lParam a PlaybackRangeQuery of an IP-camera seek. */
+    LRESULT OnPlaybackCheckRange(WPARAM, LPARAM query);
+
     // The log and event panes (CKelmUIDlg_Panes.cpp): 1007, 1013, 1010, 1012.
     void OnLogPaneButton() { ShowPane(SystemLogPane); }
     void OnEventPaneButton() { ShowPane(SystemEventPane); }
@@ -255,6 +289,11 @@ public:
     CButtonST EventPaneButton, AudioButton, PaneTallButton, PaneNormalButton;
     CDialog* CurrentPane = nullptr;
     CVideoAreaCtrl VideoArea;
+    /** The last file and event search results, sorted by start time. */
+    std::vector<RecFileEntry> FoundFiles;
+    std::vector<RecEventEntry> FoundEvents;
+    /** Recording days per device node id. */
+    ::RecordDateCache RecordDateCache;
 
     DECLARE_MESSAGE_MAP()
 
@@ -286,6 +325,19 @@ protected:
     void CreateAlarmTips(int count);
     /** The close path's questions; true when the program is to end. */
     bool ConfirmExit();
+
+    // Playback (CKelmUIDlg_Playback.cpp).
+    /** A list row played in one window: the event list's or the file list's. */
+    void PlayListRow(bool events, int row);
+    /** The start request; true only for the worker's 0. Refusals are shown
+     *  (and end in OnPlaybackFinished); no reply shows 759. */
+    bool SendPlaybackStart(const PlaybackStartRequest& request);
+    /** The search through the wait box; false (759 shown) when no reply came. */
+    bool RunSearch(uint32_t message, std::span<const uint8_t> request, std::vector<uint8_t>* reply);
+    /** The playing face after a start in that split. */
+    void ShowPlayingFace(uint32_t splitMode);
+    /** A pause on the replaceable clock that keeps repainting the video widget. */
+    void PauseRepainting(int64_t ms);
 
     // The live commands (CKelmUIDlg_LiveCommands.cpp).
     /** The stream switch of the menu window: 0 main, 1 sub. */

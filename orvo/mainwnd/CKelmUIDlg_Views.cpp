@@ -111,8 +111,10 @@ void CKelmUIDlg::ShowView(uint32_t mainView, UINT command) {
         SetTabBitmaps(*CurrentView, false);
     SetTabBitmaps(entry, true);
     CurrentView = &entry;
-    if (PlaybackActive && (mainView == MAIN_VIEW_PREVIEW || LiveViewActive == 0))
-        PlaybackActive = 0; // the playback glue stops the playback here
+    if (PlaybackActive && (mainView == MAIN_VIEW_PREVIEW || LiveViewActive == 0)) {
+        StopPlayback();
+        PlaybackActive = 0;
+    }
     ShowViewPanels(mainView);
     RunViewSteps(mainView);
     TakeDeviceTreeChanges(mainView);

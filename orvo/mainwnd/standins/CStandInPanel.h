@@ -11,6 +11,10 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DialogTemplate.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 class CStandInPanel : public CDialog {
 public:
     static constexpr COLORREF kBackground = RGB(0xB4, 0xB4, 0xB4);
@@ -25,6 +29,10 @@ public:
     CSize LastGrowth() const { return m_growth; }
     void Relayout(int cx, int cy) { m_growth = CSize(cx, cy); }
     void Relayout(CSize growth) { m_growth = growth; }
+    /** Lines shown under the name: what the panel holds (at most the first 30). */
+    void ShowSummary(std::vector<std::string> lines);
+    /** "ch 01  2014-01-23 08:00:00 - 09:05:00" of a channel's span (bus seconds). */
+    static std::string SpanText(uint32_t channel, uint32_t start, uint32_t end);
 
     DECLARE_MESSAGE_MAP()
 
@@ -32,6 +40,7 @@ protected:
     CBrush* OnCtlColor(CDC* dc, CWnd* wnd, UINT kind);
     CBrush m_brush;
     CSize m_growth{0, 0};
+    std::string m_summary;
 };
 
 /** The template of a stand-in page: a child of width x height dialog units with
