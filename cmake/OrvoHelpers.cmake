@@ -25,7 +25,7 @@ endfunction()
 # the headers a batch shares are read and instantiated once, which roughly
 # halves the compile time of the tests. File-local names in one target's
 # sources must therefore differ (cmake -DORVO_UNITY=OFF compiles one file at a time).
-option(ORVO_UNITY "Compile the tests' sources in batches" ON)
+option(ORVO_UNITY "Compile every target's sources in batches" ON)
 set(ORVO_UNITY_BATCH 6 CACHE STRING "Sources per batch of a unity build")
 function(orvo_unity_batches)
   if(ORVO_UNITY)

@@ -8,6 +8,8 @@
 #include "BenchUiApp.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include "orvo/controls/CMyLsitCtrl.h"
 
@@ -63,6 +65,43 @@ void BM_RepaintPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The reference, same run: Qt alone paints the same page (22 rows of five cells with
+// alternating grounds, a selected row, centred texts cut at the cells, the grid and
+// a header) into an image of the list's size.
+void BM_QtReferencePage(benchmark::State& state) {
+    App();
+    QImage image(600, 400, QImage::Format_RGB32);
+    QFont font("Arial");
+    font.setPixelSize(12);
+    const int widths[] = {130, 40, 130, 130, 130};
+    const char* texts[] = {"2026-12-17 08:00:00", "", "DVR 1", "Channel 4", "Motion detected"};
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.setFont(font);
+        p.fillRect(image.rect(), QColor(0xDD, 0xE0, 0xE1));
+        p.fillRect(QRect(0, 0, 600, 18), QColor(0x60, 0x60, 0x60));
+        for (int row = 0; row < 22; ++row) {
+            const int y = 18 + row * 17;
+            const QColor ground =
+                row == 3 ? QColor(0xFF, 0x91, 0x00)
+                         : (row % 2 ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xF0, 0xF0, 0xF0));
+            int x = 0;
+            for (int c = 0; c < 5; ++c) {
+                const QRect cell(x, y, widths[c], 17);
+                p.fillRect(cell, ground);
+                p.setPen(Qt::black);
+                p.drawText(cell, Qt::AlignCenter, texts[c]);
+                p.setPen(QColor(0x40, 0x40, 0x40));
+                p.drawLine(cell.topRight(), cell.bottomRight());
+                x += widths[c];
+            }
+            p.drawLine(0, y + 16, 600, y + 16);
+        }
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_QtReferencePage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

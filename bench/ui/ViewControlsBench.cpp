@@ -7,7 +7,10 @@
 #include "BenchUiApp.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 #include "orvo/controls/CStaticBar.h"
@@ -39,6 +42,31 @@ void BM_TimeLineFullPaint(benchmark::State& state) {
     host.DestroyWindow();
 }
 BENCHMARK(BM_TimeLineFullPaint)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The reference, same run: Qt alone fills the same 32 rows of 360 spans, the row
+// lines and the hour marks into an image of the time line's size.
+void BM_QtReferenceTimeLine(benchmark::State& state) {
+    App();
+    QImage image(800, 19 * 34, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), QColor(0x30, 0x30, 0x38));
+        for (int row = 0; row < 32; ++row) {
+            const int y = row * 19;
+            for (int i = 0; i < 360; ++i) {
+                const int x0 = 60 + i * 240 * 740 / 86400;
+                const int x1 = 60 + (i * 240 + 120) * 740 / 86400;
+                p.fillRect(QRect(x0, y + 2, std::max(1, x1 - x0), 15), QColor(0x20, 0xA0, 0x40));
+            }
+            p.setPen(QColor(0x80, 0x80, 0x80));
+            p.drawLine(0, y + 18, 800, y + 18);
+        }
+        for (int h = 0; h <= 24; ++h)
+            p.drawLine(60 + h * 740 / 24, 0, 60 + h * 740 / 24, image.height());
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_QtReferenceTimeLine)->Unit(benchmark::kMillisecond);
 
 void BM_ScheduleBarDragStep(benchmark::State& state) {
     App();

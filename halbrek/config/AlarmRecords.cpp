@@ -102,7 +102,7 @@ void ReadMotionDelay(ItemReadContext& ctx) {
                });
 }
 
-const ItemConversion kItems[] = {
+const ItemConversion kAlarmRecordsItems[] = {
     {0x801, ReadInputByte<Input::kEnableOffset>},
     {0x802, ReadInputByte<Input::kTypeOffset>},
     {0x803, ReadInputName},
@@ -208,7 +208,7 @@ size_t BuildMotion(BlockBuildContext& ctx) {
     return FinishBuild(w);
 }
 
-const BlockConversion kBlocks[] = {
+const BlockConversion kAlarmRecordsBlocks[] = {
     {DVRCFG_ALARM_INPUT, BuildInputs},
     {DVRCFG_ALARM_INPUT_HANDLING, BuildInputHandling},
     {DVRCFG_ALARM_INPUT_TRIGGERS, BuildInputTriggers},
@@ -223,8 +223,8 @@ const BlockConversion kBlocks[] = {
 } // namespace
 
 std::span<const ItemConversion> AlarmItemConversions() {
-    return kItems;
+    return kAlarmRecordsItems;
 }
 std::span<const BlockConversion> AlarmBlockConversions() {
-    return kBlocks;
+    return kAlarmRecordsBlocks;
 }

@@ -147,7 +147,7 @@ template <uint32_t Offset> void ReadSnapshotValue(ItemReadContext& ctx) {
         [](uint8_t* rec, std::span<const uint8_t> row) { PutU32(rec + Offset, ItemU32(row, 0)); });
 }
 
-const ItemConversion kItems[] = {
+const ItemConversion kEncodingRecordsItems[] = {
     {0xFC1B, ReadCapsFirst<DVRCFG_MAIN_STREAM_CAPS>},
     {0xFC1D, ReadCapsModes<DVRCFG_MAIN_STREAM_CAPS>},
     {0xFC1E, ReadCapsFourth<DVRCFG_MAIN_STREAM_CAPS>},
@@ -277,7 +277,7 @@ size_t BuildSnapshot(BlockBuildContext& ctx) {
     return FinishBuild(w);
 }
 
-const BlockConversion kBlocks[] = {
+const BlockConversion kEncodingRecordsBlocks[] = {
     {DVRCFG_MAIN_STREAM_CAPS, BuildStreamCapsRow<0x401>},
     {DVRCFG_SUB_STREAM_CAPS, BuildStreamCapsRow<0x402>},
     {DVRCFG_MAIN_STREAM, BuildStreamRows<0x401>},
@@ -294,8 +294,8 @@ const BlockConversion kBlocks[] = {
 } // namespace
 
 std::span<const ItemConversion> EncodingItemConversions() {
-    return kItems;
+    return kEncodingRecordsItems;
 }
 std::span<const BlockConversion> EncodingBlockConversions() {
-    return kBlocks;
+    return kEncodingRecordsBlocks;
 }

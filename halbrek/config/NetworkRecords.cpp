@@ -149,7 +149,7 @@ void ReadReceivers(ItemReadContext& ctx) {
     }
 }
 
-const ItemConversion kItems[] = {
+const ItemConversion kNetworkRecordsItems[] = {
     {0x605, ReadAddress},
     {0x606, ReadAddressWord<Addr::kDns1Offset>},
     {0x607, ReadAddressWord<Addr::kDns2Offset>},
@@ -265,7 +265,7 @@ size_t BuildMail(BlockBuildContext& ctx) {
     return FinishBuild(w);
 }
 
-const BlockConversion kBlocks[] = {
+const BlockConversion kNetworkRecordsBlocks[] = {
     {DVRCFG_NETWORK_ADDRESS, BuildAddress},
     {DVRCFG_NETWORK_PORTS, BuildPorts},
     {DVRCFG_DDNS, BuildDdns},
@@ -275,8 +275,8 @@ const BlockConversion kBlocks[] = {
 } // namespace
 
 std::span<const ItemConversion> NetworkItemConversions() {
-    return kItems;
+    return kNetworkRecordsItems;
 }
 std::span<const BlockConversion> NetworkBlockConversions() {
-    return kBlocks;
+    return kNetworkRecordsBlocks;
 }

@@ -116,7 +116,7 @@ template <uint32_t Offset, size_t Width> void ReadException(ItemReadContext& ctx
         CopyItemBytes(r + Offset, ctx.data, 0, Width);
 }
 
-const ItemConversion kItems[] = {
+const ItemConversion kOtherAlarmRecordsItems[] = {
     {0xA01, ReadLossOutputs},
     {0xA03, ReadLossFullScreen},
     {0xA04, ReadLossMail},
@@ -275,7 +275,7 @@ template <DvrItemId First, bool WithShared> size_t BuildException(BlockBuildCont
     return FinishBuild(w);
 }
 
-const BlockConversion kBlocks[] = {
+const BlockConversion kOtherAlarmRecordsBlocks[] = {
     {DVRCFG_VIDEO_LOSS_HANDLING, BuildLossHandling},
     {DVRCFG_VIDEO_LOSS_TRIGGERS, BuildLossTriggers},
     {DVRCFG_VIDEO_LOSS_PTZ, BuildLossPtz},
@@ -291,8 +291,8 @@ const BlockConversion kBlocks[] = {
 } // namespace
 
 std::span<const ItemConversion> OtherAlarmItemConversions() {
-    return kItems;
+    return kOtherAlarmRecordsItems;
 }
 std::span<const BlockConversion> OtherAlarmBlockConversions() {
-    return kBlocks;
+    return kOtherAlarmRecordsBlocks;
 }

@@ -189,7 +189,7 @@ void ReadPrivacyMasks(ItemReadContext& ctx) {
                });
 }
 
-const ItemConversion kItems[] = {
+const ItemConversion kOutputRecordsItems[] = {
     {0x204, ReadMode<false>},
     {0x205, ReadDwell<false>},
     {0x20D, ReadMode<true>},
@@ -363,7 +363,7 @@ size_t BuildPrivacyMasks(BlockBuildContext& ctx) {
     return FinishBuild(w);
 }
 
-const BlockConversion kBlocks[] = {
+const BlockConversion kOutputRecordsBlocks[] = {
     {DVRCFG_MAIN_OUTPUT, BuildMainOutput},     {DVRCFG_SPOT_OUTPUT, BuildSpotOutput},
     {DVRCFG_LIVE_AUDIO, BuildLiveAudio},       {DVRCFG_LIVE_DISPLAY, BuildLiveDisplay},
     {DVRCFG_CHANNEL_NAMES, BuildChannelNames}, {DVRCFG_OSD_POSITIONS, BuildOsd},
@@ -373,8 +373,8 @@ const BlockConversion kBlocks[] = {
 } // namespace
 
 std::span<const ItemConversion> OutputItemConversions() {
-    return kItems;
+    return kOutputRecordsItems;
 }
 std::span<const BlockConversion> OutputBlockConversions() {
-    return kBlocks;
+    return kOutputRecordsBlocks;
 }

@@ -139,7 +139,7 @@ void ReadPtzSlots(ItemReadContext& ctx) {
         ReadCruises(ctx);
 }
 
-const ItemConversion kItems[] = {
+const ItemConversion kPtzRecordsItems[] = {
     {0x203, ReadSerial},
     {0xFC2A, ReadProtocols},
 };
@@ -245,7 +245,7 @@ size_t BuildCruises(BlockBuildContext& ctx) {
     return FinishBuild(w);
 }
 
-const BlockConversion kBlocks[] = {
+const BlockConversion kPtzRecordsBlocks[] = {
     {DVRCFG_PTZ_SERIAL, BuildSerial},
     {DVRCFG_PTZ_PRESETS, BuildPresets},
     {DVRCFG_PTZ_CRUISES, BuildCruises},
@@ -254,10 +254,10 @@ const BlockConversion kBlocks[] = {
 } // namespace
 
 std::span<const ItemConversion> PtzItemConversions() {
-    return kItems;
+    return kPtzRecordsItems;
 }
 std::span<const BlockConversion> PtzBlockConversions() {
-    return kBlocks;
+    return kPtzRecordsBlocks;
 }
 std::span<const ItemConversion> PtzPostItemConversions() {
     return kPostItems;

@@ -60,7 +60,7 @@ void ReadDst(ItemReadContext& ctx) {
         CopyItemBytes(r, ctx.data, 0, DvrDstPeriod::kSize);
 }
 
-const ItemConversion kItems[] = {
+const ItemConversion kSystemRecordsItems[] = {
     {0x102, ReadDeviceNumber},
     {0x103, ReadDeviceName},
     {0x106, ReadItem106},
@@ -165,7 +165,7 @@ size_t BuildDst(BlockBuildContext& ctx) {
     return FinishBuild(w);
 }
 
-const BlockConversion kBlocks[] = {
+const BlockConversion kSystemRecordsBlocks[] = {
     {DVRCFG_SYSTEM_IDENTITY, BuildIdentity},
     {DVRCFG_SYSTEM_SETTINGS, BuildSettings},
     {DVRCFG_DATE_TIME, BuildDateTime},
@@ -175,8 +175,8 @@ const BlockConversion kBlocks[] = {
 } // namespace
 
 std::span<const ItemConversion> SystemItemConversions() {
-    return kItems;
+    return kSystemRecordsItems;
 }
 std::span<const BlockConversion> SystemBlockConversions() {
-    return kBlocks;
+    return kSystemRecordsBlocks;
 }

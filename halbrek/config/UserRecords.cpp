@@ -63,7 +63,7 @@ void ReadUsers(ItemReadContext& ctx) {
     ForEachRow(ctx, DVRCFG_USERS, User::kSize, kEntrySize, UserFromEntry);
 }
 
-const ItemConversion kItems[] = {
+const ItemConversion kUserRecordsItems[] = {
     {0x116, ReadUsers},
 };
 
@@ -105,15 +105,15 @@ size_t BuildUsers(BlockBuildContext& ctx) {
     return FinishBuild(w);
 }
 
-const BlockConversion kBlocks[] = {
+const BlockConversion kUserRecordsBlocks[] = {
     {DVRCFG_USERS, BuildUsers},
 };
 
 } // namespace
 
 std::span<const ItemConversion> UserItemConversions() {
-    return kItems;
+    return kUserRecordsItems;
 }
 std::span<const BlockConversion> UserBlockConversions() {
-    return kBlocks;
+    return kUserRecordsBlocks;
 }

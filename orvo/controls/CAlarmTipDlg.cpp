@@ -8,11 +8,11 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCAlarmTipDlgTemplate =
     Dialog(CAlarmTipDlg::IDD, 210, 86, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
            {Static(IDC_ALARM_TIP_TEXT, 7, 6, 196, 64, SS_LEFT),
             Check(IDC_ALARM_TIP_CHECK, 7, 76, 48, 10, BS_AUTOCHECKBOX)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCAlarmTipDlgRegistration(kCAlarmTipDlgTemplate);
 
 CString LocalTimeStamp() {
     const time_t now = static_cast<time_t>(platform::os::UtcMicros() / 1000000);

@@ -9,11 +9,11 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCAudioDlgTemplate =
     Dialog(CAudioDlg::IDD, 86, 37, WS_POPUP | WS_SYSMENU,
            {Slider(IDC_AUDIO_SLIDER, 1, 7, 80, 12, TBS_BOTH | TBS_NOTICKS),
             Check(IDC_AUDIO_MUTE, 9, 21, 52, 13, BS_AUTOCHECKBOX, TextId(336))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCAudioDlgRegistration(kCAudioDlgTemplate);
 
 struct AudioRoute {
     uint32_t message;

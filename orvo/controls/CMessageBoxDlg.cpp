@@ -6,13 +6,13 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCMessageBoxDlgTemplate =
     Dialog(CMessageBoxDlg::IDD, 186, 93, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
            {Button(IDOK, 32, 68, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, TextId(288)),
             Button(IDCANCEL, 108, 68, 40, 14, WS_TABSTOP, TextId(289)),
             Edit(IDC_MESSAGEBOX_TEXT, 7, 22, 172, 35,
                  ES_MULTILINE | ES_CENTER | ES_READONLY | ES_AUTOHSCROLL)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCMessageBoxDlgRegistration(kCMessageBoxDlgTemplate);
 } // namespace
 
 CMessageBoxDlg::CMessageBoxDlg(CString caption, CString text, CWnd* parent)

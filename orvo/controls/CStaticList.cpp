@@ -11,7 +11,7 @@ using namespace timeline;
 namespace {
 constexpr COLORREF kLabelGround = RGB(180, 180, 180);
 constexpr COLORREF kLines = RGB(84, 84, 84);
-constexpr COLORREF kSpan = RGB(0, 128, 254);
+constexpr COLORREF kTimeLineSpan = RGB(0, 128, 254);
 constexpr int kTickHeight = 5;
 } // namespace
 
@@ -108,7 +108,8 @@ void CStaticList::DrawSpans(CDC& dc, int row, int top, int bottom) {
     QImage strip(width, bottom - top, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     auto* line = reinterpret_cast<QRgb*>(strip.scanLine(0));
-    const QRgb blue = qRgb(GetRValue(kSpan), GetGValue(kSpan), GetBValue(kSpan));
+    const QRgb blue =
+        qRgb(GetRValue(kTimeLineSpan), GetGValue(kTimeLineSpan), GetBValue(kTimeLineSpan));
     for (uint32_t i = 0; i < m_spanCount[row]; ++i) {
         const Span& s = m_spans[row][i];
         for (int x = std::max(s.x1, kLabelWidth); x < std::min(s.x2, kDayEndX); ++x)

@@ -84,7 +84,7 @@ int CTriggerList::Init(uint32_t rowCount, const std::vector<CString>& headers) {
     InsertColumn(2, headers[1].c_str(), LVCFMT_CENTER, m_columnWidth);
     InsertColumn(3, headers[2].c_str(), LVCFMT_CENTER, m_columnWidth);
 
-    m_choices.Reset(static_cast<int>(std::min<uint32_t>(rowCount, kMaxRows)));
+    m_choices.Reset(static_cast<int>(std::min<uint32_t>(rowCount, trigger::kMaxRows)));
     const int rows = m_choices.RowCount();
     const int items = std::max(rows, c.Height() / kRowHeight);
     for (int i = 0; i < items; ++i)

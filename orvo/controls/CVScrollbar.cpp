@@ -4,7 +4,7 @@
 #include "orvo/resources/OrvoResources.h"
 
 namespace {
-constexpr COLORREF kGround = RGB(82, 82, 90);
+constexpr COLORREF kScrollBarGround = RGB(82, 82, 90);
 constexpr UINT kImageIds[6] = {kBmpScrollUp,      kBmpScrollUpHot, kBmpScrollDown,
                                kBmpScrollDownHot, kBmpScrollThumb, kBmpScrollThumbHot};
 } // namespace
@@ -62,7 +62,7 @@ void CVScrollbar::Step(UINT code) {
 void CVScrollbar::Draw(CDC& dc) {
     CRect c;
     GetClientRect(&c);
-    dc.FillSolidRect(c, kGround);
+    dc.FillSolidRect(c, kScrollBarGround);
     dc.DrawImage(0, 0, *m_images[m_upHot ? 1 : 0].Image());
     dc.DrawImage(0, c.Height() - vscroll::kWidth, *m_images[m_downHot ? 3 : 2].Image());
     if (m_owner && m_owner->GetScrollLimit(SB_VERT) != 0)

@@ -5,9 +5,10 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(CWaitDlg::IDD, 242, 112, WS_POPUP | WS_SYSMENU | DS_SETFONT,
-                                   {Static(IDC_WAIT_TEXT, 69, 46, 120, 8, SS_LEFT)});
-const DialogRegistrar kReg(kDlg);
+const DialogTemplate kCWaitDlgTemplate =
+    Dialog(CWaitDlg::IDD, 242, 112, WS_POPUP | WS_SYSMENU | DS_SETFONT,
+           {Static(IDC_WAIT_TEXT, 69, 46, 120, 8, SS_LEFT)});
+const DialogRegistrar kCWaitDlgRegistration(kCWaitDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CWaitDlg, CDialog)

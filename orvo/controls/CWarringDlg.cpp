@@ -7,12 +7,12 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(
+const DialogTemplate kCWarringDlgTemplate = Dialog(
     CWarringDlg::IDD, 180, 81, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
     {Static(IDC_WARRING_TEXT, 10, 20, 160, 35, SS_CENTER),
      Button(IDOK, 39, 59, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, TextId(288)),
      Button(IDCANCEL, 100, 59, 40, 14, WS_TABSTOP, TextId(289))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCWarringDlgRegistration(kCWarringDlgTemplate);
 } // namespace
 
 CWarringDlg::CWarringDlg(CString caption, CString text, UINT style, CWnd* parent)

@@ -10,6 +10,9 @@
 
 #include "platform/ui/CButtonST.h"
 
+/** The transparent colour given to bitmap buttons: magenta, which no skin bitmap uses. */
+constexpr COLORREF kNoKey = RGB(255, 0, 255);
+
 enum class ButtonSkin { Small, Wide };
 
 /** One button of a page: which, which look, and its language text (-1: keep its text). */

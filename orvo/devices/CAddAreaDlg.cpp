@@ -10,7 +10,7 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCAddAreaDlgTemplate =
     Dialog(CAddAreaDlg::IDD, 200, 90, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
            {Static(IDC_ADDAREA_PARENT_LABEL, 8, 24, 62, 10, SS_RIGHT, TextId(926)),
             Edit(IDC_ADDAREA_PARENT, 76, 22, 110, 12, ES_AUTOHSCROLL | ES_READONLY,
@@ -20,7 +20,7 @@ const DialogTemplate kDlg =
                  ExStyle(WS_EX_CLIENTEDGE)),
             Button(IDOK, 46, 68, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, TextId(288)),
             Button(IDCANCEL, 114, 68, 40, 14, WS_TABSTOP, TextId(289))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCAddAreaDlgRegistration(kCAddAreaDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAddAreaDlg, CMyDialog)

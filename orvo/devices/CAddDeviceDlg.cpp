@@ -19,7 +19,7 @@ namespace {
 using namespace platform::ui::templates;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr DWORD kLabel = SS_RIGHT;
-const DialogTemplate kDlg = Dialog(
+const DialogTemplate kCAddDeviceDlgTemplate = Dialog(
     CAddDeviceDlg::IDD, 332, 274, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     {Static(IDC_ADDDEV_ADDRESS_LABEL, 4, 24, 66, 10, kLabel, TextId(928)),
      Edit(IDC_ADDDEV_ADDRESS, 74, 22, 86, 12, kEdit, ExStyle(WS_EX_CLIENTEDGE)),
@@ -44,7 +44,7 @@ const DialogTemplate kDlg = Dialog(
      Button(IDC_ADDDEV_CANCEL, 280, 98, 40, 16, WS_TABSTOP, TextId(289)),
      List(IDC_ADDDEV_RESULTS, 8, 124, 316, 144,
           LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_VSCROLL | WS_HSCROLL)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCAddDeviceDlgRegistration(kCAddDeviceDlgTemplate);
 
 CComboBox* Combo(const CWnd* dlg, int id) {
     return dynamic_cast<CComboBox*>(dlg->GetDlgItem(id));

@@ -3,6 +3,7 @@
 // the main window and the log rows. The commands are in the _Areas, _Devices,
 // _Groups and _Files files.
 #include "CDeviceManageDlg.h"
+#include "orvo/controls/Skins.h"
 
 #include "DeviceManageText.h"
 #include "orvo/controls/CWarringDlg.h"
@@ -19,7 +20,7 @@ namespace {
 using namespace platform::ui::templates;
 constexpr DWORD kTreeStyle =
     TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_HSCROLL;
-const DialogTemplate kDlg =
+const DialogTemplate kCDeviceManageDlgTemplate =
     Dialog(CDeviceManageDlg::IDD, 682, 416, WS_CHILD,
            {Tree(IDC_DEVMANAGE_DEVICE_TREE, 1, 0, 300, 413, kTreeStyle | WS_TABSTOP),
             Tree(IDC_DEVMANAGE_GROUP_TREE, 381, 0, 300, 413, kTreeStyle | WS_TABSTOP),
@@ -28,11 +29,10 @@ const DialogTemplate kDlg =
             Button(IDC_DEVMANAGE_IMPORT, 319, 280, 42, 14, "Import"),
             Button(IDC_DEVMANAGE_EXPORT, 319, 304, 42, 14, "Export")})
         .WithFont("MS Shell Dlg", 8);
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCDeviceManageDlgRegistration(kCDeviceManageDlgTemplate);
 
 constexpr COLORREF kViewBackground = RGB(0xB4, 0xB4, 0xB4);
 constexpr COLORREF kTreeBackground = RGB(0xCD, 0xCD, 0xCD);
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 constexpr int kTreeWidth = 450, kButtonWidth = 64, kButtonHeight = 22;
 
 std::unique_ptr<CImageList> MakeImages(std::initializer_list<UINT> icons) {

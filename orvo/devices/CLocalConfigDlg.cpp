@@ -1,4 +1,5 @@
 #include "CLocalConfigDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include <filesystem>
 #include <vector>
@@ -20,7 +21,7 @@ namespace {
 using namespace platform::ui::templates;
 constexpr DWORD kPathBox = ES_AUTOHSCROLL | ES_READONLY;
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-const DialogTemplate kDlg =
+const DialogTemplate kCLocalConfigDlgTemplate =
     Dialog(CLocalConfigDlg::IDD, 682, 416, WS_CHILD,
            {Group(IDC_LOCAL_SNAP_GROUP, 10, 8, 420, 36, TextId(752)),
             Static(IDC_LOCAL_SNAP_LABEL, 20, 24, 80, 8, TextId(749)),
@@ -41,13 +42,9 @@ const DialogTemplate kDlg =
             Combo(IDC_LOCAL_ALARM_KEEP, 105, 174, 60, 60, kList),
             Static(IDC_LOCAL_OPERATION_KEEP_LABEL, 20, 196, 80, 8, TextId(923)),
             Combo(IDC_LOCAL_OPERATION_KEEP, 105, 194, 60, 60, kList)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCLocalConfigDlgRegistration(kCLocalConfigDlgTemplate);
 
 const std::vector<std::string> kPackTimes = {"15", "30"};
-
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
 
 } // namespace
 
@@ -85,11 +82,11 @@ void CLocalConfigDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CLocalConfigDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     for (CButtonST* b : {&m_snapBrowse, &m_backupBrowse, &m_recordBrowse})
-        SkinSmallButton(*b, Text(296));
+        SkinSmallButton(*b, LangText(296));
     for (CComboBox* list : {&m_alarmKeepList, &m_operationKeepList}) {
         list->ResetContent();
         for (const char* days : {"1 ", "15 ", "30 "})
-            list->AddString((CString(days) + Text(924)).c_str());
+            list->AddString((CString(days) + LangText(924)).c_str());
     }
     m_packTime.ResetContent();
     for (const std::string& entry : kPackTimes)
@@ -101,7 +98,7 @@ BOOL CLocalConfigDlg::OnInitDialog() {
     CLocalConfigFile* file = CLocalConfigFile::Instance();
     if (!file->Open(LocalDeviceRecord::Standard()) || !LoadSettings()) {
         // The program goes on; the view only shows that its settings cannot be had.
-        AfxMessageBox(Text(778));
+        AfxMessageBox(LangText(778));
         DisableControls();
         return TRUE;
     }
@@ -173,7 +170,7 @@ std::string CLocalConfigDlg::BrowseForFolder(const std::string& start) {
 bool CLocalConfigDlg::StopRecordingFirst() {
     if (!m_host || !m_host->IsAnyRecording())
         return true;
-    CMessageBoxDlg ask(Text(712), Text(940), this);
+    CMessageBoxDlg ask(LangText(712), LangText(940), this);
     if (ask.DoModal() != IDOK)
         return false;
     m_host->ToggleRecordAll();
@@ -182,7 +179,7 @@ bool CLocalConfigDlg::StopRecordingFirst() {
 
 void CLocalConfigDlg::LogChange(int labelTextId) {
     WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LOCAL_CONFIG,
-                      "[" + Text(labelTextId) + "]: " + Text(860));
+                      "[" + LangText(labelTextId) + "]: " + LangText(860));
 }
 
 void CLocalConfigDlg::BrowseFolder(Folder which) {

@@ -12,7 +12,7 @@ namespace {
 using namespace platform::ui::templates;
 // 267 x 176 units: 401 x 286 pixels, the title band over the background picture. One
 // template for every language: the labels and the button keep these texts.
-const DialogTemplate kDlg =
+const DialogTemplate kCLockDlgTemplate =
     Dialog(CLockDlg::IDD, 267, 176, WS_POPUP | WS_SYSMENU,
            {Static(IDC_LOCK_USER_LABEL, 40, 56, 64, 10, SS_RIGHT, "User:"),
             Combo(IDC_LOCK_USER, 110, 53, 113, 62, CBS_DROPDOWNLIST | WS_TABSTOP),
@@ -20,7 +20,7 @@ const DialogTemplate kDlg =
             Edit(IDC_LOCK_PASSWORD, 110, 78, 113, 14, ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP,
                  ExStyle(WS_EX_CLIENTEDGE)),
             Button(IDOK, 110, 108, 53, 17, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK")});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCLockDlgRegistration(kCLockDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLockDlg, CDialog)

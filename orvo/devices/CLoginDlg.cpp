@@ -29,7 +29,7 @@ namespace {
 using namespace platform::ui::templates;
 // 267 x 163 units: 401 x 265 pixels, the background picture below a 4-pixel strip. The
 // labels get their texts from the language chosen in the dialog itself.
-const DialogTemplate kDlg =
+const DialogTemplate kCLoginDlgTemplate =
     Dialog(CLoginDlg::IDD, 267, 163, WS_POPUP,
            {Static(IDC_LOGIN_PICTURE, 4, 2, 40, 12, SS_BITMAP),
             Button(IDC_LOGIN_CLOSE, 248, 1, 16, 15, "X"),
@@ -44,7 +44,7 @@ const DialogTemplate kDlg =
             Check(IDC_LOGIN_AUTO, 40, 103, 64, 11),
             Button(IDC_LOGIN_BUTTON, 73, 127, 53, 17, BS_DEFPUSHBUTTON | WS_TABSTOP),
             Button(IDC_LOGIN_EXIT, 140, 127, 53, 17, WS_TABSTOP)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCLoginDlgRegistration(kCLoginDlgTemplate);
 
 constexpr COLORREF kBackground = RGB(180, 180, 180);
 constexpr int kBackgroundTop = 4;

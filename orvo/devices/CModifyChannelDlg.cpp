@@ -8,14 +8,14 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCModifyChannelDlgTemplate =
     Dialog(CModifyChannelDlg::IDD, 200, 70, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
            {Static(IDC_MODIFYNAME_LABEL, 8, 26, 62, 10, SS_RIGHT),
             Edit(IDC_MODIFYNAME_EDIT, 76, 24, 110, 12, ES_AUTOHSCROLL | WS_TABSTOP,
                  ExStyle(WS_EX_CLIENTEDGE)),
             Button(IDOK, 46, 48, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, TextId(288)),
             Button(IDCANCEL, 114, 48, 40, 14, WS_TABSTOP, TextId(289))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCModifyChannelDlgRegistration(kCModifyChannelDlgTemplate);
 constexpr size_t kMaxNameBytes = 63;
 } // namespace
 

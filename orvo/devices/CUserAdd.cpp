@@ -22,7 +22,7 @@ namespace {
 using namespace platform::ui::templates;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr DWORD kPassword = ES_PASSWORD | ES_AUTOHSCROLL | WS_TABSTOP;
-const DialogTemplate kDlg =
+const DialogTemplate kCUserAddTemplate =
     Dialog(CUserAdd::IDD, 287, 110, WS_POPUP,
            {Static(IDC_USERADD_TITLE, 13, 5, 34, 8), Button(IDC_USERADD_CLOSE, 265, 2, 18, 13, "X"),
             Static(IDC_USERADD_NAME_LABEL, 2, 35, 61, 8, SS_RIGHT),
@@ -37,15 +37,10 @@ const DialogTemplate kDlg =
             Edit(IDC_USERADD_CONFIRM, 207, 55, 72, 14, kPassword, ExStyle(WS_EX_CLIENTEDGE)),
             Button(IDOK, 88, 89, 39, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, TextId(288)),
             Button(IDCANCEL, 153, 89, 39, 14, WS_TABSTOP, TextId(289))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCUserAddRegistration(kCUserAddTemplate);
 
 constexpr COLORREF kGrey = RGB(0xB4, 0xB4, 0xB4);
 constexpr int kStripHeight = 33;
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
-
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
 
 } // namespace
 
@@ -109,8 +104,8 @@ BOOL CUserAdd::OnInitDialog() {
                                                   {IDC_USERADD_CONFIRM_LABEL, 646}};
     for (const auto& [control, text] : kLabels)
         SetDlgItemLangText(this, control, text);
-    SkinSmallButton(m_ok, Text(288));
-    SkinSmallButton(m_cancel, Text(289));
+    SkinSmallButton(m_ok, LangText(288));
+    SkinSmallButton(m_cancel, LangText(289));
     m_close.SetBitmaps(LoadIcon(kIconCloseHover), kNoKey, LoadIcon(kIconCloseNormal), kNoKey);
     m_close.DrawTransparent();
     m_close.DrawBorder(FALSE);
@@ -118,7 +113,7 @@ BOOL CUserAdd::OnInitDialog() {
     if (auto* level = dynamic_cast<CComboBox*>(GetDlgItem(IDC_USERADD_LEVEL))) {
         level->ResetContent();
         for (int id : {652, 653, 654})
-            level->AddString(Text(id));
+            level->AddString(LangText(id));
         level->SetCurSel(2);
         level->EnableWindow(FALSE);
     }
@@ -148,7 +143,7 @@ void CUserAdd::CheckField(CheckedField& field) {
     CString text;
     GetDlgItemText(field.controlId, text);
     if (HasForbiddenAccountChar(text)) {
-        CWarringDlg box(Text(712), Text(field.messageId), 0, this);
+        CWarringDlg box(LangText(712), LangText(field.messageId), 0, this);
         box.DoModal();
         *field.member = field.accepted;
         SetDlgItemText(field.controlId, field.accepted); // guarded: no second check
@@ -171,8 +166,8 @@ void CUserAdd::CancelWith(int textId) {
 }
 
 void CUserAdd::ShowLengthRefusal(int textId) {
-    CWarringDlg box(Text(712),
-                    FormatIntRangeText(Text(textId), static_cast<int>(kAccountFieldMaxChars),
+    CWarringDlg box(LangText(712),
+                    FormatIntRangeText(LangText(textId), static_cast<int>(kAccountFieldMaxChars),
                                        static_cast<int>(kAccountFieldMaxChars)),
                     0, this);
     box.DoModal();
@@ -214,7 +209,7 @@ void CUserAdd::OnOkClicked() {
             CancelWith(62);
             return;
         }
-        content = AccountLogContent(Text(649), m_name, Text(876));
+        content = AccountLogContent(LangText(649), m_name, LangText(876));
     } else if (!add && found) {
         if (!orvo::engine::CheckStoredPassword(account.storedPassword, m_password)) {
             CancelWith(741);
@@ -228,7 +223,7 @@ void CUserAdd::OnOkClicked() {
         CurrentUser* user = CurrentUser::Instance();
         user->SetCredentials(m_name, m_newPassword);
         user->Login();
-        content = AccountLogContent(Text(649), m_name, Text(573));
+        content = AccountLogContent(LangText(649), m_name, LangText(573));
     } else {
         CancelWith(add ? 724 : -1);
         return;

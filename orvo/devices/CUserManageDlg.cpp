@@ -1,4 +1,5 @@
 #include "CUserManageDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include <vector>
 
@@ -14,20 +15,16 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCUserManageDlgTemplate =
     Dialog(CUserManageDlg::IDD, 682, 416, WS_CHILD,
            {Button(IDC_USERMANAGE_ADD, 13, 16, 29, 29), Button(IDC_USERMANAGE_SET, 60, 16, 29, 29),
             Button(IDC_USERMANAGE_DELETE, 107, 16, 29, 29),
             List(IDC_USERMANAGE_LIST, 0, 59, 310, 355, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER),
             Tree(IDC_USERMANAGE_TREE, 371, 59, 310, 355,
                  TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCUserManageDlgRegistration(kCUserManageDlgTemplate);
 
-constexpr COLORREF kGrey = RGB(0xB4, 0xB4, 0xB4);
-
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
+constexpr COLORREF kUserManageGrey = RGB(0xB4, 0xB4, 0xB4);
 
 std::string CurrentUserName() {
     CurrentUserRecord record;
@@ -47,7 +44,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 void LogAccountChange(const std::string& name, int actionTextId) {
     WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_USER_MANAGE,
-                      AccountLogContent(Text(649), name, Text(actionTextId)));
+                      AccountLogContent(LangText(649), name, LangText(actionTextId)));
 }
 
 } // namespace
@@ -81,13 +78,13 @@ void CUserManageDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CUserManageDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_brush.CreateSolidBrush(kGrey);
+    m_brush.CreateSolidBrush(kUserManageGrey);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     CRect r;
     m_list.GetClientRect(&r);
     m_list.InsertColumn(0, "", LVCFMT_CENTER, 0);
-    m_list.InsertColumn(1, Text(649), LVCFMT_CENTER, r.Width() / 2);
-    m_list.InsertColumn(2, Text(650), LVCFMT_CENTER, r.Width() / 2 - 5);
+    m_list.InsertColumn(1, LangText(649), LVCFMT_CENTER, r.Width() / 2);
+    m_list.InsertColumn(2, LangText(650), LVCFMT_CENTER, r.Width() / 2 - 5);
     const struct {
         CButtonST* button;
         UINT hover, normal;
@@ -100,7 +97,7 @@ BOOL CUserManageDlg::OnInitDialog() {
         b.button->SetBitmaps(b.hover, RGB(255, 0, 255), b.normal, RGB(255, 0, 255));
         b.button->DrawTransparent();
         b.button->DrawBorder(FALSE);
-        b.button->SetTooltipText(Text(b.tip));
+        b.button->SetTooltipText(LangText(b.tip));
     }
     m_states.Create(kBmpCheckStates, 13, 1, RGB(255, 255, 255));
     m_tree.SetImageList(&m_states, TVSIL_STATE);
@@ -119,7 +116,7 @@ void CUserManageDlg::BuildRightsTree() {
     for (const UserRightItem& item : m_rights) {
         if (!item.shown)
             continue;
-        HTREEITEM at = m_tree.InsertItem(Text(item.labelTextId), TVI_ROOT, TVI_LAST);
+        HTREEITEM at = m_tree.InsertItem(LangText(item.labelTextId), TVI_ROOT, TVI_LAST);
         m_tree.SetItemData(at, item.index);
     }
     if (HTREEITEM first = m_tree.GetRootItem())
@@ -165,7 +162,7 @@ void CUserManageDlg::LoadUsers() {
     for (const auto& account : accounts) {
         const int row = m_list.InsertItem(m_loadedRows, std::to_string(account.rights).c_str());
         m_list.SetItemText(row, 1, account.name.c_str());
-        m_list.SetItemText(row, 2, Text(UserLevelTextId(account.level)));
+        m_list.SetItemText(row, 2, LangText(UserLevelTextId(account.level)));
         ++m_loadedRows;
     }
     if (m_loadedRows > 0)
@@ -323,7 +320,7 @@ void CUserManageDlg::OnDeleteUser() {
         ShowMessageById(729, 0);
         return;
     }
-    if (EqualNoCase(m_list.GetItemText(row, 2), Text(652))) {
+    if (EqualNoCase(m_list.GetItemText(row, 2), LangText(652))) {
         ShowMessageById(727, 0);
         return;
     }

@@ -2,10 +2,6 @@
 
 #include "orvo/engine/CLangTable.h"
 
-CString LangText(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
-
 CString FillText(std::string_view text, std::initializer_list<std::string_view> values) {
     CString out;
     auto next = values.begin();

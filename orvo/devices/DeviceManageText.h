@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "orvo/controls/SetDlgItemLangText.h"
 #include "platform/ui/WinTypes.h"
 
-/** Text id of the loaded language table. */
-CString LangText(int id);
 /** text with each %s or %d, in order, replaced by the next value (extra places stay). */
 CString FillText(std::string_view text, std::initializer_list<std::string_view> values);
 /** Language text id with its places filled. */

@@ -10,7 +10,7 @@ using namespace device_tree;
 
 namespace {
 
-bool Fits(const char* text) {
+bool FitsGroupName(const char* text) {
     return text && platform::os::FitsField(text, kTextSize);
 }
 
@@ -18,7 +18,7 @@ bool Fits(const char* text) {
 
 uint32_t CDeviceTreeManager::AddGroup(const char* name) {
     CScopedLock lock(m_treeLock);
-    if (!m_root || !Fits(name) || GroupNameExists(name))
+    if (!m_root || !FitsGroupName(name) || GroupNameExists(name))
         return 0;
     GroupRecord group;
     group.groupId = m_nextId++;
@@ -30,7 +30,7 @@ uint32_t CDeviceTreeManager::AddGroup(const char* name) {
 
 int CDeviceTreeManager::RenameGroup(uint32_t groupId, const char* name) {
     CScopedLock lock(m_treeLock);
-    if (!Fits(name) || GroupNameExists(name))
+    if (!FitsGroupName(name) || GroupNameExists(name))
         return 0;
     auto it = std::find_if(m_groups.begin(), m_groups.end(),
                            [&](const GroupRecord& g) { return g.groupId == groupId; });

@@ -7,13 +7,13 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(CAboutDlg::IDD, 235, 72,
-                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "About Orvo",
-                                   {Static(IDC_ABOUT_NAME, 40, 10, 188, 10, SS_LEFT),
-                                    Static(IDC_ABOUT_VERSION, 40, 24, 188, 10, SS_LEFT),
-                                    Static(IDC_ABOUT_TEXT, 40, 38, 188, 10, SS_LEFT),
-                                    Button(IDOK, 178, 52, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP)});
-const DialogRegistrar kReg(kDlg);
+const DialogTemplate kCAboutDlgTemplate = Dialog(
+    CAboutDlg::IDD, 235, 72, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "About Orvo",
+    {Static(IDC_ABOUT_NAME, 40, 10, 188, 10, SS_LEFT),
+     Static(IDC_ABOUT_VERSION, 40, 24, 188, 10, SS_LEFT),
+     Static(IDC_ABOUT_TEXT, 40, 38, 188, 10, SS_LEFT),
+     Button(IDOK, 178, 52, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP)});
+const DialogRegistrar kCAboutDlgRegistration(kCAboutDlgTemplate);
 constexpr UINT kAppIcon = 128;
 } // namespace
 

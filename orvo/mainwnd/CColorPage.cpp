@@ -14,22 +14,22 @@
 namespace {
 using namespace platform::ui::templates;
 
-const DialogRegistrar
-    kReg(Dialog(CColorPage::IDD, 152, 184, WS_CHILD,
-                {Static(IDC_COLOUR_BRIGHTNESS_LABEL, 1, 19, 52, 14, TextId(360)),
-                 Slider(IDC_COLOUR_BRIGHTNESS, 52, 14, 92, 16, TBS_HORZ | TBS_NOTICKS),
-                 Static(IDC_COLOUR_HUE_LABEL, 1, 39, 52, 14, TextId(363)),
-                 Slider(IDC_COLOUR_HUE, 52, 34, 92, 16, TBS_HORZ | TBS_NOTICKS),
-                 Static(IDC_COLOUR_CONTRAST_LABEL, 1, 60, 52, 14, TextId(361)),
-                 Slider(IDC_COLOUR_CONTRAST, 52, 54, 92, 16, TBS_HORZ | TBS_NOTICKS),
-                 Static(IDC_COLOUR_SATURATION_LABEL, 1, 79, 52, 14, TextId(362)),
-                 Slider(IDC_COLOUR_SATURATION, 52, 74, 92, 16, TBS_HORZ | TBS_NOTICKS),
-                 Static(IDC_COLOUR_SHARPNESS_LABEL, 0, 99, 52, 14, TextId(70)),
-                 Slider(IDC_COLOUR_SHARPNESS, 52, 94, 92, 16, TBS_HORZ | TBS_NOTICKS),
-                 Slider(IDC_COLOUR_VOLUME, 52, 114, 92, 16, TBS_HORZ | TBS_NOTICKS),
-                 Button(IDC_COLOUR_SAVE, 62, 171, 13, 12, BS_OWNERDRAW),
-                 Button(IDC_COLOUR_DEFAULT, 76, 171, 13, 12, BS_OWNERDRAW),
-                 Button(IDC_COLOUR_VOLUME_BUTTON, 90, 171, 13, 12, BS_OWNERDRAW)}));
+const DialogRegistrar kCColorPageRegistration(
+    Dialog(CColorPage::IDD, 152, 184, WS_CHILD,
+           {Static(IDC_COLOUR_BRIGHTNESS_LABEL, 1, 19, 52, 14, TextId(360)),
+            Slider(IDC_COLOUR_BRIGHTNESS, 52, 14, 92, 16, TBS_HORZ | TBS_NOTICKS),
+            Static(IDC_COLOUR_HUE_LABEL, 1, 39, 52, 14, TextId(363)),
+            Slider(IDC_COLOUR_HUE, 52, 34, 92, 16, TBS_HORZ | TBS_NOTICKS),
+            Static(IDC_COLOUR_CONTRAST_LABEL, 1, 60, 52, 14, TextId(361)),
+            Slider(IDC_COLOUR_CONTRAST, 52, 54, 92, 16, TBS_HORZ | TBS_NOTICKS),
+            Static(IDC_COLOUR_SATURATION_LABEL, 1, 79, 52, 14, TextId(362)),
+            Slider(IDC_COLOUR_SATURATION, 52, 74, 92, 16, TBS_HORZ | TBS_NOTICKS),
+            Static(IDC_COLOUR_SHARPNESS_LABEL, 0, 99, 52, 14, TextId(70)),
+            Slider(IDC_COLOUR_SHARPNESS, 52, 94, 92, 16, TBS_HORZ | TBS_NOTICKS),
+            Slider(IDC_COLOUR_VOLUME, 52, 114, 92, 16, TBS_HORZ | TBS_NOTICKS),
+            Button(IDC_COLOUR_SAVE, 62, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_COLOUR_DEFAULT, 76, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_COLOUR_VOLUME_BUTTON, 90, 171, 13, 12, BS_OWNERDRAW)}));
 
 constexpr COLORREF kLabelColour = RGB(55, 55, 55);
 constexpr int kLabels[5] = {IDC_COLOUR_BRIGHTNESS_LABEL, IDC_COLOUR_HUE_LABEL,

@@ -21,14 +21,14 @@
 namespace {
 using namespace platform::ui::templates;
 
-const DialogRegistrar kReg(Dialog(CCruisePage::IDD, 152, 184, WS_CHILD,
-                                  {List(IDC_CRUISE_LIST, 1, 0, 150, 170,
-                                        LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS),
-                                   Button(IDC_CRUISE_RUN, 43, 171, 13, 12, BS_OWNERDRAW),
-                                   Button(IDC_CRUISE_STOP, 56, 171, 13, 12, BS_OWNERDRAW),
-                                   Button(IDC_CRUISE_ADD, 69, 171, 13, 12, BS_OWNERDRAW),
-                                   Button(IDC_CRUISE_MODIFY, 82, 171, 13, 12, BS_OWNERDRAW),
-                                   Button(IDC_CRUISE_DELETE, 95, 171, 13, 12, BS_OWNERDRAW)}));
+const DialogRegistrar kCCruisePageRegistration(
+    Dialog(CCruisePage::IDD, 152, 184, WS_CHILD,
+           {List(IDC_CRUISE_LIST, 1, 0, 150, 170, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS),
+            Button(IDC_CRUISE_RUN, 43, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_CRUISE_STOP, 56, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_CRUISE_ADD, 69, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_CRUISE_MODIFY, 82, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_CRUISE_DELETE, 95, 171, 13, 12, BS_OWNERDRAW)}));
 
 /** Reads a stream's cruise table: the camera's 0xB402 or the DVR's 0xD03. */
 CCruisePage::Loaded ReadCruises(SheetStream stream) {

@@ -1,4 +1,6 @@
 #include "CKelmUIDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
+#include "orvo/controls/Skins.h"
 
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
@@ -33,7 +35,7 @@ using namespace platform::ui::templates;
 constexpr int kTemplateTabs[kMainViewCount] = {1005, 1006, 1001, 1004, 1016, 1092, 1003,
                                                1095, 1096, 1097, 1098, 1002, 475};
 
-DialogTemplate MakeTemplate() {
+DialogTemplate MakeCKelmUIDlgTemplate() {
     std::vector<DialogItemTemplate> items;
     for (int i = 0; i < static_cast<int>(kMainViewCount); ++i)
         items.push_back(Button(kTemplateTabs[i], 16, 26 + 26 * i, 100, 22, BS_OWNERDRAW));
@@ -59,19 +61,14 @@ DialogTemplate MakeTemplate() {
     t.items = std::move(items);
     return t;
 }
-const DialogRegistrar kReg(MakeTemplate());
+const DialogRegistrar kCKelmUIDlgRegistration(MakeCKelmUIDlgTemplate());
 
-constexpr UINT kAppIcon = 128;
+constexpr UINT kMainWindowIcon = 128;
 constexpr COLORREF kBackground = RGB(0xB4, 0xB4, 0xB4);
 constexpr COLORREF kLabelText = RGB(0x28, 0x28, 0x28);
 // The skin pictures have no colour of their own to leave out.
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 constexpr uint16_t kChineseLangId = 2052;
 constexpr uint16_t kEnglishLangId = 1033;
-
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
 
 bool Chinese() {
     return CLangTable::Instance()->GetLangId() == kChineseLangId;
@@ -226,9 +223,9 @@ BOOL CKelmUIDlg::OnInitDialog() {
         menu->AppendMenu(MF_SEPARATOR);
         menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, "About Orvo(&A)...");
     }
-    SetIcon(LoadIcon(kAppIcon), TRUE);
-    SetIcon(LoadIcon(kAppIcon), FALSE);
-    SetWindowText(Text(948));
+    SetIcon(LoadIcon(kMainWindowIcon), TRUE);
+    SetIcon(LoadIcon(kMainWindowIcon), FALSE);
+    SetWindowText(LangText(948));
     ShowWindow(SW_SHOW);
     LoadLocalFolders();
     DECODE_SetDecPlanarCallback(&CKelmUIDlg::OnDecodedFrame, this);
@@ -317,7 +314,7 @@ void CKelmUIDlg::LoadLocalFolders() {
         folders = read;
     } else {
         // Start-up goes on with the default folders; the operator is told which.
-        AfxMessageBox(Text(778) + "\n" + folders.snapshotFolder + "\n" + folders.backupFolder +
+        AfxMessageBox(LangText(778) + "\n" + folders.snapshotFolder + "\n" + folders.backupFolder +
                       "\n" + folders.recordFolder);
     }
     for (const std::string* folder :
@@ -341,12 +338,12 @@ void CKelmUIDlg::CreateFonts() {
 void CKelmUIDlg::SkinTopBar() {
     static constexpr int kTexts[6] = {931, 346, 932, 354, 657, 355};
     for (int i = 0; i < 6; ++i)
-        SkinBarButton(TopButtons[i], 132, 529, &MainFont, Text(kTexts[i]));
+        SkinBarButton(TopButtons[i], 132, 529, &MainFont, LangText(kTexts[i]));
 }
 
 void CKelmUIDlg::SkinViewTabs() {
     for (auto& entry : ToolMenuEntries) {
-        CString text = Text(static_cast<int>(entry.TextId));
+        CString text = LangText(static_cast<int>(entry.TextId));
         if (entry.MainView == MAIN_VIEW_REMOTE_BACKUP &&
             CLangTable::Instance()->GetLangId() == kEnglishLangId)
             text = "  " + text;
@@ -358,8 +355,8 @@ void CKelmUIDlg::SkinViewTabs() {
 }
 
 void CKelmUIDlg::SkinPaneButtons() {
-    SkinBarButton(LogPaneButton, 571, 572, &MainFont, Text(426));
-    SkinBarButton(EventPaneButton, 571, 572, &MainFont, Text(939));
+    SkinBarButton(LogPaneButton, 571, 572, &MainFont, LangText(426));
+    SkinBarButton(EventPaneButton, 571, 572, &MainFont, LangText(939));
     AudioButton.SetBitmaps(568, kNoKey, 567, kNoKey);
     PaneTallButton.SetBitmaps(566, kNoKey, 565, kNoKey);
     PaneNormalButton.SetBitmaps(570, kNoKey, 569, kNoKey);
@@ -382,7 +379,7 @@ void CKelmUIDlg::PlaceUserLabels() {
     CurrentUserRecord user;
     CurrentUser::Instance()->GetRecord(&user);
     UserLabel.SetFont(&LabelFont);
-    UserLabel.SetWindowText(Text(342) + " " + user.userName);
+    UserLabel.SetWindowText(LangText(342) + " " + user.userName);
     CRect client, label;
     GetClientRect(&client);
     UserLabel.GetWindowRect(&label);
@@ -492,7 +489,7 @@ void CKelmUIDlg::OnCancel() {
 
 bool CKelmUIDlg::ConfirmExit() {
     if (IsAnyRecording()) {
-        CMessageBoxDlg ask(Text(712), Text(940), this);
+        CMessageBoxDlg ask(LangText(712), LangText(940), this);
         if (ask.DoModal() != IDOK)
             return false;
         ToggleRecordAll();
@@ -500,7 +497,7 @@ bool CKelmUIDlg::ConfirmExit() {
     bool confirmed = false;
     if (IsBackupRunning()) {
         // A backup would be cut: ask before it is cancelled.
-        CMessageBoxDlg ask(Text(712), Text(675) + ": " + Text(770), this);
+        CMessageBoxDlg ask(LangText(712), LangText(675) + ": " + LangText(770), this);
         if (ask.DoModal() != IDOK)
             return false;
         BackupPanel.CancelBackup();
@@ -509,11 +506,11 @@ bool CKelmUIDlg::ConfirmExit() {
     if (RemoteConfigPanel.GetSafeHwnd())
         RemoteConfigPanel.StopAreaEditorPreviews();
     if (!confirmed) {
-        CMessageBoxDlg ask(Text(712), Text(770), this);
+        CMessageBoxDlg ask(LangText(712), LangText(770), this);
         if (ask.DoModal() != IDOK)
             return false;
     }
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_EXIT, Text(298));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_EXIT, LangText(298));
     return true;
 }
 

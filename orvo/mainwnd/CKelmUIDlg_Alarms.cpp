@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace {
-std::string LangText(int id) {
+std::string LangString(int id) {
     return CLangTable::Instance()->GetText(id);
 }
 } // namespace
@@ -115,7 +115,7 @@ void CKelmUIDlg::WriteRoutedLines(const DeviceMessageRoute& route, uint32_t devi
     for (int c = 0; c < channelCount; ++c)
         names.channels.push_back(channels[static_cast<size_t>(c)].name);
     for (const RoutedLine& routed : route.lines) {
-        const PaneLine line = FormatRoutedLine(routed, names, &LangText);
+        const PaneLine line = FormatRoutedLine(routed, names, &LangString);
         if (line.pane == PaneId::Log)
             SystemLogPane.AddLog(CSystemLogDlg::kAlarmKind, line.category, line.type, line.device,
                                  line.channel, line.text);
@@ -129,7 +129,7 @@ void CKelmUIDlg::WriteRoutedLines(const DeviceMessageRoute& route, uint32_t devi
         return;
     if (CAlarmTipDlg* tip = FindAlarmTip(static_cast<int>(device))) {
         tip->ShowTip(static_cast<int>(device), static_cast<int>(route.tipMode));
-        tip->AddMessage(FillFirst(LangText(route.tipTextId), names.device));
+        tip->AddMessage(FillFirst(LangString(route.tipTextId), names.device));
     }
 }
 

@@ -4,11 +4,14 @@
 // window. They act on the window of the last right click (CurrentWindow,
 // MenuChannelId, MenuStreamKind) and reach the workers over the bus.
 #include "CKelmUIDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include <fennick/Fennick.h>
 
 #include "BusRequest.h"
 #include "MainMessages.h"
+#include "QueuedInput.h"
+#include "SidePanelBus.h"
 #include "VideoMenuRules.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/controls/CWarringDlg.h"
@@ -27,10 +30,6 @@
 #include <vector>
 
 namespace {
-
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
 
 /** The channel of a channel id with its device's name ("" when either is gone). */
 struct MenuChannel {
@@ -51,8 +50,8 @@ MenuChannel LookUpChannel(uint32_t channelId) {
 
 /** "Device[name] Channel[name]: action" of the channel operations' log rows. */
 CString ChannelLogText(const MenuChannel& c, int actionTextId) {
-    return Text(903) + "[" + c.deviceName + "] " + Text(583) + "[" + c.channel.name +
-           "]: " + Text(actionTextId);
+    return LangText(903) + "[" + c.deviceName + "] " + LangText(583) + "[" + c.channel.name +
+           "]: " + LangText(actionTextId);
 }
 
 void SendLiveClose(uint32_t channelId) {
@@ -77,14 +76,6 @@ void PostSoundChoice(uint32_t box, uint32_t message, uint32_t deviceId, uint32_t
     CMessageBus::Instance().Post(BUS_BOX_GUI, box, 0, 0, message, audio);
 }
 
-/** Keyboard and mouse input that queued up while the GUI waited is dropped. */
-void DropQueuedInput() {
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
-           ::PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-}
-
 } // namespace
 
 // ---- close -------------------------------------------------------------------------
@@ -106,7 +97,7 @@ void CKelmUIDlg::OnClosePreview() {
 
 void CKelmUIDlg::OnCloseAllPreview() {
     if (IsAnyRecording()) {
-        CMessageBoxDlg ask(Text(712), Text(940), this);
+        CMessageBoxDlg ask(LangText(712), LangText(940), this);
         if (ask.DoModal() != IDOK)
             return;
         ToggleRecordAll();
@@ -139,7 +130,7 @@ void CKelmUIDlg::CloseAllPreviews(int) {
     LiveAudioWindow = -1;
     PostMessage(WM_VIEW_LAYOUT_CHANGED, 0, 0);
     SavedLiveSplitMode = LivePanel.GetSplitMode();
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LIVE, Text(758));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LIVE, LangText(758));
 }
 
 // ---- main and sub stream -------------------------------------------------------------
@@ -164,9 +155,9 @@ void CKelmUIDlg::SwitchStream(uint32_t streamType) {
         WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LIVE,
                           ChannelLogText(c, streamType == 0 ? 299 : 300));
     } else if (answered && status == LIVE_OPEN_DEVICE_FAILED) {
-        AfxMessageBox(Text(759));
+        AfxMessageBox(LangText(759));
     } else if (answered && status == LIVE_OPEN_UNKNOWN_CHANNEL) {
-        AfxMessageBox(Text(760));
+        AfxMessageBox(LangText(760));
     }
     if (recording) {
         const bool restarted =
@@ -229,28 +220,11 @@ void CKelmUIDlg::OnPlaybackAudio() {
 // ---- local recording -----------------------------------------------------------------
 
 LiveRecordRequest CKelmUIDlg::RecordRequest(const ChannelRecord& channel) const {
-    LiveRecordRequest r;
-    r.folder = m_app.RecordFolder;
-    r.packingTime = m_app.RecordFileMinutes * 60;
-    r.deviceNodeId = channel.deviceId;
-    r.channelNumber = channel.channelNumber;
-    r.channelId = channel.channelId;
-    DeviceRecord device;
-    if (CDeviceTreeManager::Instance()->GetDeviceInfo(channel.deviceId, &device))
-        r.name = device.name;
-    return r;
+    return side_bus::MakeRecordRequest(m_app.RecordFolder, m_app.RecordFileMinutes, channel);
 }
 
 bool CKelmUIDlg::SendRecordRequest(bool start, const LiveRecordRequest& request) {
-    std::vector<uint8_t> bytes, answer;
-    if (!request.Encode(&bytes))
-        return false; // a record folder too long for the request: nothing is recorded
-    if (!SendBusRequest(BUS_BOX_LIVE, start ? BUS_MSG_START_RECORD : BUS_MSG_STOP_RECORD, bytes,
-                        &answer) ||
-        answer.size() < 4 || platform::os::GetU32(answer.data()) != 0)
-        return false;
-    // The live worker follows the answer word with the request's own status.
-    return answer.size() < 8 || platform::os::GetU32(answer.data() + 4) == LiveRecordRequest::kDone;
+    return side_bus::SendRecord(start, request);
 }
 
 void CKelmUIDlg::OnRecord() {
@@ -261,13 +235,13 @@ void CKelmUIDlg::OnRecord() {
     const int32_t s = CSelectedWindow::Instance().GetIndex();
     const bool start = !(SidePanel && SidePanel->IsWindowRecording(s));
     if (start && IsDiskSpaceLow(m_app.RecordFolder, 1024)) {
-        CWarringDlg warning(Text(712), Text(990), 0, this);
+        CWarringDlg warning(LangText(712), LangText(990), 0, this);
         warning.DoModal();
         return;
     }
     // The row is written, and the channel marked, only when the device did it.
     if (!SendRecordRequest(start, request)) {
-        CWarringDlg warning(Text(712), Text(start ? 866 : 867), 0, this);
+        CWarringDlg warning(LangText(712), LangText(start ? 866 : 867), 0, this);
         warning.DoModal();
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "BusRequest.h"
 #include "MainMessages.h"
+#include "SideMenuRules.h"
 #include "VideoMenuRules.h"
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CDeviceTreeManager.h"
@@ -25,30 +26,6 @@ uint32_t AnswerWord(uint32_t box, uint32_t id, std::span<const uint8_t> payload,
                     uint32_t fallback) {
     uint32_t word = fallback;
     return SendBusRequestStatus(box, id, payload, &word) ? word : fallback;
-}
-
-/** Texts, greying and checks of the kept items; the other commands are deleted,
- *  and with them a separator that would stand beside another one. */
-void ApplyMenuItems(CMenu& menu, const std::vector<VideoMenuItem>& items) {
-    for (int pos = menu.GetMenuItemCount() - 1; pos >= 0; --pos) {
-        const UINT id = menu.GetMenuItemID(pos);
-        if (id == 0)
-            continue;
-        bool kept = false;
-        for (const VideoMenuItem& item : items)
-            kept = kept || item.id == id;
-        if (!kept)
-            menu.DeleteMenu(static_cast<UINT>(pos), MF_BYPOSITION);
-    }
-    for (int pos = menu.GetMenuItemCount() - 1; pos > 0; --pos)
-        if (menu.GetMenuItemID(pos) == 0 && menu.GetMenuItemID(pos - 1) == 0)
-            menu.DeleteMenu(static_cast<UINT>(pos), MF_BYPOSITION);
-    for (const VideoMenuItem& item : items) {
-        menu.ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id,
-                        CLangTable::Instance()->GetText(item.textId).c_str());
-        menu.EnableMenuItem(item.id, MF_BYCOMMAND | (item.grey ? MF_GRAYED | MF_DISABLED : 0u));
-        menu.CheckMenuItem(item.id, MF_BYCOMMAND | (item.checked ? MF_CHECKED : 0u));
-    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // reason in screen coordinates, and a screen point is a port point less the
 // video area's screen origin.
 #include "CKelmUIDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
@@ -30,9 +31,6 @@
 #include <vector>
 
 namespace {
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
 
 CSize ScreenSize() {
     return CSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -126,7 +124,7 @@ void CKelmUIDlg::OnVideoLButtonDown(UINT flags, CPoint point) {
     CPoint screen = point;
     ClientToScreen(&screen);
     if (PlaybackActive && screen.x < 232 && screen.y > 69) {
-        CMessageBoxDlg box(Text(712), Text(772), this);
+        CMessageBoxDlg box(LangText(712), LangText(772), this);
         box.DoModal();
     }
     _display_port port{};

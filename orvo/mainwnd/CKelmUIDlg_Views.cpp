@@ -2,6 +2,7 @@
 // corners, the member panels of each view, the top-bar menus, the user manual
 // and the audio button.
 #include "CKelmUIDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
@@ -20,12 +21,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
-} // namespace
 
 BOOL CKelmUIDlg::OnCmdMsg(UINT id, int code, void*, void*) {
     if (code == 0 && id >= ID_VIEW_COMMAND_FIRST && id < ID_VIEW_COMMAND_END &&
@@ -97,7 +92,7 @@ void CKelmUIDlg::ShowView(uint32_t mainView, UINT command) {
         RunAreaEditorStep();
     if (cornerTest && !cornerFirst && InCloseCorner(entry)) {
         if (mainView == MAIN_VIEW_PREVIEW && IsAnyRecording()) {
-            CMessageBoxDlg ask(Text(712), Text(940), this);
+            CMessageBoxDlg ask(LangText(712), LangText(940), this);
             if (ask.DoModal() != IDOK)
                 return;
             ToggleRecordAll();
@@ -422,7 +417,7 @@ void CKelmUIDlg::OnMoreViews() {
     menu.CreatePopupMenu();
     for (uint32_t view : m_openViews.Open())
         menu.AppendMenu(MF_STRING, ToolMenuEntries[view].CommandId,
-                        Text(static_cast<int>(ToolMenuEntries[view].TextId)).c_str());
+                        LangText(static_cast<int>(ToolMenuEntries[view].TextId)).c_str());
     ShowMenuBelow(&menu, IDC_MORE_VIEWS);
 }
 
@@ -436,7 +431,7 @@ void CKelmUIDlg::OnVideoSearchMenu() {
                                  {ID_SEARCH_FILE, 410},
                                  {ID_SEARCH_EVENT, 777},
                                  {ID_SEARCH_BACKUP, 675}})
-        sub->ModifyMenu(command, MF_BYCOMMAND | MF_STRING, command, Text(text).c_str());
+        sub->ModifyMenu(command, MF_BYCOMMAND | MF_STRING, command, LangText(text).c_str());
     ShowMenuBelow(sub, IDC_TOP_VIDEO_SEARCH);
 }
 
@@ -447,7 +442,7 @@ void CKelmUIDlg::OnConfigMenu() {
     for (uint32_t view : {MAIN_VIEW_DEVICE_MANAGE, MAIN_VIEW_LOCAL_CONFIG, MAIN_VIEW_REMOTE_CONFIG,
                           MAIN_VIEW_USER_MANAGE})
         menu.AppendMenu(MF_STRING, ToolMenuEntries[view].CommandId,
-                        Text(static_cast<int>(ToolMenuEntries[view].TextId)).c_str());
+                        LangText(static_cast<int>(ToolMenuEntries[view].TextId)).c_str());
     ShowMenuBelow(&menu, IDC_TOP_CONFIG);
 }
 
@@ -457,8 +452,8 @@ void CKelmUIDlg::OnHelpMenu() {
     if (!sub)
         return;
     sub->ModifyMenu(ID_HELP_USER_MANUAL, MF_BYCOMMAND | MF_STRING, ID_HELP_USER_MANUAL,
-                    Text(992).c_str());
-    sub->ModifyMenu(ID_HELP_ABOUT, MF_BYCOMMAND | MF_STRING, ID_HELP_ABOUT, Text(356).c_str());
+                    LangText(992).c_str());
+    sub->ModifyMenu(ID_HELP_ABOUT, MF_BYCOMMAND | MF_STRING, ID_HELP_ABOUT, LangText(356).c_str());
     ShowMenuBelow(sub, IDC_TOP_HELP);
 }
 

@@ -1,4 +1,6 @@
 #include "CLiveDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
+#include "orvo/controls/Skins.h"
 
 #include "BusRequest.h"
 #include "CKelmUIDlg.h"
@@ -27,7 +29,7 @@
 namespace {
 using namespace platform::ui::templates;
 
-platform::ui::DialogTemplate MakeTemplate() {
+platform::ui::DialogTemplate MakeCLiveDlgTemplate() {
     std::vector<platform::ui::DialogItemTemplate> items;
     static constexpr int kSplitX[11] = {2, 28, 54, 80, 106, 132, 158, 184, 210, 236, 262};
     for (int i = 0; i < 11; ++i)
@@ -44,10 +46,9 @@ platform::ui::DialogTemplate MakeTemplate() {
     t.items = std::move(items);
     return t;
 }
-const platform::ui::DialogRegistrar kReg(MakeTemplate());
+const platform::ui::DialogRegistrar kCLiveDlgRegistration(MakeCLiveDlgTemplate());
 
 constexpr COLORREF kPanelColour = RGB(33, 33, 41);
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 /** The snapshot buffer when the stream has no format yet: a 1920 x 1080 picture. */
 constexpr uint32_t kDefaultSnapshotBytes = 8294400;
 
@@ -63,10 +64,6 @@ std::tm LocalNow() {
     std::tm local{};
     localtime_r(&now, &local);
     return local;
-}
-
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
 }
 
 void SkinKitButton(CButtonST& button, unsigned hover, unsigned normal) {
@@ -93,7 +90,10 @@ std::vector<_display_port> GridPorts() {
 BEGIN_MESSAGE_MAP(CLiveDlg, CDialog)
 ON_WM_PAINT()
 ON_WM_CTLCOLOR()
-ON_CONTROL_RANGE(BN_CLICKED, 1054, 1064, &CLiveDlg::OnSplitButton)
+// The split buttons lie on both sides of the snapshot button (1059), whose own
+// entry a range over it would hide.
+ON_CONTROL_RANGE(BN_CLICKED, 1054, 1058, &CLiveDlg::OnSplitButton)
+ON_CONTROL_RANGE(BN_CLICKED, 1062, 1064, &CLiveDlg::OnSplitButton)
 ON_CONTROL_RANGE(BN_CLICKED, 1607, 1611, &CLiveDlg::OnSplitButton)
 ON_BN_CLICKED(IDC_LIVE_PAGE_PREV, &CLiveDlg::OnPagePrev)
 ON_BN_CLICKED(IDC_LIVE_PAGE_NEXT, &CLiveDlg::OnPageNext)
@@ -135,9 +135,9 @@ BOOL CLiveDlg::OnInitDialog() {
     SkinKitButton(m_snapshot, 251, 250);
     SkinKitButton(m_hidden1, 253, 252);
     SkinKitButton(m_hidden2, 257, 256);
-    m_closeAll.SetTooltipText(Text(758));
+    m_closeAll.SetTooltipText(LangText(758));
     SetRecordTooltip(864);
-    m_snapshot.SetTooltipText(Text(416));
+    m_snapshot.SetTooltipText(LangText(416));
     m_hidden1.ShowWindow(SW_HIDE);
     m_hidden2.ShowWindow(SW_HIDE);
     m_pageLabel.SetWindowText(LivePageLabel(m_splitMode, 0));
@@ -149,7 +149,7 @@ CKelmUIDlg* CLiveDlg::Main() const {
 }
 
 void CLiveDlg::SetRecordTooltip(int textId) {
-    m_recordTooltip = Text(textId);
+    m_recordTooltip = LangText(textId);
     m_recordAll.SetTooltipText(m_recordTooltip);
 }
 
@@ -229,7 +229,7 @@ void CLiveDlg::OnCloseAll() {
 
 void CLiveDlg::OnSnapshot() {
     if (!HasRight(RIGHT_LIVE_SNAP)) {
-        AfxMessageBox(Text(885));
+        AfxMessageBox(LangText(885));
         return;
     }
     const std::vector<_display_port> ports = GridPorts();
@@ -239,7 +239,7 @@ void CLiveDlg::OnSnapshot() {
         if (p.index == selected)
             port = &p;
     if (!port || port->source == 0) {
-        CMessageBoxDlg box(Text(712), Text(773), GetParent());
+        CMessageBoxDlg box(LangText(712), LangText(773), GetParent());
         box.DoModal();
         return;
     }
@@ -277,14 +277,14 @@ void CLiveDlg::OnSnapshot() {
     const int count = tree->GetDeviceChannels(port->deviceId, channels);
     const std::string channelName = port->channel < count ? channels[port->channel].name : "";
     CKelmUIDlg::WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LIVE_SNAP,
-                                  Text(903) + "[" + device.name + "] " + Text(583) + "[" +
-                                      channelName + "]: " + Text(292));
+                                  LangText(903) + "[" + device.name + "] " + LangText(583) + "[" +
+                                      channelName + "]: " + LangText(292));
 }
 
 void CLiveDlg::RecordAll() {
     ++m_recordAlls;
     if (!HasRight(RIGHT_LOCAL_RECORD)) {
-        AfxMessageBox(Text(886));
+        AfxMessageBox(LangText(886));
         return;
     }
     std::vector<_display_port> open;
@@ -296,7 +296,7 @@ void CLiveDlg::RecordAll() {
     CKelmUIDlg* main = Main();
     const bool stop = main && main->IsAnyRecording();
     if (!stop && main && CKelmUIDlg::IsDiskSpaceLow(main->App().RecordFolder, 1024)) {
-        CWarringDlg warning(Text(712), Text(990), 0, GetParent());
+        CWarringDlg warning(LangText(712), LangText(990), 0, GetParent());
         warning.DoModal();
         return;
     }
@@ -343,5 +343,5 @@ void CLiveDlg::RecordAll() {
     SetRecordTooltip(main && main->IsAnyRecording() ? 865 : 864);
     if (changed > 0)
         CKelmUIDlg::WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LOCAL_RECORD,
-                                      Text(stop ? 906 : 905));
+                                      LangText(stop ? 906 : 905));
 }

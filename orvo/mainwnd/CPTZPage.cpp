@@ -43,7 +43,7 @@ constexpr int kToggleY[3] = {146, 159, 171};
 
 constexpr COLORREF kLabelColour = RGB(55, 55, 55);
 
-DialogTemplate MakeTemplate() {
+DialogTemplate MakeCPTZPageTemplate() {
     std::vector<DialogItemTemplate> items;
     items.push_back(Static(IDC_PTZ_PAD, 33, 2, 85, 78, SS_BITMAP));
     for (const PtzButton& b : kKeyButtons)
@@ -68,7 +68,7 @@ DialogTemplate MakeTemplate() {
     t.items = std::move(items);
     return t;
 }
-const DialogRegistrar kReg(MakeTemplate());
+const DialogRegistrar kCPTZPageRegistration(MakeCPTZPageTemplate());
 
 } // namespace
 

@@ -38,7 +38,7 @@ const FunctionButton* Find(int id) {
     return nullptr;
 }
 
-DialogTemplate MakeTemplate() {
+DialogTemplate MakeCPanelDlgTemplate() {
     std::vector<DialogItemTemplate> items;
     for (const auto& b : kButtons)
         items.push_back(Button(b.id, b.x, b.y, b.width, 73, BS_OWNERDRAW | WS_TABSTOP));
@@ -47,7 +47,7 @@ DialogTemplate MakeTemplate() {
     t.items = std::move(items);
     return t; // the default font, "MS Shell Dlg" 8
 }
-const DialogRegistrar kReg(MakeTemplate());
+const DialogRegistrar kCPanelDlgRegistration(MakeCPanelDlgTemplate());
 
 // The id of the button last reported as hovered, shared by every panel; 1627
 // is no button's id, so the first hover always paints.

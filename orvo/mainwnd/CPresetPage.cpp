@@ -18,14 +18,14 @@
 namespace {
 using namespace platform::ui::templates;
 
-const DialogRegistrar
-    kReg(Dialog(CPresetPage::IDD, 152, 184, WS_CHILD,
-                {List(IDC_PRESET_LIST, 1, 0, 150, 170,
-                      LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_VSCROLL),
-                 Button(IDC_PRESET_RUN, 57, 171, 13, 12, BS_OWNERDRAW),
-                 Button(IDC_PRESET_MODIFY, 71, 171, 13, 12, BS_OWNERDRAW),
-                 Button(IDC_PRESET_HIDDEN1, 85, 171, 13, 12, BS_OWNERDRAW),
-                 Button(IDC_PRESET_HIDDEN2, 99, 171, 13, 12, BS_OWNERDRAW)}));
+const DialogRegistrar kCPresetPageRegistration(
+    Dialog(CPresetPage::IDD, 152, 184, WS_CHILD,
+           {List(IDC_PRESET_LIST, 1, 0, 150, 170,
+                 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_VSCROLL),
+            Button(IDC_PRESET_RUN, 57, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_PRESET_MODIFY, 71, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_PRESET_HIDDEN1, 85, 171, 13, 12, BS_OWNERDRAW),
+            Button(IDC_PRESET_HIDDEN2, 99, 171, 13, 12, BS_OWNERDRAW)}));
 
 /** Reads a stream's presets: a camera's row count, or the DVR's table. */
 CPresetPage::Loaded ReadPresets(SheetStream stream) {

@@ -7,7 +7,7 @@
 namespace {
 using namespace platform::ui::templates;
 
-const DialogRegistrar kReg(
+const DialogRegistrar kCPresetToCuriseRegistration(
     Dialog(CPresetToCurise::IDD, 190, 103,
            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, TextId(916),
            {Static(IDC_POINT_LABEL1, 20, 14, 45, 10, TextId(347)),

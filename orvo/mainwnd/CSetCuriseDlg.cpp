@@ -15,7 +15,7 @@
 namespace {
 using namespace platform::ui::templates;
 
-const DialogRegistrar kReg(
+const DialogRegistrar kCSetCuriseDlgRegistration(
     Dialog(CSetCuriseDlg::IDD, 355, 200,
            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, TextId(915),
            {Static(IDC_CRUISEDLG_LABEL, 19, 11, 55, 10, TextId(359)),

@@ -13,16 +13,16 @@
 namespace {
 using namespace platform::ui::templates;
 
-const DialogRegistrar
-    kReg(Dialog(CSetPreset::IDD, 322, 188,
-                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, TextId(910),
-                {List(IDC_SETPRESET_LIST, 9, 7, 290, 135,
-                      LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_VSCROLL),
-                 Button(IDC_SETPRESET_ALL, 7, 144, 40, 15, WS_TABSTOP, TextId(404)),
-                 Button(IDC_SETPRESET_INVERSE, 58, 145, 40, 15, WS_TABSTOP, TextId(405)),
-                 Button(IDOK, 199, 168, 40, 15, BS_DEFPUSHBUTTON | WS_TABSTOP, TextId(480)),
-                 Button(IDCANCEL, 254, 168, 40, 15, WS_TABSTOP, TextId(289)),
-                 Edit(IDC_SETPRESET_NAME, 9, 7, 60, 12, ES_AUTOHSCROLL)}));
+const DialogRegistrar kCSetPresetRegistration(
+    Dialog(CSetPreset::IDD, 322, 188,
+           WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, TextId(910),
+           {List(IDC_SETPRESET_LIST, 9, 7, 290, 135,
+                 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_VSCROLL),
+            Button(IDC_SETPRESET_ALL, 7, 144, 40, 15, WS_TABSTOP, TextId(404)),
+            Button(IDC_SETPRESET_INVERSE, 58, 145, 40, 15, WS_TABSTOP, TextId(405)),
+            Button(IDOK, 199, 168, 40, 15, BS_DEFPUSHBUTTON | WS_TABSTOP, TextId(480)),
+            Button(IDCANCEL, 254, 168, 40, 15, WS_TABSTOP, TextId(289)),
+            Edit(IDC_SETPRESET_NAME, 9, 7, 60, 12, ES_AUTOHSCROLL)}));
 
 } // namespace
 

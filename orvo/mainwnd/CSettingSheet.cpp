@@ -1,4 +1,5 @@
 #include "CSettingSheet.h"
+#include "orvo/controls/Skins.h"
 
 #include "MainMessages.h"
 #include "PtzDeviceFacts.h"
@@ -13,11 +14,11 @@ namespace {
 using namespace platform::ui::templates;
 
 // 152 x 197 dialog units: the 228 x 320 pixels the main window gives the sheet.
-const DialogRegistrar kReg(Dialog(CSettingSheet::IDD, 152, 197, WS_CHILD, {}));
+const DialogRegistrar kCSettingSheetRegistration(Dialog(CSettingSheet::IDD, 152, 197, WS_CHILD,
+                                                        {}));
 
 constexpr COLORREF kSheetColour = RGB(205, 205, 205);
 constexpr UINT kTabIn = 645, kTabOut = 644;
-constexpr COLORREF kNoKey = RGB(255, 0, 255); // no pixel of the tab bitmaps
 constexpr int kTabIds[kSheetPageCount] = {IDC_SHEET_TAB_PTZ, IDC_SHEET_TAB_PRESET,
                                           IDC_SHEET_TAB_CRUISE, IDC_SHEET_TAB_COLOUR};
 constexpr int kTabTexts[kSheetPageCount] = {343, 347, 359, 345};

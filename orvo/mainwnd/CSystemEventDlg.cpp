@@ -13,8 +13,8 @@ const SystemPaneLayout kLayout{
     IDC_SYSEVENT_CLEAR,
     378,
     400};
-const DialogTemplate kDlg = SystemPaneTemplate(CSystemEventDlg::IDD, kLayout);
-const DialogRegistrar kReg(kDlg);
+const DialogTemplate kCSystemEventDlgTemplate = SystemPaneTemplate(CSystemEventDlg::IDD, kLayout);
+const DialogRegistrar kCSystemEventDlgRegistration(kCSystemEventDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSystemEventDlg, CSystemPaneDlg)

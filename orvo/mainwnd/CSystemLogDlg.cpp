@@ -6,15 +6,16 @@ using platform::ui::DialogRegistrar;
 using platform::ui::DialogTemplate;
 
 namespace {
-const SystemPaneLayout kLayout{
+const SystemPaneLayout kSystemLogLayout{
     IDC_SYSLOG_LIST,
     {IDC_SYSLOG_MOTION, IDC_SYSLOG_SENSOR, IDC_SYSLOG_VIDEO_LOSS, IDC_SYSLOG_OTHER},
     {379, 380, 6, 434},
     IDC_SYSLOG_CLEAR,
     707,
     550};
-const DialogTemplate kDlg = SystemPaneTemplate(CSystemLogDlg::IDD, kLayout);
-const DialogRegistrar kReg(kDlg);
+const DialogTemplate kCSystemLogDlgTemplate =
+    SystemPaneTemplate(CSystemLogDlg::IDD, kSystemLogLayout);
+const DialogRegistrar kCSystemLogDlgRegistration(kCSystemLogDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSystemLogDlg, CSystemPaneDlg)
@@ -22,7 +23,7 @@ ON_CONTROL_RANGE(BN_CLICKED, IDC_SYSLOG_MOTION, IDC_SYSLOG_OTHER, &CSystemLogDlg
 ON_BN_CLICKED(IDC_SYSLOG_CLEAR, &CSystemLogDlg::OnClear)
 END_MESSAGE_MAP()
 
-CSystemLogDlg::CSystemLogDlg(CWnd* parent) : CSystemPaneDlg(IDD, kLayout, parent) {}
+CSystemLogDlg::CSystemLogDlg(CWnd* parent) : CSystemPaneDlg(IDD, kSystemLogLayout, parent) {}
 
 void CSystemLogDlg::AddLog(int kind, int category, const CString& type, const CString& device,
                            const CString& channel, const CString& text) {

@@ -1,4 +1,6 @@
 #include "CSystemPaneDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
+#include "orvo/controls/Skins.h"
 
 #include "orvo/engine/CLangTable.h"
 #include "orvo/engine/OperationLog.h"
@@ -8,11 +10,7 @@
 #include "platform/ui/DialogBuilders.h"
 
 namespace {
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kNoKey = RGB(255, 0, 255);
 } // namespace
 
 platform::ui::DialogTemplate SystemPaneTemplate(UINT templateId, const SystemPaneLayout& layout) {
@@ -48,7 +46,7 @@ BOOL CSystemPaneDlg::OnInitDialog() {
     m_brush.CreateSolidBrush(kBackground);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     for (int i = 0; i < 4; ++i)
-        SetDlgItemText(m_layout.boxIds[i], Text(m_layout.boxTexts[i]));
+        SetDlgItemText(m_layout.boxIds[i], LangText(m_layout.boxTexts[i]));
     const int height = CLangTable::Instance()->GetLangId() == 2052 ? 14 : 15;
     m_font.CreateFont(height, 0, 0, 0, m_layout.fontWeight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
                       FF_SWISS, "Arial");
@@ -59,7 +57,7 @@ BOOL CSystemPaneDlg::OnInitDialog() {
     m_clear.SetColor(CButtonST::BTNST_COLOR_FG_IN, kWhite);
     m_clear.SetColor(CButtonST::BTNST_COLOR_FG_OUT, kWhite);
     m_clear.DrawBorder(FALSE);
-    m_clear.SetWindowText(Text(951));
+    m_clear.SetWindowText(LangText(951));
     return TRUE;
 }
 
@@ -67,7 +65,7 @@ void CSystemPaneDlg::InitList() {
     m_list.InsertColumn(0, "", LVCFMT_CENTER, 0);
     int column = 1;
     for (int id : {m_layout.typeHeaderText, 450, 583, 324, 900})
-        m_list.InsertColumn(column++, Text(id), LVCFMT_CENTER, 10);
+        m_list.InsertColumn(column++, LangText(id), LVCFMT_CENTER, 10);
     SetColumnWidths();
     m_list.InitSkinScroll();
 }

@@ -1,4 +1,5 @@
 #include "PtzSheetActions.h"
+#include "orvo/controls/Skins.h"
 
 #include "BusRequest.h"
 #include "orvo/controls/CMessageBoxDlg.h"
@@ -59,7 +60,6 @@ void WritePtzLog(const CString& content) {
 
 namespace {
 constexpr COLORREF kButtonKey = RGB(204, 204, 204);
-constexpr COLORREF kNoKey = RGB(255, 0, 255); // no pixel of the page bitmaps
 } // namespace
 
 void SkinSheetButton(CButtonST& button, UINT in, UINT out, bool keyed, int tooltipTextId) {

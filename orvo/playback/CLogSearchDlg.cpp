@@ -1,4 +1,5 @@
 #include "CLogSearchDlg.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include <filesystem>
 
@@ -18,7 +19,7 @@
 namespace {
 using namespace platform::ui::templates;
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-const DialogTemplate kDlg =
+const DialogTemplate kCLogSearchDlgTemplate =
     Dialog(CLogSearchDlg::IDD, 682, 416, WS_CHILD,
            {Static(IDC_LOGSEARCH_USER_LABEL, 10, 14, 45, 8),
             Combo(IDC_LOGSEARCH_USER, 58, 12, 90, 120, kList),
@@ -35,11 +36,7 @@ const DialogTemplate kDlg =
             Button(IDC_LOGSEARCH_SEARCH, 490, 22, 40, 15, WS_TABSTOP),
             Button(IDC_LOGSEARCH_EXPORT, 540, 22, 40, 15, WS_TABSTOP),
             List(IDC_LOGSEARCH_LIST, 0, 74, 682, 342, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER)});
-const DialogRegistrar kReg(kDlg);
-
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
+const DialogRegistrar kCLogSearchDlgRegistration(kCLogSearchDlgTemplate);
 
 std::string CurrentUserName() {
     CurrentUserRecord record;
@@ -101,7 +98,7 @@ BOOL CLogSearchDlg::OnInitDialog() {
                                                   {IDC_LOGSEARCH_START_LABEL, 376},
                                                   {IDC_LOGSEARCH_END_LABEL, 377}};
     for (const auto& [control, text] : kLabels)
-        SetDlgItemText(control, Text(text));
+        SetDlgItemText(control, LangText(text));
     const struct {
         CButtonST* button;
         UINT hover, normal;
@@ -113,12 +110,12 @@ BOOL CLogSearchDlg::OnInitDialog() {
         b.button->SetBitmaps(b.hover, RGB(255, 0, 255), b.normal, RGB(255, 0, 255));
         b.button->DrawTransparent();
         b.button->DrawBorder(FALSE);
-        b.button->SetTooltipText(Text(b.tip));
+        b.button->SetTooltipText(LangText(b.tip));
     }
     FillUserList();
     m_logType.ResetContent();
     for (int id : {896, 707, 897})
-        m_logType.AddString(Text(id));
+        m_logType.AddString(LangText(id));
     m_logType.SetCurSel(0);
     m_types = orvo::engine::BuildLogTypeTable();
     OnLogTypeChanged();
@@ -128,7 +125,7 @@ BOOL CLogSearchDlg::OnInitDialog() {
     m_list.InsertColumn(0, "", LVCFMT_CENTER, 0);
     int column = 1;
     for (int id : {341, 649, 895, 324, 900})
-        m_list.InsertColumn(column++, Text(id), LVCFMT_CENTER, 10);
+        m_list.InsertColumn(column++, LangText(id), LVCFMT_CENTER, 10);
     SetColumnWidths();
     m_list.InitSkinScroll();
     return TRUE;
@@ -160,7 +157,7 @@ void CLogSearchDlg::FillUserList() {
     m_user.ResetContent();
     const std::string current = CurrentUserName();
     if (IsAdminName(current)) {
-        m_user.AddString(Text(894));
+        m_user.AddString(LangText(894));
         std::vector<orvo::engine::UserAccount> accounts;
         if (orvo::engine::ListUserAccounts(&accounts))
             for (const auto& account : accounts)
@@ -196,7 +193,7 @@ void CLogSearchDlg::OnLogTypeChanged() {
                              .data());
     m_type.SetCurSel(0);
     if (label) {
-        label->SetWindowText(Text(selection == 1 ? 707 : 897));
+        label->SetWindowText(LangText(selection == 1 ? 707 : 897));
         label->ShowWindow(SW_SHOW);
     }
     m_type.ShowWindow(SW_SHOW);
@@ -262,7 +259,7 @@ void CLogSearchDlg::OnSearch() {
         ++m_rowCount;
     }
     m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LOG_SEARCH, Text(657));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LOG_SEARCH, LangText(657));
     SetTimer(kListedTimer, kTimerMs);
 }
 
@@ -281,7 +278,7 @@ void CLogSearchDlg::OnExport() {
         ShowMessageById(276, 0); // the file that was there before is left as it was
         return;
     }
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LOG_SEARCH, Text(930));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LOG_SEARCH, LangText(930));
 }
 
 void CLogSearchDlg::OnTimer(UINT_PTR id) {

@@ -3,10 +3,13 @@
  * Builders of dialog templates, one line per control as a control table reads:
  *
  *   using namespace platform::ui::templates;
- *   const DialogTemplate kDlg = Dialog(441, 180, 81, WS_POPUP | WS_CAPTION | DS_MODALFRAME, {
- *       Static(1495, 10, 20, 160, 35, SS_CENTER),
- *       Button(IDOK, 39, 59, 40, 14, BS_DEFPUSHBUTTON, TextId(288))});
- *   const DialogRegistrar kReg(kDlg);
+ *   const DialogTemplate kCWarringDlgTemplate = Dialog(441, 180, 81, WS_POPUP | WS_CAPTION |
+ * DS_MODALFRAME, { Static(1495, 10, 20, 160, 35, SS_CENTER), Button(IDOK, 39, 59, 40, 14,
+ * BS_DEFPUSHBUTTON, TextId(288))}); const DialogRegistrar
+ * kCWarringDlgRegistration(kCWarringDlgTemplate);
+ *
+ * A target compiles its sources in batches (one translation unit per batch), so
+ * the two names carry the source file's name: file-local names never meet twice.
  *
  * After id, x, y, width and height (dialog units) come options of distinct
  * types, in any order: a style (DWORD, the WS_/BS_/ES_... bits), a label (a

@@ -8,12 +8,12 @@
 namespace platform::ui {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_logMutex;
 WarningSink g_sink;
 } // namespace
 
 WarningSink SetWarningSink(WarningSink sink) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_logMutex);
     return std::exchange(g_sink, std::move(sink));
 }
 
@@ -25,7 +25,7 @@ void UiWarning(const char* format, ...) {
     va_end(ap);
     WarningSink sink;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_logMutex);
         sink = g_sink;
     }
     if (sink)

@@ -15,10 +15,6 @@
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 constexpr size_t kMaxFolder = 127;
 constexpr size_t kMaxPrefix = 63;
 constexpr int32_t kVideoEffectId = 0xB00D;
@@ -49,7 +45,8 @@ platform::os::HandleTable<CameraSearch>& Searches() {
 
 sorvane::CalendarFields EntryFields(const kv_file_time_info_t& e, size_t offset) {
     const uint8_t* p = e.bytes + offset;
-    return {Le32(p), Le32(p + 4), Le32(p + 8), Le32(p + 12), Le32(p + 16), Le32(p + 20)};
+    return {halbrek::GetLe32(p),      halbrek::GetLe32(p + 4),  halbrek::GetLe32(p + 8),
+            halbrek::GetLe32(p + 12), halbrek::GetLe32(p + 16), halbrek::GetLe32(p + 20)};
 }
 
 /** Start of an entry as a sortable key: date and time of day. */
@@ -447,7 +444,7 @@ int32_t CIPCSorvane::FindNextFile(int32_t search, _sorvane_rec_file* file) {
     *file = _sorvane_rec_file{};
     file->start = sorvane::TimeFromEntryFields(EntryFields(e, kEntryStartOffset));
     file->end = sorvane::TimeFromEntryFields(EntryFields(e, kEntryEndOffset));
-    file->flags = Le32(e.bytes + kEntryFlagOffset);
+    file->flags = halbrek::GetLe32(e.bytes + kEntryFlagOffset);
     file->fileKey1 = static_cast<uint32_t>(index);
     return SORVANE_SEARCH_ENTRY;
 }
@@ -463,7 +460,7 @@ int32_t CIPCSorvane::FindNextEvent(int32_t search, _sorvane_rec_event* event) {
     *event = _sorvane_rec_event{};
     event->start = sorvane::TimeFromEntryFields(EntryFields(e, kEntryStartOffset));
     event->end = sorvane::TimeFromEntryFields(EntryFields(e, kEntryEndOffset));
-    switch (Le32(e.bytes + kEntryFlagOffset)) {
+    switch (halbrek::GetLe32(e.bytes + kEntryFlagOffset)) {
     case 1:
         event->kind = 1;
         break;

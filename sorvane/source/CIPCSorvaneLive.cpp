@@ -1,17 +1,9 @@
 // Camera object: live stream, live queue, pacing thread and frame delivery.
+#include "os/OsHelpers.h"
 #include <chrono>
 
 #include "CIPCSorvane.h"
 #include "os/Clock.h"
-
-namespace {
-void SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-int64_t NowMs() {
-    return platform::os::MonoMicros() / 1000;
-}
-} // namespace
 
 int32_t CIPCSorvane::LivePlay(_sorvane_clientinfo* client, SORVANE_FrameCallback callback,
                               void* user) {
@@ -87,7 +79,7 @@ void CIPCSorvane::OnLiveFrame(int32_t, int32_t, const uint8_t* frame, int32_t le
 }
 
 void CIPCSorvane::LivePacingThread() {
-    int64_t last = NowMs();
+    int64_t last = platform::os::MonoMillis();
     int64_t bufferStart = last;
     bool buffering = true;
     while (m_livePacingRunning.load()) {
@@ -95,14 +87,14 @@ void CIPCSorvane::LivePacingThread() {
         if (m_liveQueue.empty() || m_playState.load() == 2) {
             lock.unlock();
             SleepMs(5);
-            last = bufferStart = NowMs();
+            last = bufferStart = platform::os::MonoMillis();
             continue;
         }
         if (buffering) {
             if (last - bufferStart < g_sorvaneIpcBufferTime.load()) {
                 lock.unlock();
                 SleepMs(2);
-                last = NowMs();
+                last = platform::os::MonoMillis();
                 continue;
             }
             buffering = false; // once for good
@@ -135,7 +127,7 @@ void CIPCSorvane::LivePacingThread() {
             SleepMs(2);
         } else {
             while (m_livePacingRunning.load()) {
-                const int64_t now = NowMs();
+                const int64_t now = platform::os::MonoMillis();
                 if (now - last - static_cast<int64_t>(interval) > 0) {
                     last = now;
                     break;

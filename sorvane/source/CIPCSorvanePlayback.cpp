@@ -1,4 +1,5 @@
 // Camera object: playback by time, its pacing thread, and downloads.
+#include "os/OsHelpers.h"
 #include <chrono>
 #include <cstring>
 
@@ -7,15 +8,6 @@
 #include "os/Clock.h"
 
 namespace {
-void SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-int64_t NowMs() {
-    return platform::os::MonoMicros() / 1000;
-}
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 constexpr int64_t kPlaybackBufferMs = 1000;
 } // namespace
 
@@ -29,7 +21,7 @@ int32_t CIPCSorvane::FindEntry(const _zr_time_* start, kv_file_time_info_t* entr
         const uint8_t* e = m_results[i].bytes + kEntryStartOffset;
         bool match = true;
         for (int k = 0; k < 6 && match; ++k)
-            match = Le32(e + 4 * k) == want[k];
+            match = halbrek::GetLe32(e + 4 * k) == want[k];
         if (match) {
             *entry = m_results[i];
             return static_cast<int32_t>(i);
@@ -198,7 +190,7 @@ int32_t CIPCSorvane::OnPlayBackStatus(void* user) {
 }
 
 void CIPCSorvane::PlaybackPacingThread() {
-    int64_t last = NowMs();
+    int64_t last = platform::os::MonoMillis();
     int64_t bufferStart = last;
     bool buffering = true;
     uint32_t audioRate = 8000;
@@ -206,7 +198,7 @@ void CIPCSorvane::PlaybackPacingThread() {
         std::unique_lock<std::mutex> lock(m_playQueueLock);
         if (m_playQueue.empty() || m_playState.load() == 2) {
             // A second without a released frame: no play time to show.
-            const int64_t now = NowMs();
+            const int64_t now = platform::os::MonoMillis();
             if (now - last > kPlaybackBufferMs)
                 m_playbackTime = 0;
             bufferStart = now;
@@ -215,7 +207,7 @@ void CIPCSorvane::PlaybackPacingThread() {
             continue;
         }
         if (buffering) {
-            if (NowMs() - bufferStart < kPlaybackBufferMs) {
+            if (platform::os::MonoMillis() - bufferStart < kPlaybackBufferMs) {
                 lock.unlock();
                 SleepMs(2);
                 continue;
@@ -235,7 +227,7 @@ void CIPCSorvane::PlaybackPacingThread() {
             // The first frame of a playback starts with the audio rate.
             if (frame.size() < 4)
                 continue;
-            audioRate = Le32(frame.data());
+            audioRate = halbrek::GetLe32(frame.data());
             offset = 4;
         }
         sorvane::CameraFrameHead head;
@@ -249,7 +241,7 @@ void CIPCSorvane::PlaybackPacingThread() {
             const int64_t wait =
                 m_playState.load() == 0 ? int64_t(interval) : int64_t(m_speedInterval.load());
             while (m_playRunning.load()) {
-                const int64_t now = NowMs();
+                const int64_t now = platform::os::MonoMillis();
                 if (now - last > wait) {
                     last = now;
                     break;

@@ -1,28 +1,19 @@
 #include "FrameConvert.h"
+#include "os/ByteIo.h"
 
 #include <cstring>
 
 namespace sorvane {
-namespace {
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-} // namespace
+namespace {} // namespace
 
 bool ParseCameraFrameHead(const uint8_t* frame, size_t length, CameraFrameHead* head) {
     if (!frame || length < kCameraFrameHeadSize)
         return false;
-    head->dataLength = Le32(frame + 4);
+    head->dataLength = halbrek::GetLe32(frame + 4);
     head->resolution = frame[12];
     head->kind = frame[13];
     head->rate = frame[14];
-    head->seconds = Le32(frame + 16);
+    head->seconds = halbrek::GetLe32(frame + 16);
     return head->dataLength <= length - kCameraFrameHeadSize;
 }
 
@@ -88,20 +79,20 @@ void PutBitmapInfoHeader(uint8_t* out, uint32_t width, uint32_t height) {
     halbrek::PutLe32(out + 0, 40);
     halbrek::PutLe32(out + 4, width);
     halbrek::PutLe32(out + 8, height);
-    PutLe16(out + 12, 1);
-    PutLe16(out + 14, 16);
+    platform::os::PutU16(out + 12, 1);
+    platform::os::PutU16(out + 14, 16);
     halbrek::PutLe32(out + 16, kFourccH264);
     halbrek::PutLe32(out + 20, width * height * 2);
 }
 
 void PutWaveFormat(uint8_t* out, uint32_t samplesPerSecond) {
-    PutLe16(out + 0, 1);
-    PutLe16(out + 2, 1);
+    platform::os::PutU16(out + 0, 1);
+    platform::os::PutU16(out + 2, 1);
     halbrek::PutLe32(out + 4, samplesPerSecond);
     halbrek::PutLe32(out + 8, 16000);
-    PutLe16(out + 12, 2);
-    PutLe16(out + 14, 16);
-    PutLe16(out + 16, 0);
+    platform::os::PutU16(out + 12, 2);
+    platform::os::PutU16(out + 14, 16);
+    platform::os::PutU16(out + 16, 0);
 }
 
 ConvertResult ConvertFrame(const uint8_t* frame, size_t length, uint32_t audioRate,

@@ -7,14 +7,14 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCAreaNameDlgTemplate =
     Dialog(CAreaNameDlg::IDD, 200, 90, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
            {Static(IDC_AREA_LABEL, 10, 10, 60, 10, TextId(786)),
             Edit(IDC_AREA_NAME, 75, 8, 110, 12, ES_AUTOHSCROLL, ExStyle(WS_EX_CLIENTEDGE)),
             Check(IDC_AREA_ALL, 10, 30, 80, 10, TextId(381)),
             Button(IDOK, 40, 66, 50, 14, BS_DEFPUSHBUTTON, TextId(288)),
             Button(IDCANCEL, 110, 66, 50, 14, TextId(289))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCAreaNameDlgRegistration(kCAreaNameDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAreaNameDlg, CMyDialog)

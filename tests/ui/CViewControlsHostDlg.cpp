@@ -11,7 +11,7 @@ constexpr int X(int px) {
 constexpr int Y(int px) {
     return (px * 8 + 12) / 13;
 }
-const DialogTemplate kDlg =
+const DialogTemplate kCViewControlsHostDlgTemplate =
     Dialog(CViewControlsHostDlg::IDD, X(990), Y(610), WS_POPUP | WS_CAPTION | WS_SYSMENU,
            "Controls of the later views",
            {Static(2001, X(10), Y(6), X(300), Y(16), "Record time line"),
@@ -28,7 +28,7 @@ const DialogTemplate kDlg =
             Static(2005, X(750), Y(150), X(230), Y(16), "Calendar"),
             Static(IDC_HOST_STATUS, X(750), Y(345), X(230), Y(16), ""),
             Static(2006, X(750), Y(368), X(230), Y(16), "Painted scroll bar")});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCViewControlsHostDlgRegistration(kCViewControlsHostDlgTemplate);
 constexpr int kLineHeight = 18;
 } // namespace
 

@@ -1,5 +1,6 @@
 // The DVR session's playback, disk, talk, upgrade, file and cruise commands.
 #include "CDVRNetDevice_V3.h"
+#include "os/ByteIo.h"
 
 #include "CLastErrorTable.h"
 #include "halbrek/SorvaneError.h"
@@ -12,11 +13,6 @@ using halbrek::GetLe32;
 using halbrek::PutLe32;
 
 namespace {
-
-void PutLe64(uint8_t* p, uint64_t v) {
-    PutLe32(p, uint32_t(v));
-    PutLe32(p + 4, uint32_t(v >> 32));
-}
 
 /** Seconds since 1970 of a device time (its calendar read as UTC). */
 uint32_t ZrTimeToSeconds(const _zr_time_& t) {
@@ -39,8 +35,8 @@ struct Query {
         PutLe32(bytes + 4, streamId);
     }
     void Channels(uint64_t mask) {
-        PutLe64(bytes + 8, mask);
-        PutLe64(bytes + 16, mask);
+        platform::os::PutU64(bytes + 8, mask);
+        platform::os::PutU64(bytes + 16, mask);
     }
     void Word(size_t at, uint32_t v) { PutLe32(bytes + at, v); }
 };

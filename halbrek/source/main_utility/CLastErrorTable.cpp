@@ -2,12 +2,12 @@
 
 namespace {
 
-struct ThreadEntry {
+struct ThreadLastError {
     bool present = false;
     int32_t code = 0;
 };
 
-thread_local ThreadEntry t_entry;
+thread_local ThreadLastError t_entry;
 
 } // namespace
 

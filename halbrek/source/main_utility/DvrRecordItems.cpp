@@ -1,4 +1,5 @@
 #include "DvrRecordItems.h"
+#include "os/ByteIo.h"
 
 #include "os/OsHelpers.h"
 
@@ -16,10 +17,6 @@ uint16_t GetLe16(const uint8_t* p) {
 void PutLe16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
-}
-void PutLe64(uint8_t* p, uint64_t v) {
-    PutLe32(p, uint32_t(v));
-    PutLe32(p + 4, uint32_t(v >> 32));
 }
 
 template <class Record, class Read>
@@ -66,8 +63,8 @@ std::vector<uint8_t> BuildSearchQuery(uint32_t kind, uint32_t channel, uint32_t 
     std::vector<uint8_t> q(kRecordQuerySize, 0);
     PutLe32(q.data(), kind);
     const uint64_t mask = channel < 64 ? 1ull << channel : 0;
-    PutLe64(q.data() + 8, mask);
-    PutLe64(q.data() + 16, mask);
+    platform::os::PutU64(q.data() + 8, mask);
+    platform::os::PutU64(q.data() + 16, mask);
     PutLe32(q.data() + 24, start);
     PutLe32(q.data() + 28, end);
     PutLe32(q.data() + 36, type);

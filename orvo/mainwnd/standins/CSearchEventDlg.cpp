@@ -1,7 +1,8 @@
 #include "CSearchEventDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(StandInTemplate(CSearchEventDlg::IDD, 530, 416, 777));
+const platform::ui::DialogRegistrar
+    kCSearchEventDlgRegistration(StandInTemplate(CSearchEventDlg::IDD, 530, 416, 777));
 } // namespace
 
 CSearchEventDlg::CSearchEventDlg(CWnd* parent) : CStandInPanel(IDD, parent) {}

@@ -1,7 +1,8 @@
 #include "CSearchFileDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(StandInTemplate(CSearchFileDlg::IDD, 530, 416, 410));
+const platform::ui::DialogRegistrar kCSearchFileDlgRegistration(StandInTemplate(CSearchFileDlg::IDD,
+                                                                                530, 416, 410));
 } // namespace
 
 CSearchFileDlg::CSearchFileDlg(CWnd* parent) : CStandInPanel(IDD, parent) {}

@@ -1,7 +1,8 @@
 #include "CAccountConfig.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CAccountConfig::IDD, 573));
+const platform::ui::DialogRegistrar
+    kCAccountConfigRegistration(DvrStandInTemplate(CAccountConfig::IDD, 573));
 } // namespace
 
 CAccountConfig::CAccountConfig(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

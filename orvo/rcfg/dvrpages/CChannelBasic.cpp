@@ -1,7 +1,8 @@
 #include "CChannelBasic.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CChannelBasic::IDD, 551));
+const platform::ui::DialogRegistrar
+    kCChannelBasicRegistration(DvrStandInTemplate(CChannelBasic::IDD, 551));
 } // namespace
 
 CChannelBasic::CChannelBasic(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

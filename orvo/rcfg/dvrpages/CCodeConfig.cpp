@@ -1,7 +1,8 @@
 #include "CCodeConfig.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CCodeConfig::IDD, 554));
+const platform::ui::DialogRegistrar kCCodeConfigRegistration(DvrStandInTemplate(CCodeConfig::IDD,
+                                                                                554));
 } // namespace
 
 CCodeConfig::CCodeConfig(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,7 +1,8 @@
 #include "CCoverSetupDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CCoverSetupDlg::IDD, 578));
+const platform::ui::DialogRegistrar
+    kCCoverSetupDlgRegistration(DvrStandInTemplate(CCoverSetupDlg::IDD, 578));
 } // namespace
 
 CCoverSetupDlg::CCoverSetupDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,7 +1,7 @@
 #include "CDSTDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CDSTDlg::IDD, 467));
+const platform::ui::DialogRegistrar kCDSTDlgRegistration(DvrStandInTemplate(CDSTDlg::IDD, 467));
 } // namespace
 
 CDSTDlg::CDSTDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

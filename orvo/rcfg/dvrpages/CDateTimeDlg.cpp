@@ -9,7 +9,7 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(
+const DialogTemplate kCDateTimeDlgTemplate = Dialog(
     CDateTimeDlg::IDD, 400, 300, WS_CHILD,
     {Static(1162, 20, 20, 95, 10, TextId(460)),
      Combo(IDC_DT_DATE_FORMAT, 120, 18, 150, 100, CBS_DROPDOWNLIST | WS_TABSTOP),
@@ -28,7 +28,7 @@ const DialogTemplate kDlg = Dialog(
      Button(IDC_DT_SAVE_NOW, 280, 142, 70, 15, TextId(475)),
      Button(IDC_PAGE_DEFAULT, 220, 265, 54, 16, TextId(479)),
      Button(IDC_PAGE_APPLY, 290, 265, 54, 16, TextId(480))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCDateTimeDlgRegistration(kCDateTimeDlgTemplate);
 
 PageLayout DateTimeLayout() {
     PageLayout s;

@@ -5,7 +5,7 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(
+const DialogTemplate kCDdnsConfigTemplate = Dialog(
     CDdnsConfig::IDD, 400, 300, WS_CHILD,
     {Static(1327, 20, 20, 125, 10, TextId(622)), Check(IDC_DDNS_ENABLE, 150, 20, 12, 10),
      Static(1329, 20, 40, 125, 10, TextId(623)),
@@ -21,7 +21,7 @@ const DialogTemplate kDlg = Dialog(
      Edit(IDC_DDNS_HOST, 150, 118, 150, 13, ES_AUTOHSCROLL | WS_TABSTOP, ExStyle(WS_EX_CLIENTEDGE)),
      Button(IDC_PAGE_DEFAULT, 220, 265, 54, 16, TextId(479)),
      Button(IDC_PAGE_APPLY_ALT, 290, 265, 54, 16, TextId(480))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCDdnsConfigRegistration(kCDdnsConfigTemplate);
 
 PageLayout DdnsLayout() {
     PageLayout s;

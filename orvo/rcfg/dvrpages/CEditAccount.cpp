@@ -1,7 +1,8 @@
 #include "CEditAccount.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CEditAccount::IDD, 574));
+const platform::ui::DialogRegistrar kCEditAccountRegistration(DvrStandInTemplate(CEditAccount::IDD,
+                                                                                 574));
 } // namespace
 
 CEditAccount::CEditAccount(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

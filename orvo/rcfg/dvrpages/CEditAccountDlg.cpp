@@ -1,7 +1,8 @@
 #include "CEditAccountDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CEditAccountDlg::IDD, 574));
+const platform::ui::DialogRegistrar
+    kCEditAccountDlgRegistration(DvrStandInTemplate(CEditAccountDlg::IDD, 574));
 } // namespace
 
 CEditAccountDlg::CEditAccountDlg(CWnd* parent)

@@ -1,7 +1,8 @@
 #include "CImExFileDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CImExFileDlg::IDD, 279));
+const platform::ui::DialogRegistrar kCImExFileDlgRegistration(DvrStandInTemplate(CImExFileDlg::IDD,
+                                                                                 279));
 } // namespace
 
 CImExFileDlg::CImExFileDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

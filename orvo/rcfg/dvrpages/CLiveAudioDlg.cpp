@@ -1,7 +1,8 @@
 #include "CLiveAudioDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CLiveAudioDlg::IDD, 317));
+const platform::ui::DialogRegistrar
+    kCLiveAudioDlgRegistration(DvrStandInTemplate(CLiveAudioDlg::IDD, 317));
 } // namespace
 
 CLiveAudioDlg::CLiveAudioDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

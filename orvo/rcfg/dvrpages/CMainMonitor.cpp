@@ -1,7 +1,8 @@
 #include "CMainMonitor.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CMainMonitor::IDD, 575));
+const platform::ui::DialogRegistrar kCMainMonitorRegistration(DvrStandInTemplate(CMainMonitor::IDD,
+                                                                                 575));
 } // namespace
 
 CMainMonitor::CMainMonitor(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::ByFrame, parent) {}

@@ -1,7 +1,8 @@
 #include "CMotionAlarmDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CMotionAlarmDlg::IDD, 427));
+const platform::ui::DialogRegistrar
+    kCMotionAlarmDlgRegistration(DvrStandInTemplate(CMotionAlarmDlg::IDD, 427));
 } // namespace
 
 CMotionAlarmDlg::CMotionAlarmDlg(CWnd* parent)

@@ -1,7 +1,8 @@
 #include "CMotionDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CMotionDlg::IDD, 427));
+const platform::ui::DialogRegistrar kCMotionDlgRegistration(DvrStandInTemplate(CMotionDlg::IDD,
+                                                                               427));
 } // namespace
 
 CMotionDlg::CMotionDlg(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,7 +1,8 @@
 #include "CNetworkStatus.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CNetworkStatus::IDD, 572));
+const platform::ui::DialogRegistrar
+    kCNetworkStatusRegistration(DvrStandInTemplate(CNetworkStatus::IDD, 572));
 } // namespace
 
 CNetworkStatus::CNetworkStatus(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,7 +1,8 @@
 #include "COtherAlarm.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(COtherAlarm::IDD, 434));
+const platform::ui::DialogRegistrar kCOtherAlarmRegistration(DvrStandInTemplate(COtherAlarm::IDD,
+                                                                                434));
 } // namespace
 
 COtherAlarm::COtherAlarm(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,7 +1,8 @@
 #include "CPtzSerialConfig.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CPtzSerialConfig::IDD, 441));
+const platform::ui::DialogRegistrar
+    kCPtzSerialConfigRegistration(DvrStandInTemplate(CPtzSerialConfig::IDD, 441));
 } // namespace
 
 CPtzSerialConfig::CPtzSerialConfig(CWnd* parent)

@@ -1,7 +1,8 @@
 #include "CSensorAlarm.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CSensorAlarm::IDD, 429));
+const platform::ui::DialogRegistrar kCSensorAlarmRegistration(DvrStandInTemplate(CSensorAlarm::IDD,
+                                                                                 429));
 } // namespace
 
 CSensorAlarm::CSensorAlarm(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::ByFrame, parent) {}

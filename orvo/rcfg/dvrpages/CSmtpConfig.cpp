@@ -1,7 +1,8 @@
 #include "CSmtpConfig.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CSmtpConfig::IDD, 581));
+const platform::ui::DialogRegistrar kCSmtpConfigRegistration(DvrStandInTemplate(CSmtpConfig::IDD,
+                                                                                581));
 } // namespace
 
 CSmtpConfig::CSmtpConfig(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,7 +1,7 @@
 #include "CSpot.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CSpot::IDD, 576));
+const platform::ui::DialogRegistrar kCSpotRegistration(DvrStandInTemplate(CSpot::IDD, 576));
 } // namespace
 
 CSpot::CSpot(CWnd* parent) : CDvrStandInPage(IDD, LeavePrompt::OnHide, parent) {}

@@ -1,7 +1,8 @@
 #include "CSystemConfigDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(DvrStandInTemplate(CSystemConfigDlg::IDD, 449));
+const platform::ui::DialogRegistrar
+    kCSystemConfigDlgRegistration(DvrStandInTemplate(CSystemConfigDlg::IDD, 449));
 } // namespace
 
 CSystemConfigDlg::CSystemConfigDlg(CWnd* parent)

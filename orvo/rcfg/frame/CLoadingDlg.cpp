@@ -6,11 +6,11 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCLoadingDlgTemplate =
     Dialog(CLoadingDlg::IDD, 180, 50, WS_POPUP | WS_BORDER,
            {Static(IDC_LOADING_TEXT, 10, 8, 160, 10, SS_CENTER, TextId(748)),
             Progress(IDC_LOADING_PROGRESS, 10, 26, 160, 12)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCLoadingDlgRegistration(kCLoadingDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CLoadingDlg, CDialog)

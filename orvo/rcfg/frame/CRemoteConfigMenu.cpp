@@ -63,7 +63,7 @@ platform::ui::DialogTemplate MenuTemplate() {
     t.items = std::move(items);
     return t;
 }
-const DialogRegistrar kReg(MenuTemplate());
+const DialogRegistrar kCRemoteConfigMenuRegistration(MenuTemplate());
 } // namespace
 
 CMenuEntryStatic::CMenuEntryStatic() {

@@ -12,7 +12,7 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(
+const DialogTemplate kCRemoteConfigTitleTemplate = Dialog(
     CRemoteConfigTitle::IDD, 682, 416, WS_CHILD,
     {Static(IDC_RCFG_ROOT_CAPTION, 226, 3, 66, 11, SS_NOTIFY, TextId(448)),
      Button(IDC_RCFG_GROUP_BUTTON, 300, 2, 11, 10, BS_OWNERDRAW),
@@ -26,7 +26,7 @@ const DialogTemplate kDlg = Dialog(
      Static(IDC_RCFG_IPC_PAGE_CAPTION, 405, 3, 90, 11, SS_NOTIFY, TextId(966)),
      Button(1763, 226, 1, 30, 10), Button(1756, 262, 1, 30, 10), Button(1757, 298, 1, 30, 10),
      Button(1758, 334, 1, 30, 10), Button(1759, 370, 1, 30, 10), Button(1760, 406, 1, 30, 10)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCRemoteConfigTitleRegistration(kCRemoteConfigTitleTemplate);
 
 void ShowItem(CWnd* parent, int id, bool show) {
     if (CWnd* w = parent->GetDlgItem(id))

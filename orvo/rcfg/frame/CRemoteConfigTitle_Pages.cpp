@@ -1,15 +1,13 @@
 // DVR page navigation: the page-show routines, the menu's and the popups'
 // commands, the breadcrumb and HideAllPages.
 #include "CRemoteConfigTitle.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/engine/CLangTable.h"
 #include "platform/ui/CMenu.h"
 
 namespace {
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
 bool Exists(const CWnd& w) {
     return w.GetSafeHwnd() != nullptr;
 }
@@ -99,8 +97,8 @@ void CRemoteConfigTitle::EnsureCreated(CDvrConfigPage& page, UINT templateId, CP
 void CRemoteConfigTitle::SetCaptions(int group, int groupText, int pageNo, int pageText) {
     m_group = group;
     m_page = pageNo;
-    m_groupCaption.SetWindowText(Text(groupText));
-    m_pageCaption.SetWindowText(Text(pageText));
+    m_groupCaption.SetWindowText(LangText(groupText));
+    m_pageCaption.SetWindowText(LangText(pageText));
 }
 
 void CRemoteConfigTitle::ShowPage(CDvrConfigPage& page, UINT templateId, int group, int groupText,
@@ -264,7 +262,7 @@ void CRemoteConfigTitle::OnRebootDevice() {
 }
 
 void CRemoteConfigTitle::OnRebootAsked() {
-    CMessageBoxDlg ask(Text(712), Text(139), nullptr);
+    CMessageBoxDlg ask(LangText(712), LangText(139), nullptr);
     if (ask.DoModal() == IDOK)
         OnRebootDevice();
 }
@@ -470,7 +468,7 @@ void CRemoteConfigTitle::OnMenuCommand(UINT id) {
 
 namespace {
 void Relabel(CMenu* menu, UINT id, int textId) {
-    menu->ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, Text(textId).c_str());
+    menu->ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, LangText(textId).c_str());
 }
 void OpenBelow(CMenu* menu, CWnd& button, CWnd* owner) {
     CRect r;

@@ -2,6 +2,7 @@
 // the motion- and cover-area editors, snapshots, the configuration file, the
 // alarm linkage and the account editor.
 #include "CRemoteConfigTitle.h"
+#include "orvo/controls/SetDlgItemLangText.h"
 
 #include "RemoteConfigMessages.h"
 
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-CString Text(int id) {
-    return CLangTable::Instance()->GetText(id);
-}
 constexpr uint32_t kCaptureBufferSize = 1920 * 1080 * 4;
 constexpr uint32_t kBmpFileHeaderSize = 14;
 } // namespace
@@ -88,13 +86,13 @@ BOOL CRemoteConfigTitle::StartAreaEditor(bool cover) {
     if (cover) {
         EnsureCreated(m_coverSetupPage, CCoverSetupDlg::IDD, CPoint(340, 40));
         m_coverSetupPage.ShowWindow(SW_SHOW);
-        m_groupCaption.SetWindowText(Text(346));
-        m_pageCaption.SetWindowText(Text(578));
+        m_groupCaption.SetWindowText(LangText(346));
+        m_pageCaption.SetWindowText(LangText(578));
     } else {
         EnsureCreated(m_motionPage, CMotionAlarmDlg::IDD, CPoint(340, 40));
         m_motionPage.ShowWindow(SW_SHOW);
-        m_groupCaption.SetWindowText(Text(426));
-        m_pageCaption.SetWindowText(Text(427));
+        m_groupCaption.SetWindowText(LangText(426));
+        m_pageCaption.SetWindowText(LangText(427));
     }
     return FALSE;
 }
@@ -166,7 +164,7 @@ LRESULT CRemoteConfigTitle::OnConfigFile(WPARAM wParam, LPARAM lParam) {
     if (path.empty() || path.size() == sizeof file->path)
         return 0;
     if (wParam == 0) {
-        CMessageBoxDlg ask(Text(712), Text(1123), nullptr);
+        CMessageBoxDlg ask(LangText(712), LangText(1123), nullptr);
         if (ask.DoModal() != IDOK)
             return 0;
         if (m_sessionDevice != 0 && m_calls->SetConfigFile(m_sessionDevice, path.c_str())) {

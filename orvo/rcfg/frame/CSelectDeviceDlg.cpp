@@ -14,12 +14,12 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(
+const DialogTemplate kCSelectDeviceDlgTemplate = Dialog(
     CSelectDeviceDlg::IDD, 193, 400, WS_CHILD, TextId(879),
     {Tree(IDC_SELECT_DEVICE_TREE, 0, 0, 193, 400,
           TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_TABSTOP),
      Button(IDOK, 10, 380, 40, 14, TextId(288)), Button(IDCANCEL, 60, 380, 40, 14, TextId(289))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCSelectDeviceDlgRegistration(kCSelectDeviceDlgTemplate);
 constexpr COLORREF kTreeBackground = RGB(205, 205, 205);
 } // namespace
 

@@ -7,11 +7,12 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(CDefaultSettingDlg::IDD, 400, 300, WS_CHILD,
-                                   {Static(1838, 20, 20, 150, 10, TextId(142)),
-                                    Button(IDC_IPC_FACTORY, 40, 44, 40, 16, TextId(140)),
-                                    Button(IDC_IPC_RESTORE, 90, 44, 40, 16, TextId(141))});
-const DialogRegistrar kReg(kDlg);
+const DialogTemplate kCDefaultSettingDlgTemplate =
+    Dialog(CDefaultSettingDlg::IDD, 400, 300, WS_CHILD,
+           {Static(1838, 20, 20, 150, 10, TextId(142)),
+            Button(IDC_IPC_FACTORY, 40, 44, 40, 16, TextId(140)),
+            Button(IDC_IPC_RESTORE, 90, 44, 40, 16, TextId(141))});
+const DialogRegistrar kCDefaultSettingDlgRegistration(kCDefaultSettingDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDefaultSettingDlg, CIpcConfigPage)

@@ -1,7 +1,8 @@
 #include "CIPCAudioCfgDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCAudioCfgDlg::IDD, 317));
+const platform::ui::DialogRegistrar
+    kCIPCAudioCfgDlgRegistration(IpcStandInTemplate(CIPCAudioCfgDlg::IDD, 317));
 } // namespace
 
 CIPCAudioCfgDlg::CIPCAudioCfgDlg(CWnd* parent) : CIpcStandInPage(IDD, 12, parent) {}

@@ -1,7 +1,8 @@
 #include "CIPCCaptrueSettingDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCCaptrueSettingDlg::IDD, 995));
+const platform::ui::DialogRegistrar
+    kCIPCCaptrueSettingDlgRegistration(IpcStandInTemplate(CIPCCaptrueSettingDlg::IDD, 995));
 } // namespace
 
 CIPCCaptrueSettingDlg::CIPCCaptrueSettingDlg(CWnd* parent) : CIpcStandInPage(IDD, 248, parent) {}

@@ -1,7 +1,8 @@
 #include "CIPCColorToBlackDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCColorToBlackDlg::IDD, 1018));
+const platform::ui::DialogRegistrar
+    kCIPCColorToBlackDlgRegistration(IpcStandInTemplate(CIPCColorToBlackDlg::IDD, 1018));
 } // namespace
 
 CIPCColorToBlackDlg::CIPCColorToBlackDlg(CWnd* parent) : CIpcStandInPage(IDD, 244, parent) {}

@@ -1,7 +1,8 @@
 #include "CIPCDevInfoDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCDevInfoDlg::IDD, 143));
+const platform::ui::DialogRegistrar
+    kCIPCDevInfoDlgRegistration(IpcStandInTemplate(CIPCDevInfoDlg::IDD, 143));
 } // namespace
 
 CIPCDevInfoDlg::CIPCDevInfoDlg(CWnd* parent) : CIpcStandInPage(IDD, 96, parent) {}

@@ -1,7 +1,8 @@
 #include "CIPCDevRunStateDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCDevRunStateDlg::IDD, 126));
+const platform::ui::DialogRegistrar
+    kCIPCDevRunStateDlgRegistration(IpcStandInTemplate(CIPCDevRunStateDlg::IDD, 126));
 } // namespace
 
 CIPCDevRunStateDlg::CIPCDevRunStateDlg(CWnd* parent) : CIpcStandInPage(IDD, 1244, parent) {}

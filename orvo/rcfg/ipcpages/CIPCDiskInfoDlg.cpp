@@ -1,7 +1,8 @@
 #include "CIPCDiskInfoDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCDiskInfoDlg::IDD, 154));
+const platform::ui::DialogRegistrar
+    kCIPCDiskInfoDlgRegistration(IpcStandInTemplate(CIPCDiskInfoDlg::IDD, 154));
 } // namespace
 
 CIPCDiskInfoDlg::CIPCDiskInfoDlg(CWnd* parent) : CIpcStandInPage(IDD, 0, parent) {}

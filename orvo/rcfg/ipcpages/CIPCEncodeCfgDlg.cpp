@@ -1,7 +1,8 @@
 #include "CIPCEncodeCfgDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCEncodeCfgDlg::IDD, 964));
+const platform::ui::DialogRegistrar
+    kCIPCEncodeCfgDlgRegistration(IpcStandInTemplate(CIPCEncodeCfgDlg::IDD, 964));
 } // namespace
 
 CIPCEncodeCfgDlg::CIPCEncodeCfgDlg(CWnd* parent) : CIpcStandInPage(IDD, 60, parent) {}

@@ -1,7 +1,8 @@
 #include "CIPCIRControlDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCIRControlDlg::IDD, 27));
+const platform::ui::DialogRegistrar
+    kCIPCIRControlDlgRegistration(IpcStandInTemplate(CIPCIRControlDlg::IDD, 27));
 } // namespace
 
 CIPCIRControlDlg::CIPCIRControlDlg(CWnd* parent) : CIpcStandInPage(IDD, 12, parent) {}

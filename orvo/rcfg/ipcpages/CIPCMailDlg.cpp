@@ -1,7 +1,8 @@
 #include "CIPCMailDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCMailDlg::IDD, 581));
+const platform::ui::DialogRegistrar kCIPCMailDlgRegistration(IpcStandInTemplate(CIPCMailDlg::IDD,
+                                                                                581));
 } // namespace
 
 CIPCMailDlg::CIPCMailDlg(CWnd* parent) : CIpcStandInPage(IDD, 620, parent) {}

@@ -1,7 +1,8 @@
 #include "CIPCOsdCfgDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCOsdCfgDlg::IDD, 993));
+const platform::ui::DialogRegistrar
+    kCIPCOsdCfgDlgRegistration(IpcStandInTemplate(CIPCOsdCfgDlg::IDD, 993));
 } // namespace
 
 CIPCOsdCfgDlg::CIPCOsdCfgDlg(CWnd* parent) : CIpcStandInPage(IDD, 64, parent) {}

@@ -1,7 +1,8 @@
 #include "CIPCRecordCfgDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCRecordCfgDlg::IDD, 968));
+const platform::ui::DialogRegistrar
+    kCIPCRecordCfgDlgRegistration(IpcStandInTemplate(CIPCRecordCfgDlg::IDD, 968));
 } // namespace
 
 CIPCRecordCfgDlg::CIPCRecordCfgDlg(CWnd* parent) : CIpcStandInPage(IDD, 248, parent) {}

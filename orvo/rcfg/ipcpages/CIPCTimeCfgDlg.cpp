@@ -11,7 +11,7 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(
+const DialogTemplate kCIPCTimeCfgDlgTemplate = Dialog(
     CIPCTimeCfgDlg::IDD, 400, 300, WS_CHILD,
     {Static(1716, 20, 12, 200, 10, TextId(208)), Static(1717, 30, 34, 70, 10, TextId(209)),
      DateTime(IDC_IPC_TIME_DATE, 110, 32, 90, 13, DTS_SHORTDATEFORMAT | WS_TABSTOP),
@@ -32,9 +32,9 @@ const DialogTemplate kDlg = Dialog(
      Button(IDC_IPC_TIME_CHECK, 110, 200, 40, 16, TextId(274)),
      Button(IDC_IPC_TIME_SAVE, 160, 200, 60, 16, TextId(297)),
      Button(IDC_IPC_TIME_SYNC, 230, 200, 60, 16, TextId(214))});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCIPCTimeCfgDlgRegistration(kCIPCTimeCfgDlgTemplate);
 
-void FillNumbers(CComboBox& list, int count) {
+void FillTwoDigitNumbers(CComboBox& list, int count) {
     list.ResetContent();
     for (int i = 0; i < count; ++i) {
         char text[12];
@@ -70,9 +70,9 @@ void CIPCTimeCfgDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CIPCTimeCfgDlg::InitControls() {
-    FillNumbers(m_hour, 24);
-    FillNumbers(m_minute, 60);
-    FillNumbers(m_second, 60);
+    FillTwoDigitNumbers(m_hour, 24);
+    FillTwoDigitNumbers(m_minute, 60);
+    FillTwoDigitNumbers(m_second, 60);
     m_zone.ResetContent();
     for (int i = 0; i < IpcTimePageState::kZones; ++i)
         m_zone.AddString(CLangTable::Instance()->GetText(215 + i).c_str());

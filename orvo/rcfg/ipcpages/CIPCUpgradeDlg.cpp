@@ -1,7 +1,8 @@
 #include "CIPCUpgradeDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCUpgradeDlg::IDD, 133));
+const platform::ui::DialogRegistrar
+    kCIPCUpgradeDlgRegistration(IpcStandInTemplate(CIPCUpgradeDlg::IDD, 133));
 } // namespace
 
 CIPCUpgradeDlg::CIPCUpgradeDlg(CWnd* parent) : CIpcStandInPage(IDD, 0, parent) {}

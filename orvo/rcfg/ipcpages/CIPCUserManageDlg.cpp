@@ -1,7 +1,8 @@
 #include "CIPCUserManageDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCUserManageDlg::IDD, 443));
+const platform::ui::DialogRegistrar
+    kCIPCUserManageDlgRegistration(IpcStandInTemplate(CIPCUserManageDlg::IDD, 443));
 } // namespace
 
 CIPCUserManageDlg::CIPCUserManageDlg(CWnd* parent) : CIpcStandInPage(IDD, 0, parent) {}

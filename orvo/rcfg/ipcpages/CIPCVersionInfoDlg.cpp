@@ -1,7 +1,8 @@
 #include "CIPCVersionInfoDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCVersionInfoDlg::IDD, 116));
+const platform::ui::DialogRegistrar
+    kCIPCVersionInfoDlgRegistration(IpcStandInTemplate(CIPCVersionInfoDlg::IDD, 116));
 } // namespace
 
 CIPCVersionInfoDlg::CIPCVersionInfoDlg(CWnd* parent) : CIpcStandInPage(IDD, 184, parent) {}

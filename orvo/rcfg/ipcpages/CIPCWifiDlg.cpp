@@ -1,7 +1,8 @@
 #include "CIPCWifiDlg.h"
 
 namespace {
-const platform::ui::DialogRegistrar kReg(IpcStandInTemplate(CIPCWifiDlg::IDD, 1014));
+const platform::ui::DialogRegistrar kCIPCWifiDlgRegistration(IpcStandInTemplate(CIPCWifiDlg::IDD,
+                                                                                1014));
 } // namespace
 
 CIPCWifiDlg::CIPCWifiDlg(CWnd* parent) : CIpcStandInPage(IDD, 96, parent) {}

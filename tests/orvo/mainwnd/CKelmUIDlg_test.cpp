@@ -10,6 +10,7 @@
 #include "orvo/mainwnd/MainPopups.h"
 #include "os/AtomicFile.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/Resources.h"
 
 #include <fennick/Fennick.h>
 
@@ -31,6 +32,30 @@ std::vector<uint32_t> VisibleTabs(CKelmUIDlg& main) {
     return views;
 }
 
+/** True when a view tab shows its selected bitmaps (SelectedBitmap, or SelectedHoverBitmap
+ *  under the mouse), false when it shows its normal ones; the column of pixels compared lies
+ *  left of the centred caption. Fails the test when the tab shows neither pair. */
+bool TabShowsSelected(CKelmUIDlg& main, uint32_t mainView) {
+    const ToolMenuEntry& entry = main.ToolMenuEntries[mainView];
+    const QImage shown = main.ViewTab(mainView)->GrabImage();
+    const auto showsOneOf = [&](uint32_t id, uint32_t hoverId) {
+        for (uint32_t bitmap : {id, hoverId}) {
+            const QImage image = platform::ui::LoadResourceBitmap(bitmap);
+            const int x = (shown.width() - image.width()) / 2; // the overlapping alignment
+            bool same = !image.isNull() && x >= 0;
+            for (int y = 2; same && y < image.height() - 2 && y < shown.height(); y += 4)
+                same = shown.pixel(x + 3, y) == image.pixel(3, y);
+            if (same)
+                return true;
+        }
+        return false;
+    };
+    const bool selected = showsOneOf(entry.SelectedBitmap, entry.SelectedHoverBitmap);
+    const bool normal = showsOneOf(entry.NormalBitmap, entry.NormalHoverBitmap);
+    EXPECT_NE(selected, normal) << "view " << mainView;
+    return selected;
+}
+
 TEST_F(MainWindowTest, StartsCentredWithTheControlPanelAndFourEmptyWindows) {
     platform::ui::SetWorkAreaOverride(CRect(0, 0, 1280, 994));
     RunMain([&](CKelmUIDlg& main) {
@@ -46,6 +71,15 @@ TEST_F(MainWindowTest, StartsCentredWithTheControlPanelAndFourEmptyWindows) {
         EXPECT_TRUE(main.FunctionPanel.IsWindowVisible());
         EXPECT_FALSE(main.MoreViewsButton.IsWindowVisible());
         EXPECT_FALSE(main.GetDlgItem(IDC_LOCK)->IsWindowVisible());
+        // The control panel's tab shows its selected bitmaps; a view shown later takes them
+        // over and the control panel's tab goes back to its normal ones.
+        EXPECT_TRUE(TabShowsSelected(main, MAIN_VIEW_CONTROL_PANEL));
+        Command(main, IDC_TOP_LIVE);
+        EXPECT_TRUE(TabShowsSelected(main, MAIN_VIEW_PREVIEW));
+        EXPECT_FALSE(TabShowsSelected(main, MAIN_VIEW_CONTROL_PANEL));
+        Command(main, 1005); // the control panel tab
+        EXPECT_TRUE(TabShowsSelected(main, MAIN_VIEW_CONTROL_PANEL));
+        EXPECT_FALSE(TabShowsSelected(main, MAIN_VIEW_PREVIEW));
         // The user label at (client right - 162, 38).
         CRect label;
         main.UserLabel.GetWindowRect(&label);
@@ -270,7 +304,8 @@ TEST_F(MainWindowTest, TheClosePathAsksThenWritesExitAndEnds) {
         questions.clear();
         answers = c.answers;
         const intptr_t result = RunMain([&](CKelmUIDlg& main) {
-            CMysheet::SetRecordingCount(c.recording);
+            if (c.recording > 0)
+                ShowRecordingChannels(main, c.recording);
             main.SetBackupRunning(c.backup);
             Command(main, IDC_CLOSE);
             EXPECT_EQ(main.LivePanel.RecordAllCount(), c.recordAlls);
@@ -284,7 +319,8 @@ TEST_F(MainWindowTest, TheClosePathAsksThenWritesExitAndEnds) {
         CADODB db;
         ASSERT_TRUE(db.OpenLogDatabase());
         db.Execute("DELETE FROM C_LOG_INFO");
-        CMysheet::SetRecordingCount(0);
+        CDeviceTreeManager::Instance()->UnloadTree();
+        LAYOUT_UnbindPort(0xFFFF);
     }
 }
 

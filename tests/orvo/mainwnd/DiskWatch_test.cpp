@@ -52,21 +52,24 @@ TEST_F(DiskWatchTest, LowRecordDiskWhileRecordingStopsItOnce) {
         boxes.clear();
         recordFreeMB = c.freeMB;
         RunMain([&](CKelmUIDlg& main) {
-            CMysheet::SetRecordingCount(c.recording);
             // The open live window that records: the record all stops it.
-            ASSERT_EQ(LAYOUT_BindPortVideoStream(0, 5, 0, 1), LAYOUT_BIND_OK);
+            if (c.recording > 0)
+                ShowRecordingChannels(main, c.recording);
+            else
+                ASSERT_EQ(LAYOUT_BindPortVideoStream(0, 5, 0, 1), LAYOUT_BIND_OK);
             if (c.warnings) {
                 EXPECT_TRUE(Eventually([&] {
                     Settle();
                     return Shown(kStopRecording) == 1;
                 }));
-                EXPECT_EQ(CMysheet::RecordingCount(), 0); // the live bar's record all ran
+                EXPECT_FALSE(main.SidePanel->IsAnyRecording()); // the live bar's record all ran
             }
             ASSERT_TRUE(NextCycles(main, 2));
             EXPECT_EQ(Shown(kStopRecording), c.warnings);
             EXPECT_EQ(main.LivePanel.RecordAllCount(), static_cast<int>(c.warnings));
         });
-        CMysheet::SetRecordingCount(0);
+        CDeviceTreeManager::Instance()->UnloadTree();
+        LAYOUT_UnbindPort(0xFFFF);
     }
 }
 
@@ -99,7 +102,7 @@ TEST_F(DiskWatchTest, AStopDuringAWarningReturns) {
             main.StopDiskWatch();
             stopped = !main.DiskWatch().IsRunning();
         };
-        CMysheet::SetRecordingCount(1);
+        ShowRecordingChannels(main, 1);
         EXPECT_TRUE(Eventually([&] {
             Settle();
             return !boxes.empty();

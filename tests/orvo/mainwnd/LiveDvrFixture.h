@@ -79,21 +79,28 @@ protected:
     void TearDown() override {
         if (worker)
             worker->Stop();
-        worker.reset(); // its audio out closed before the backend goes
-        scopedAudio.reset();
         DECODE_Stop();
-        DECODE_Quit();
         device.Media().Stop();
         server.Stop();
+        // As the program ends: the device library goes before the worker. A stream
+        // a test left open can no longer be ended through the tree once the main
+        // window has unloaded it, and would go on delivering to a worker that is gone.
         CDeviceTreeManager::Instance()->StopReconnectThread();
         CDeviceTreeManager::Instance()->UnloadTree();
         SORVANE::SORVANE_Cleanup();
+        worker.reset(); // its audio out closed before the backend goes
+        scopedAudio.reset();
+        DECODE_Quit();
         MainWindowTest::TearDown();
     }
 
     /** Waits until the tree has logged in to the simulator, then opens its first
      *  channel (of four) live through the bus, as the side panel does. */
-    void OpenFirstChannel(ChannelRecord* first) {
+    void OpenFirstChannel(ChannelRecord* first) { OpenChannel(0, 0, first); }
+
+    /** Waits until the tree has logged in to the simulator, then opens channel
+     *  `index` (of four, sub stream) live into window `window` through the bus. */
+    void OpenChannel(int index, uint32_t window, ChannelRecord* opened) {
         CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
         ASSERT_TRUE(Eventually([&] {
             Settle();
@@ -102,11 +109,11 @@ protected:
         ChannelRecord channels[256] = {};
         ASSERT_EQ(tree->GetDeviceChannels(dvr, channels), 4);
         std::vector<uint8_t> open;
-        LiveOpenRequest{channels[0].channelId, 1, 0}.Encode(&open);
+        LiveOpenRequest{channels[index].channelId, 1, window}.Encode(&open);
         uint32_t status = 1;
         ASSERT_TRUE(SendBusRequestStatus(BUS_BOX_LIVE, BUS_MSG_LIVE_OPEN, open, &status));
         ASSERT_EQ(status, 0u);
-        *first = channels[0];
+        *opened = channels[index];
     }
 
     std::vector<dvrsim::H264Frame> clip;

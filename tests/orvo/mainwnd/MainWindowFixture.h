@@ -5,13 +5,16 @@
 // record and backup folders set by the test, and the desktop's "open" caught.
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/devices/IdentityUiFixture.h"
+#include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLocalConfigFile.h"
 #include "orvo/mainwnd/CKelmUIDlg.h"
-#include "orvo/mainwnd/standins/CMysheet.h"
+#include "orvo/mainwnd/CMysheet.h"
 #include "os/Clock.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/WinApi.h"
+
+#include <fennick/Fennick.h>
 
 #include "common/Waiting.h"
 
@@ -34,6 +37,33 @@ inline int ShownWindows() {
     for (int32_t i = 0; i < records; ++i)
         shown += ports[i].layer == 0 && ports[i].width > 0;
     return shown;
+}
+
+/**
+ * Makes count channels of a new device "rec" record on the side panel's device
+ * page, shown in windows 0, 1, ... (their ports bound as the live worker binds
+ * them, so that a record all finds them). Loads the device tree when none is
+ * loaded; the fixture unloads it. The channel ids.
+ */
+inline std::vector<uint32_t> ShowRecordingChannels(CKelmUIDlg& main, int count) {
+    CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
+    if (!tree->IsLoaded())
+        tree->LoadTree();
+    const uint32_t device =
+        tree->AddDevice(tree->AddRegion(0, "recording site"), "rec", "127.0.0.1", 9, "admin", "x",
+                        static_cast<uint32_t>(count), 0);
+    main.SidePanel->RefreshTrees();
+    ChannelRecord channels[256] = {};
+    tree->GetDeviceChannels(device, channels);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < count; ++i) {
+        LAYOUT_BindPortVideoStream(static_cast<uint16_t>(i), static_cast<int32_t>(device),
+                                   static_cast<int16_t>(i), 1);
+        main.SidePanel->BindWindow(i, channels[i].channelId);
+        main.SidePanel->SetChannelState(channels[i].channelId, 1);
+        ids.push_back(channels[i].channelId);
+    }
+    return ids;
 }
 
 using platform::ui::ProcessPendingMessages;
@@ -66,7 +96,8 @@ protected:
     }
 
     void TearDown() override {
-        CMysheet::SetRecordingCount(0);
+        CDeviceTreeManager::Instance()->StopReconnectThread();
+        CDeviceTreeManager::Instance()->UnloadTree();
         platform::ui::SetShellHooks({});
         platform::ui::SetScreenSizeOverride(std::nullopt);
         platform::ui::SetWorkAreaOverride(std::nullopt);

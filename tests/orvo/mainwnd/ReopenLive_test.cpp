@@ -72,7 +72,11 @@ TEST_F(MainWindowTest, ReturningToTheLiveViewReopensItsWindows) {
         bind(3, dvr, 7);
         main.ClosedStreamKinds[0] = 0;
         main.ClosedStreamKinds[1] = 1;
-        main.SidePanel->SetWindowRecording(1, true);
+        // The side panel showed them all (windows 2 and 3 with any item), window 1 recording.
+        main.SidePanel->BindWindow(1, channels[0].channelId);
+        main.SidePanel->SetChannelState(channels[0].channelId, 1);
+        main.SidePanel->BindWindow(2, channels[1].channelId);
+        main.SidePanel->BindWindow(3, channels[1].channelId);
         main.LiveAudioWindow = 2;
         main.LiveViewActive = 0;
         LAYOUT_SetSplitMode(LAYOUT_SPLIT_16, false, 0);
@@ -83,11 +87,14 @@ TEST_F(MainWindowTest, ReturningToTheLiveViewReopensItsWindows) {
         _display_port ports[kPortRecordCount] = {};
         ASSERT_EQ(LAYOUT_GetLayoutInfo(ports, kPortRecordCount), kPortRecordCount);
         EXPECT_EQ(ShownWindows(), 4);
-        EXPECT_EQ(main.SidePanel->ClearedWindows(), (std::vector<int>{2, 3}));
+        EXPECT_FALSE(main.SidePanel->IsWindowOpen(2));
+        EXPECT_FALSE(main.SidePanel->IsWindowOpen(3));
         EXPECT_EQ(main.LiveAudioWindow, -1); // its window was cleared
-        const std::vector<std::pair<int, uint32_t>> bound = {{0, channels[1].channelId},
-                                                             {1, channels[0].channelId}};
-        EXPECT_EQ(main.SidePanel->BoundWindows(), bound);
+        CListPage& page = main.SidePanel->ListPage();
+        const HTREEITEM root = page.Tree().GetRootItem();
+        EXPECT_EQ(page.WindowItem(0), page.FindItemByData(root, channels[1].channelId));
+        EXPECT_EQ(page.WindowItem(1), page.FindItemByData(root, channels[0].channelId));
+        EXPECT_TRUE(main.SidePanel->IsWindowRecording(1));
         // The audio pop-up's live volume, which every live view posts, is no part of
         // the reopening.
         auto requests = worker.Requests();
@@ -129,9 +136,12 @@ TEST_F(MainWindowTest, AReopenWithoutALiveWorkerClearsTheWindow) {
         main.PortRecords[0].deviceId = dvr;
         main.PortRecords[0].source = 1;
         main.LiveViewActive = 0;
+        ChannelRecord channels[256] = {};
+        tree->GetDeviceChannels(dvr, channels);
+        main.SidePanel->BindWindow(0, channels[0].channelId);
         Command(main, IDC_TOP_LIVE);
-        EXPECT_EQ(main.SidePanel->ClearedWindows(), std::vector<int>{0});
-        EXPECT_TRUE(main.SidePanel->BoundWindows().empty());
+        for (int w = 0; w < kVideoWindowCount; ++w)
+            EXPECT_FALSE(main.SidePanel->IsWindowOpen(w)) << w;
     });
     tree->StopReconnectThread();
     tree->UnloadTree();

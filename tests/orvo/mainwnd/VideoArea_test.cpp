@@ -76,7 +76,15 @@ protected:
         Command(main, IDC_TOP_LIVE);
         mailbox.Clear();
         mailbox.RefuseChannels({});
-        CMysheet::SetRecordingCount(0);
+    }
+    /** The side panel's recording marks of the device's first four channels. */
+    static std::vector<bool> Marks(CKelmUIDlg& main, const ChannelRecord* channels) {
+        CListPage& page = main.SidePanel->ListPage();
+        std::vector<bool> marks;
+        for (int i = 0; i < 4; ++i)
+            marks.push_back(page.Tree().GetCheck(page.FindItemByData(
+                                page.Tree().GetRootItem(), channels[i].channelId)) != FALSE);
+        return marks;
     }
 
     FakeLiveMailbox mailbox;
@@ -101,6 +109,13 @@ TEST_F(VideoAreaTest, DraggingAStreamMovesOrSwapsItAndItsIconsAndSoundFollow) {
         bool changed;
     };
     const Stream a{7, 1, 1}, b{7, 2, 1}, none{0, 0, 0};
+    // The side panel shows the channels of a device of the tree in the bound windows.
+    CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
+    ASSERT_EQ(tree->LoadTree(), 1);
+    const uint32_t dvr =
+        tree->AddDevice(tree->AddRegion(0, "site"), "dvr", "127.0.0.1", 9, "admin", "x", 4, 0);
+    ChannelRecord channels[256] = {};
+    ASSERT_EQ(tree->GetDeviceChannels(dvr, channels), 4);
     const std::vector<Case> cases = {
         {"live onto empty", {{0, a}}, 0, 1, none, a, true},
         {"live onto live", {{0, a}, {1, b}}, 0, 1, b, a, true},
@@ -111,8 +126,12 @@ TEST_F(VideoAreaTest, DraggingAStreamMovesOrSwapsItAndItsIconsAndSoundFollow) {
         SCOPED_TRACE(c.name);
         RunMain([&](CKelmUIDlg& main) {
             Live(main);
-            for (const auto& [port, s] : c.bound)
+            for (const auto& [port, s] : c.bound) {
                 Bind(port, s.device, s.channel, s.source);
+                main.SidePanel->BindWindow(port, channels[s.channel].channelId);
+            }
+            const HTREEITEM before[2] = {main.SidePanel->ListPage().WindowItem(0),
+                                         main.SidePanel->ListPage().WindowItem(1)};
             main.WindowStatusWord[0] = 0x09; // motion, sound
             main.WindowStatusWord[1] = 0x80; // manual record
             main.LiveAudioWindow = 0;
@@ -126,12 +145,13 @@ TEST_F(VideoAreaTest, DraggingAStreamMovesOrSwapsItAndItsIconsAndSoundFollow) {
                 EXPECT_EQ(main.WindowStatusWord[c.to], c.from == 0 ? 0x09u : 0x80u);
                 EXPECT_EQ(main.WindowStatusWord[c.from], c.from == 0 ? 0x80u : 0x09u);
                 EXPECT_EQ(main.LiveAudioWindow, c.to == 0 ? 1 : c.to);
-                EXPECT_EQ(main.SidePanel->Swaps(),
-                          (std::vector<std::pair<int, int>>{{c.to, c.from}}));
+                EXPECT_EQ(main.SidePanel->ListPage().WindowItem(c.to), before[c.from]);
+                EXPECT_EQ(main.SidePanel->ListPage().WindowItem(c.from), before[c.to]);
             } else {
                 EXPECT_EQ(main.WindowStatusWord[0], 0x09u);
                 EXPECT_EQ(main.LiveAudioWindow, 0);
-                EXPECT_TRUE(main.SidePanel->Swaps().empty());
+                EXPECT_EQ(main.SidePanel->ListPage().WindowItem(0), before[0]);
+                EXPECT_EQ(main.SidePanel->ListPage().WindowItem(1), before[1]);
             }
             EXPECT_TRUE(mailbox.Requests().empty()); // streams keep running, nothing on the bus
         });
@@ -493,10 +513,9 @@ TEST_F(VideoAreaTest, RecordAllMarksAndLogsOnlyTheChannelsThatReallyChanged) {
         EXPECT_EQ(r.channelNumber, 2u);
         EXPECT_EQ(r.channelId, channels[2].channelId);
         EXPECT_EQ(r.name, "dvr");
-        using States = std::vector<std::pair<uint32_t, int>>;
-        EXPECT_EQ(main.SidePanel->ChannelStates(),
-                  (States{{channels[0].channelId, 1}, {channels[2].channelId, 1}}));
-        EXPECT_EQ(CMysheet::RecordingCount(), 2);
+        using Marked = std::vector<bool>;
+        EXPECT_EQ(Marks(main, channels), (Marked{true, false, true, false}));
+        EXPECT_EQ(main.SidePanel->ListPage().RecordingCount(), 2);
         EXPECT_EQ(main.LivePanel.RecordTooltip(), "Stop Record");
         EXPECT_EQ(LogRows(),
                   std::vector<std::string>{"admin|9|All preview channel to start recording"});
@@ -504,17 +523,14 @@ TEST_F(VideoAreaTest, RecordAllMarksAndLogsOnlyTheChannelsThatReallyChanged) {
         Bar(main, IDC_LIVE_RECORD_ALL);
         EXPECT_EQ(mailbox.Ids(),
                   (std::vector<uint32_t>{BUS_MSG_START_RECORD, BUS_MSG_STOP_RECORD}));
-        EXPECT_EQ(main.SidePanel->ChannelStates(), (States{{channels[0].channelId, 1},
-                                                           {channels[2].channelId, 1},
-                                                           {channels[0].channelId, 0},
-                                                           {channels[2].channelId, 0}}));
-        EXPECT_EQ(CMysheet::RecordingCount(), 0);
+        EXPECT_EQ(Marks(main, channels), (Marked{false, false, false, false}));
+        EXPECT_EQ(main.SidePanel->ListPage().RecordingCount(), 0);
         EXPECT_EQ(main.LivePanel.RecordTooltip(), "Start Record");
         EXPECT_EQ(LogRows().size(), 2u);
         // Every channel refused: nothing marked, no row, the tooltip unchanged.
         mailbox.RefuseChannels({0, 1, 2});
         Bar(main, IDC_LIVE_RECORD_ALL);
-        EXPECT_EQ(main.SidePanel->ChannelStates().size(), 4u);
+        EXPECT_EQ(Marks(main, channels), (Marked{false, false, false, false}));
         EXPECT_EQ(main.LivePanel.RecordTooltip(), "Start Record");
         EXPECT_EQ(LogRows().size(), 2u);
     });

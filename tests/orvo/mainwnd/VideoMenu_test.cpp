@@ -124,6 +124,12 @@ protected:
         CDeviceTreeManager::Instance()->GetDeviceChannels(device, channels);
         main.SidePanel->BindWindow(w, channels[1].channelId);
     }
+    /** Channel 1 of device records on the side panel (the windows showing it record). */
+    static void Record(CKelmUIDlg& main, uint32_t device) {
+        ChannelRecord channels[256] = {};
+        CDeviceTreeManager::Instance()->GetDeviceChannels(device, channels);
+        main.SidePanel->SetChannelState(channels[1].channelId, 1);
+    }
     void RightClick(CKelmUIDlg& main, int w) {
         _display_port ports[kPortRecordCount] = {};
         LAYOUT_GetLayoutInfo(ports, kPortRecordCount);
@@ -174,7 +180,7 @@ TEST_F(VideoMenuTest, GreyingAndChecksOfTheLiveMenu) {
         live.Set(BUS_MSG_LIVE_QUERY, {0, 0});
         live.Set(BUS_MSG_QUERY_AUDIO, {0x2});
         main.LiveAudioWindow = 1;
-        main.SidePanel->SetWindowRecording(1, true);
+        Record(main, nvr); // window 1 records
         RightClick(main, 1);
         EXPECT_EQ(shown, Items({{"Close Audio", false, false},
                                 kSeparator,
@@ -299,7 +305,7 @@ TEST_F(VideoMenuTest, StreamSwitchReopensTheWindowAndRecordsItAgain) {
             SCOPED_TRACE(c.name);
             live.Set(BUS_MSG_LIVE_OPEN, {c.openStatus});
             live.Set(BUS_MSG_START_RECORD, {0, c.recordStatus});
-            main.SidePanel->SetWindowRecording(0, true);
+            Record(main, dvr); // window 0 records
             main.LiveAudioWindow = 0;
             boxes.clear();
             live.Clear();
@@ -334,7 +340,7 @@ TEST_F(VideoMenuTest, ClosePreviewAndCloseAll) {
         // Another window records: Close All asks first, and Cancel keeps everything.
         LAYOUT_UnbindPort(1);
         Show(main, 1, nvr);
-        CMysheet::SetRecordingCount(1);
+        Record(main, nvr);
         pick = ID_CLOSE_ALL_PREVIEW;
         answers = {IDCANCEL};
         live.Clear();

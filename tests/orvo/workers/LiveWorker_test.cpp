@@ -17,6 +17,7 @@
 #include "orvo/engine/WorkerVideo.h"
 #include "os/ByteIo.h"
 #include "os/Clock.h"
+#include "os/DebugLog.h"
 
 #include <brenlow/Brenlow.h>
 #include <castrel/Castrel.h>
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -336,6 +338,57 @@ TEST_F(LiveWorkerTest, CallbackDecodesThePictureBehindTheFormatHeaderAndShortSta
     EXPECT_TRUE(red) << "decoded " << worker->FramesDecoded() << " dropped "
                      << worker->FramesDropped();
     EXPECT_EQ(worker->FramesDropped(), 1u);
+}
+
+// With ISLOG 10 the worker writes one "open video" line to the program's debug log for
+// every video format frame it takes; pictures, a format frame too short to read and a frame
+// of a handle it does not serve write none.
+class OpenVideoLogTest : public LiveWorkerTest {
+protected:
+    // The program folder and its log switch are set before SetUp starts the library
+    // threads, which read the switch too.
+    OpenVideoLogTest() { std::ofstream(home.path() / "Config.ini") << "[WRITELOG]\nISLOG=10\n"; }
+
+    int OpenVideoLines() {
+        std::ifstream in(platform::os::DebugLogPath("Orvo"));
+        int lines = 0;
+        for (std::string line; std::getline(in, line);)
+            lines += line.find("\topen video:bmpInfoHeader.biWidth,bmpInfoHeader.biHeight") !=
+                     std::string::npos;
+        return lines;
+    }
+
+    testing_support::ProgramFolderScope home;
+};
+
+TEST_F(OpenVideoLogTest, OneOpenVideoLinePerFormatFrame) {
+    const auto& clip = RedClip();
+    ASSERT_GE(clip.size(), 2u) << "ffmpeg could not make the test clip";
+    ASSERT_EQ(Open(channel.channelId, 0, 0), LIVE_OPEN_OK);
+    const int32_t live = worker->LiveHandleOf(dvr, channel.channelNumber);
+    ASSERT_GT(live, 0);
+    EXPECT_EQ(OpenVideoLines(), 0);
+
+    _sorvane_frame_info info{};
+    info.width = kWidth;
+    info.height = kHeight;
+    auto deliver = [&](int32_t handle, uint32_t frameType, std::vector<uint8_t> bytes) {
+        info.frameType = frameType;
+        info.dataLength = static_cast<uint32_t>(bytes.size());
+        CLiveWorker::OnStreamData(handle, info, bytes.data(), worker.get());
+    };
+    const auto format = dvrsim::DvrSimLiveMedia::VideoFormat(kWidth, kHeight);
+    const std::vector<uint8_t> formatBytes(format.begin(), format.end());
+    deliver(live, 5, formatBytes);
+    EXPECT_EQ(OpenVideoLines(), 1);
+    for (size_t i = 0; i < 2; ++i)
+        deliver(live, 1, clip[i].bytes);
+    deliver(live, 5, std::vector<uint8_t>(formatBytes.begin(), formatBytes.end() - 1));
+    deliver(live + 1000, 5, formatBytes);
+    EXPECT_EQ(OpenVideoLines(), 1);
+    // The stream's next format frame (after a key-frame request) is logged again.
+    deliver(live, 5, formatBytes);
+    EXPECT_EQ(OpenVideoLines(), 2);
 }
 
 TEST_F(LiveWorkerTest, RefusalsAndAStoppedWorker) {

@@ -1,4 +1,5 @@
 #include "DvrSimConfigStore.h"
+#include "os/ByteIo.h"
 
 #include <cstring>
 
@@ -6,13 +7,6 @@ namespace dvrsim {
 
 namespace {
 
-uint16_t GetLe16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 Bytes Word(uint32_t v) {
     Bytes b(4);
     PutLe32(b.data(), v);
@@ -85,7 +79,7 @@ Bytes DvrSimConfigStore::ReadItems(const Bytes& request, bool defaults) const {
     const auto& items = defaults ? m_defaults : m_items;
     std::vector<std::pair<uint16_t, const SimConfigItem*>> found;
     for (size_t off = 0; off + 8 <= request.size(); off += 8) {
-        const uint16_t id = GetLe16(request.data() + off);
+        const uint16_t id = platform::os::GetU16(request.data() + off);
         if (auto it = items.find(id); it != items.end())
             found.push_back({id, &it->second});
     }
@@ -95,10 +89,11 @@ Bytes DvrSimConfigStore::ReadItems(const Bytes& request, bool defaults) const {
     for (size_t i = 0; i < found.size(); ++i) {
         const SimConfigItem& item = *found[i].second;
         uint8_t* e = block.data() + 12 + 8 * i;
-        PutLe16(e, found[i].first);
-        PutLe16(e + 2, item.recordCount);
-        PutLe16(e + 4, uint16_t(item.data.size()));
-        PutLe16(e + 6, uint16_t(item.recordCount ? item.data.size() / item.recordCount : 0));
+        platform::os::PutU16(e, found[i].first);
+        platform::os::PutU16(e + 2, item.recordCount);
+        platform::os::PutU16(e + 4, uint16_t(item.data.size()));
+        platform::os::PutU16(e + 6,
+                             uint16_t(item.recordCount ? item.data.size() / item.recordCount : 0));
     }
     for (const auto& f : found)
         block.insert(block.end(), f.second->data.begin(), f.second->data.end());
@@ -117,11 +112,11 @@ bool DvrSimConfigStore::StoreItems(const Bytes& block) {
     std::vector<std::pair<uint16_t, SimConfigItem>> items;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = block.data() + 12 + 8 * i;
-        const uint16_t length = GetLe16(e + 4);
+        const uint16_t length = platform::os::GetU16(e + 4);
         if (length > block.size() - data)
             return false;
-        items.push_back({GetLe16(e),
-                         {GetLe16(e + 2),
+        items.push_back({platform::os::GetU16(e),
+                         {platform::os::GetU16(e + 2),
                           Bytes(block.begin() + long(data), block.begin() + long(data + length))}});
         data += length;
     }

@@ -1,4 +1,5 @@
 #include "DvrSimRecordStore.h"
+#include "os/ByteIo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,16 +9,6 @@
 namespace dvrsim {
 
 namespace {
-uint64_t GetLe64(const uint8_t* p) {
-    return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32;
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-uint16_t GetLe16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
 bool Overlaps(const SimRecording& r, uint32_t start, uint32_t end) {
     return r.start <= end && r.end >= start;
 }
@@ -28,8 +19,8 @@ Bytes SimVideoFormat(uint32_t width, uint32_t height) {
     PutLe32(f.data(), 40);
     PutLe32(f.data() + 4, width);
     PutLe32(f.data() + 8, height);
-    PutLe16(f.data() + 12, 1);
-    PutLe16(f.data() + 14, 24);
+    platform::os::PutU16(f.data() + 12, 1);
+    platform::os::PutU16(f.data() + 14, 24);
     std::memcpy(f.data() + 16, "H264", 4);
     PutLe32(f.data() + 20, width * height * 3);
     return f;
@@ -38,12 +29,12 @@ Bytes SimVideoFormat(uint32_t width, uint32_t height) {
 Bytes SimAudioFormat(uint32_t tag) {
     Bytes w(18, 0);
     const bool pcm = tag == 1;
-    PutLe16(w.data(), uint16_t(tag));
-    PutLe16(w.data() + 2, 1);
+    platform::os::PutU16(w.data(), uint16_t(tag));
+    platform::os::PutU16(w.data() + 2, 1);
     PutLe32(w.data() + 4, 8000);
     PutLe32(w.data() + 8, pcm ? 16000 : 8000);
-    PutLe16(w.data() + 12, pcm ? 2 : 1);
-    PutLe16(w.data() + 14, pcm ? 16 : 8);
+    platform::os::PutU16(w.data() + 12, pcm ? 2 : 1);
+    platform::os::PutU16(w.data() + 14, pcm ? 16 : 8);
     return w;
 }
 
@@ -153,8 +144,8 @@ Bytes DvrSimRecordStore::Search(uint32_t kind, uint64_t mask, uint32_t start, ui
         if (kind == 2 && type != 0xFFFFFFFFu && !(r.flags & type & 0xF))
             continue;
         Bytes item(24, 0);
-        PutLe16(item.data() + 4, r.key1);
-        PutLe16(item.data() + 6, r.key2);
+        platform::os::PutU16(item.data() + 4, r.key1);
+        platform::os::PutU16(item.data() + 6, r.key2);
         PutLe32(item.data() + 8, r.flags);
         PutLe32(item.data() + 12, r.channel);
         PutLe32(item.data() + 16, r.start);
@@ -170,7 +161,7 @@ Bytes DvrSimRecordStore::LogSearch(uint32_t kind, uint32_t start, uint32_t end) 
         if (e.time < start || e.time > end || (kind != 0 && kind != 0xFFFFFFFFu && kind != e.kind))
             continue;
         Bytes item(48, 0);
-        PutLe16(item.data() + 2, e.kind);
+        platform::os::PutU16(item.data() + 2, e.kind);
         PutLe32(item.data() + 4, e.detail);
         PutLe32(item.data() + 8, e.time);
         // The device fills its 36 bytes; a text of 36 characters has no NUL.
@@ -183,7 +174,7 @@ Bytes DvrSimRecordStore::LogSearch(uint32_t kind, uint32_t start, uint32_t end) 
 void DvrSimRecordStore::FileCommand(uint32_t code, const Bytes& items) {
     for (size_t at = 0; at + 24 <= items.size(); at += 24) {
         const uint8_t* p = items.data() + at;
-        const uint16_t key1 = GetLe16(p + 4), key2 = GetLe16(p + 6);
+        const uint16_t key1 = platform::os::GetU16(p + 4), key2 = platform::os::GetU16(p + 6);
         const uint32_t channel = GetLe32(p + 12);
         auto match = [&](const SimRecording& r) {
             return r.key1 == key1 && r.key2 == key2 && r.channel == channel;
@@ -293,8 +284,9 @@ bool DvrSimRecordStore::OnRequest(DvrSimServer&, int peer, const SimRequest& req
             Reply(peer, 0x50002, {});
             return true;
         }
-        const Bytes out = Search(GetLe32(p.data()), GetLe64(p.data() + 8), GetLe32(p.data() + 24),
-                                 GetLe32(p.data() + 28), GetLe32(p.data() + 36));
+        const Bytes out =
+            Search(GetLe32(p.data()), platform::os::GetU64(p.data() + 8), GetLe32(p.data() + 24),
+                   GetLe32(p.data() + 28), GetLe32(p.data() + 36));
         lock.unlock();
         Reply(peer, 0x50001, out);
         return true;
@@ -325,7 +317,8 @@ bool DvrSimRecordStore::OnRequest(DvrSimServer&, int peer, const SimRequest& req
         auto stream = std::make_unique<Stream>();
         stream->peer = peer;
         stream->streamId = streamId;
-        stream->plan = Plan(GetLe64(p.data() + 8), GetLe32(p.data() + 24), GetLe32(p.data() + 28));
+        stream->plan = Plan(platform::os::GetU64(p.data() + 8), GetLe32(p.data() + 24),
+                            GetLe32(p.data() + 28));
         if (!stream->plan.empty() && !refused)
             m_streams.push_back(std::move(stream));
         m_wake.notify_all();

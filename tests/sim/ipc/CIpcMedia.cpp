@@ -25,7 +25,7 @@ constexpr size_t kPackHead = 24;
 constexpr size_t kFrameHead = 32;
 constexpr size_t kPackData = 1400;
 constexpr size_t kTalkPack = 1392;
-constexpr int kPollMs = 50;
+constexpr int kMediaPollMs = 50;
 
 using platform::os::GetU32;
 using platform::os::PutU32;
@@ -305,7 +305,7 @@ void CIpcSimulator::SendLive(std::shared_ptr<LiveTarget> target) {
 void CIpcSimulator::UdpLoop() {
     uint8_t buffer[2048];
     while (!m_stop.load()) {
-        if (platform::net::WaitReadable(m_udp, kPollMs) <= 0)
+        if (platform::net::WaitReadable(m_udp, kMediaPollMs) <= 0)
             continue;
         sockaddr_in from{};
         socklen_t len = sizeof from;
@@ -474,7 +474,8 @@ void CIpcSimulator::HandlePlayback(Conn& conn, const Request& rq) {
     uint8_t head[kHead];
     while (!m_stop.load()) {
         int ready = 0;
-        while (!m_stop.load() && (ready = platform::net::WaitReadable(conn.fd, kPollMs)) == 0) {
+        while (!m_stop.load() &&
+               (ready = platform::net::WaitReadable(conn.fd, kMediaPollMs)) == 0) {
         }
         if (m_stop.load() || ready < 0 || !platform::net::RecvAll(conn.fd, head, kHead, 5000))
             return;
@@ -563,7 +564,7 @@ void CIpcSimulator::HandleTalk(Conn& conn) {
                 SendTo(conn, BuildPack(0, 0, nullptr, 0, false));
             break;
         }
-        const int ready = platform::net::WaitReadable(conn.fd, kPollMs);
+        const int ready = platform::net::WaitReadable(conn.fd, kMediaPollMs);
         if (ready == 0)
             continue;
         if (ready < 0)
@@ -578,7 +579,7 @@ void CIpcSimulator::HandleTalk(Conn& conn) {
         platform::net::ShutdownSocket(conn.fd);
     else
         // Wait for the client to close, so the ending pack is read first.
-        while (!m_stop.load() && platform::net::WaitReadable(conn.fd, kPollMs) == 0) {
+        while (!m_stop.load() && platform::net::WaitReadable(conn.fd, kMediaPollMs) == 0) {
         }
 }
 

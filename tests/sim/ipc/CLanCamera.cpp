@@ -13,7 +13,7 @@
 namespace ipcsim {
 namespace {
 
-constexpr size_t kHead = 16;
+constexpr size_t kSearchHead = 16;
 
 void PutText(std::vector<uint8_t>& record, size_t offset, size_t width, const std::string& text) {
     std::memcpy(record.data() + offset, text.data(), std::min(text.size(), width - 1));
@@ -120,11 +120,11 @@ void CLanCamera::Loop() {
         socklen_t len = sizeof from;
         const ssize_t n = ::recvfrom(m_fd, buffer.data(), buffer.size(), 0,
                                      reinterpret_cast<sockaddr*>(&from), &len);
-        if (n < static_cast<ssize_t>(kHead))
+        if (n < static_cast<ssize_t>(kSearchHead))
             continue;
         const uint16_t command = platform::os::GetU16(buffer.data());
         const uint32_t length = platform::os::GetU32(buffer.data() + 4);
-        if (length != static_cast<uint32_t>(n) - kHead)
+        if (length != static_cast<uint32_t>(n) - kSearchHead)
             continue;
         uint8_t status;
         AnswerShape shape;
@@ -132,14 +132,14 @@ void CLanCamera::Loop() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_received.emplace_back(
-                command, std::vector<uint8_t>(buffer.begin() + kHead, buffer.begin() + n));
+                command, std::vector<uint8_t>(buffer.begin() + kSearchHead, buffer.begin() + n));
             if (m_silent)
                 continue;
             status = m_status;
             shape = m_shape;
             record = m_record;
         }
-        std::vector<uint8_t> answer(kHead, 0);
+        std::vector<uint8_t> answer(kSearchHead, 0);
         platform::os::PutU16(answer.data(), command);
         if (command == 0xA851) {
             if (shape == AnswerShape::kShort)
