@@ -258,6 +258,8 @@ public:
     void OnBackToMenu();
     void OnGroupMenu();
     void OnPageMenu();
+    /** Opens the pop-up menu left-aligned under the breadcrumb button, owned by the frame. */
+    void OpenMenuBelow(CMenu* menu, CWnd& button);
     /** Reboots the session device (the menu entry has asked already). */
     void OnRebootDevice();
     /** Asks text 139, then OnRebootDevice (popup 33038, caption (12, 2)). */

@@ -1,13 +1,14 @@
 // Camera page navigation: the page-show routines, the camera menu's and the
 // popups' commands, the camera breadcrumb and the motion-area editor switch.
 #include "CRemoteConfigTitle.h"
-
 #include "orvo/controls/SetDlgItemLangText.h"
+
 #include "orvo/engine/CLangTable.h"
 #include "orvo/rcfg/ipcpages/IpcCameraModels.h"
 #include "platform/ui/CMenu.h"
 
 namespace {
+
 /** Where a camera page sits and which breadcrumb it sets. */
 struct IpcShowRowSpec {
     IpcPageId page;
@@ -322,14 +323,6 @@ bool CRemoteConfigTitle::OnIpcCommand(UINT id) {
     return false;
 }
 
-namespace {
-void OpenIpcPopupBelow(CMenu* menu, CWnd& button, CWnd* owner) {
-    CRect r;
-    button.GetWindowRect(&r);
-    menu->TrackPopupMenu(TPM_LEFTALIGN, r.left, r.bottom, owner);
-}
-} // namespace
-
 void CRemoteConfigTitle::OnIpcGroupMenu() {
     CMenu menu;
     if (!menu.LoadMenu(685))
@@ -339,7 +332,7 @@ void CRemoteConfigTitle::OnIpcGroupMenu() {
         return;
     // The advanced group's entry leads to its first page, the SD card page.
     sub->ModifyMenu(32980, MF_BYCOMMAND | MF_STRING, 32979, LangText(90).c_str());
-    OpenIpcPopupBelow(sub, m_ipcGroupButton, this);
+    OpenMenuBelow(sub, m_ipcGroupButton);
 }
 
 void CRemoteConfigTitle::OnIpcPageMenu() {
@@ -373,7 +366,7 @@ void CRemoteConfigTitle::OnIpcPageMenu() {
     default:
         break;
     }
-    OpenIpcPopupBelow(sub, m_ipcPageButton, this);
+    OpenMenuBelow(sub, m_ipcPageButton);
 }
 
 // --- The motion-area editor -------------------------------------------------------

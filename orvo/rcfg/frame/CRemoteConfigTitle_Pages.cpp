@@ -470,12 +470,13 @@ namespace {
 void Relabel(CMenu* menu, UINT id, int textId) {
     menu->ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, LangText(textId).c_str());
 }
-void OpenBelow(CMenu* menu, CWnd& button, CWnd* owner) {
+} // namespace
+
+void CRemoteConfigTitle::OpenMenuBelow(CMenu* menu, CWnd& button) {
     CRect r;
     button.GetWindowRect(&r);
-    menu->TrackPopupMenu(TPM_LEFTALIGN, r.left, r.bottom, owner);
+    menu->TrackPopupMenu(TPM_LEFTALIGN, r.left, r.bottom, this);
 }
-} // namespace
 
 void CRemoteConfigTitle::OnGroupMenu() {
     CMenu menu;
@@ -489,7 +490,7 @@ void CRemoteConfigTitle::OnGroupMenu() {
                                            {32870, 440}, {32871, 582}, {32954, 444}};
     for (const auto& [id, text] : groups)
         Relabel(sub, id, text);
-    OpenBelow(sub, m_groupButton, this);
+    OpenMenuBelow(sub, m_groupButton);
 }
 
 void CRemoteConfigTitle::OnPageMenu() {
@@ -549,5 +550,5 @@ void CRemoteConfigTitle::OnPageMenu() {
     default:
         break;
     }
-    OpenBelow(sub, m_pageButton, this);
+    OpenMenuBelow(sub, m_pageButton);
 }

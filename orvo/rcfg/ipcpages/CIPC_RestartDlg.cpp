@@ -6,11 +6,11 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kCIPC_RestartDlgTemplate =
+const DialogTemplate kCIPCRestartDlgTemplate =
     Dialog(CIPC_RestartDlg::IDD, 400, 300, WS_CHILD,
            {Static(1841, 20, 20, 150, 10, TextId(136)),
             Button(IDC_IPC_RESTART, 40, 44, 60, 16, TextId(136))});
-const DialogRegistrar kCIPC_RestartDlgRegistration(kCIPC_RestartDlgTemplate);
+const DialogRegistrar kCIPCRestartDlgRegistration(kCIPCRestartDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CIPC_RestartDlg, CIpcConfigPage)

@@ -176,7 +176,7 @@ TEST_F(LivePicturesTest, SnapshotIsARealBmpAndRecordAllRecordsEveryOpenWindow) {
 
         const std::filesystem::path records = main.App().RecordFolder;
         LiveBar(main, IDC_LIVE_RECORD_ALL);
-        EXPECT_EQ(CMysheet::RecordingCount(), 2);
+        EXPECT_EQ(main.SidePanel->ActivePage().RecordingCount(), 2);
         EXPECT_EQ(main.LivePanel.RecordTooltip(), "Stop Record");
         // Two seconds of frames of both streams: a key frame is in each file.
         const uint64_t decoded = worker->FramesDecoded();
@@ -188,7 +188,7 @@ TEST_F(LivePicturesTest, SnapshotIsARealBmpAndRecordAllRecordsEveryOpenWindow) {
                    std::filesystem::file_size(files[1]) > 0;
         }));
         LiveBar(main, IDC_LIVE_RECORD_ALL);
-        EXPECT_EQ(CMysheet::RecordingCount(), 0);
+        EXPECT_EQ(main.SidePanel->ActivePage().RecordingCount(), 0);
         EXPECT_EQ(main.LivePanel.RecordTooltip(), "Start Record");
         const auto files = FilesIn(records, ".avi");
         ASSERT_EQ(files.size(), 2u);

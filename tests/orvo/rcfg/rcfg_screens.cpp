@@ -1,9 +1,12 @@
 // Saves pictures of the remote configuration view as PNG files into the folder
 // given as the first argument: the view with its device list, the DVR menu of
 // a model-108 DVR and of an NVR, the loading dialog, the group popup, the date
-// and time page, the DDNS page in both layouts, and the boxes 731 and 954.
+// and time page, the DDNS page in both layouts, the boxes 731 and 954, and the
+// channel selector of the per-channel pages (on a page of the tests, 20 channels,
+// the second group shown with channel 18 selected).
 // The device is scripted (FakeConfigCalls). Under Xvfb (tests/ui/screens.sh)
 // a grab of the whole screen is saved as well.
+#include "orvo/rcfg/ChannelSelectorTestPage.h"
 #include "orvo/rcfg/FakeConfigCalls.h"
 
 #include "orvo/controls/CWarringDlg.h"
@@ -35,6 +38,7 @@ namespace {
 using testing_support::Settle;
 testing_support::WindowScreens g_screens;
 
+const DialogRegistrar kChannelPage(rcfg_tests::TestChannelPageTemplate());
 const DialogRegistrar kHost(templates::Dialog(9320, 740, 470, WS_POPUP | WS_CAPTION,
                                               "Remote Config", {}));
 
@@ -179,6 +183,20 @@ int main(int argc, char** argv) {
         frame.m_ddnsPage.ApplyConfig();
         boxName.clear();
         frame.DestroyWindow();
+    }
+    {
+        rcfg_tests::ChannelPageHost store;
+        store.Fill(20);
+        rcfg_tests::CTestChannelPage page;
+        page.SetHost(&store);
+        page.Create(rcfg_tests::CTestChannelPage::IDD, &host);
+        page.SetWindowPos(nullptr, 0, 0, 640, 500, SWP_NOZORDER);
+        page.ShowWindow(SW_SHOW);
+        page.LoadFromCache();
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_NEXT_GROUP, BN_CLICKED), 0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHANNEL_BUTTON_FIRST + 1, BN_CLICKED), 0);
+        g_screens.Shoot(&page, "rcfg-channel-selector");
+        page.DestroyWindow();
     }
     host.DestroyWindow();
     SetModalHook({});
