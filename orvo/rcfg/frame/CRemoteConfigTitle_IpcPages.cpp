@@ -10,58 +10,60 @@
 namespace {
 
 /** Where a camera page sits and which breadcrumb it sets. */
-struct IpcShowRow {
+struct IpcShowRowSpec {
     IpcPageId page;
     UINT templateId;
     int dx, dy; ///< added to the page origin
     int group, groupText, pageNo, pageText;
 };
 
-constexpr int kBasic = 417, kLive = 346, kRecord = 968, kAlarm = 89, kNetwork = 965, kPtz = 967,
-              kUsers = 443, kAdvanced = 90, kDevice = 420;
+constexpr int kIpcGroupBasic = 417, kIpcGroupLive = 346, kIpcGroupRecord = 968, kIpcGroupAlarm = 89,
+              kIpcGroupNetwork = 965, kIpcGroupPtz = 967, kIpcGroupUsers = 443,
+              kIpcGroupAdvanced = 90, kIpcGroupDevice = 420;
 
-const IpcShowRow kShowTable[] = {
-    {IpcPageId::Encode, CIPCEncodeCfgDlg::IDD, 20, 0, 3, kRecord, 2, 964},
-    {IpcPageId::Network, CIPCNetWorkCfgDlg::IDD, -30, 0, 5, kNetwork, 1, 965},
-    {IpcPageId::Time, CIPCTimeCfgDlg::IDD, 30, 20, 1, kBasic, 1, 966},
-    {IpcPageId::Ptz, CIPCPTZCfgDlg::IDD, 30, 0, 6, kPtz, 1, 967},
-    {IpcPageId::Record, CIPCRecordCfgDlg::IDD, -70, 0, 3, kRecord, 1, 968},
-    {IpcPageId::Disk, CIPCDiskInfoDlg::IDD, 0, 0, 8, kAdvanced, 1, 154},
-    {IpcPageId::Log, CIPCLogCfgDlg::IDD, -30, 0, 8, kAdvanced, 2, 353},
-    {IpcPageId::Osd, CIPCOsdCfgDlg::IDD, -30, 0, 2, kLive, 1, 993},
-    {IpcPageId::DeviceInfo, CIPCDevInfoDlg::IDD, -30, 0, 9, kDevice, 1, 143},
-    {IpcPageId::Defaults, CDefaultSettingDlg::IDD, -30, 0, 9, kDevice, 3, 142},
-    {IpcPageId::Restart, CIPC_RestartDlg::IDD, -30, 0, 9, kDevice, 2, 136},
-    {IpcPageId::Upgrade, CIPCUpgradeDlg::IDD, -30, 0, 9, kDevice, 4, 133},
-    {IpcPageId::RunState, CIPCDevRunStateDlg::IDD, -30, 0, 9, kDevice, 5, 126},
-    {IpcPageId::Version, CIPCVersionInfoDlg::IDD, -30, 0, 9, kDevice, 6, 116},
-    {IpcPageId::Pppoe, CIPCPppoeDlg::IDD, -30, 0, 5, kNetwork, 2, 996},
-    {IpcPageId::Ddns, CIPCDdnsDlg::IDD, -30, 0, 5, kNetwork, 3, 580},
-    {IpcPageId::Mail, CIPCMailDlg::IDD, -30, 0, 5, kNetwork, 4, 581},
-    {IpcPageId::Capture, CIPCCaptrueSettingDlg::IDD, -30, 0, 3, kRecord, 3, 995},
-    {IpcPageId::Audio, CIPCAudioCfgDlg::IDD, -30, 0, 2, kLive, 2, 317},
-    {IpcPageId::Users, CIPCUserManageDlg::IDD, -30, 0, 7, kUsers, 1, 443},
-    {IpcPageId::Isp, CIPCIspCfgDlg::IDD, -30, 0, 2, kLive, 3, 994},
-    {IpcPageId::VideoMask, CIPCOverlayDlg::IDD, -30, 0, 2, kLive, 4, 578},
-    {IpcPageId::Motion, CIPCMotionDlg::IDD, -30, -10, 4, kAlarm, 1, 379},
-    {IpcPageId::AlarmIo, CIPCIODlg::IDD, -30, -10, 4, kAlarm, 2, 1019},
-    {IpcPageId::Ftp, CIPCFtpDlg::IDD, -30, 0, 5, kNetwork, 5, 1001},
-    {IpcPageId::Wifi, CIPCWifiDlg::IDD, -30, 0, 5, kNetwork, 6, 1014},
-    {IpcPageId::ColorToBlack, CIPCColorToBlackDlg::IDD, -30, 0, 8, kAdvanced, 3, 1018},
-    {IpcPageId::IspDome, CCIPCIspDome::IDD, -30, 0, 2, kLive, 3, 994},
-    {IpcPageId::IrLamp, CIPCIRControlDlg::IDD, -30, 0, 8, kAdvanced, 4, 27},
-    {IpcPageId::PtzAdvance, CIPCPTZAdvanceDlg::IDD, -30, 0, 6, kPtz, 1, 442},
-    {IpcPageId::Pir, IPCPirDlg::IDD, -30, -10, 4, kAlarm, 3, 1041},
+const IpcShowRowSpec kIpcShowTable[] = {
+    {IpcPageId::Encode, CIPCEncodeCfgDlg::IDD, 20, 0, 3, kIpcGroupRecord, 2, 964},
+    {IpcPageId::Network, CIPCNetWorkCfgDlg::IDD, -30, 0, 5, kIpcGroupNetwork, 1, 965},
+    {IpcPageId::Time, CIPCTimeCfgDlg::IDD, 30, 20, 1, kIpcGroupBasic, 1, 966},
+    {IpcPageId::Ptz, CIPCPTZCfgDlg::IDD, 30, 0, 6, kIpcGroupPtz, 1, 967},
+    {IpcPageId::Record, CIPCRecordCfgDlg::IDD, -70, 0, 3, kIpcGroupRecord, 1, 968},
+    {IpcPageId::Disk, CIPCDiskInfoDlg::IDD, 0, 0, 8, kIpcGroupAdvanced, 1, 154},
+    {IpcPageId::Log, CIPCLogCfgDlg::IDD, -30, 0, 8, kIpcGroupAdvanced, 2, 353},
+    {IpcPageId::Osd, CIPCOsdCfgDlg::IDD, -30, 0, 2, kIpcGroupLive, 1, 993},
+    {IpcPageId::DeviceInfo, CIPCDevInfoDlg::IDD, -30, 0, 9, kIpcGroupDevice, 1, 143},
+    {IpcPageId::Defaults, CDefaultSettingDlg::IDD, -30, 0, 9, kIpcGroupDevice, 3, 142},
+    {IpcPageId::Restart, CIPC_RestartDlg::IDD, -30, 0, 9, kIpcGroupDevice, 2, 136},
+    {IpcPageId::Upgrade, CIPCUpgradeDlg::IDD, -30, 0, 9, kIpcGroupDevice, 4, 133},
+    {IpcPageId::RunState, CIPCDevRunStateDlg::IDD, -30, 0, 9, kIpcGroupDevice, 5, 126},
+    {IpcPageId::Version, CIPCVersionInfoDlg::IDD, -30, 0, 9, kIpcGroupDevice, 6, 116},
+    {IpcPageId::Pppoe, CIPCPppoeDlg::IDD, -30, 0, 5, kIpcGroupNetwork, 2, 996},
+    {IpcPageId::Ddns, CIPCDdnsDlg::IDD, -30, 0, 5, kIpcGroupNetwork, 3, 580},
+    {IpcPageId::Mail, CIPCMailDlg::IDD, -30, 0, 5, kIpcGroupNetwork, 4, 581},
+    {IpcPageId::Capture, CIPCCaptrueSettingDlg::IDD, -30, 0, 3, kIpcGroupRecord, 3, 995},
+    {IpcPageId::Audio, CIPCAudioCfgDlg::IDD, -30, 0, 2, kIpcGroupLive, 2, 317},
+    {IpcPageId::Users, CIPCUserManageDlg::IDD, -30, 0, 7, kIpcGroupUsers, 1, 443},
+    {IpcPageId::Isp, CIPCIspCfgDlg::IDD, -30, 0, 2, kIpcGroupLive, 3, 994},
+    {IpcPageId::VideoMask, CIPCOverlayDlg::IDD, -30, 0, 2, kIpcGroupLive, 4, 578},
+    {IpcPageId::Motion, CIPCMotionDlg::IDD, -30, -10, 4, kIpcGroupAlarm, 1, 379},
+    {IpcPageId::AlarmIo, CIPCIODlg::IDD, -30, -10, 4, kIpcGroupAlarm, 2, 1019},
+    {IpcPageId::Ftp, CIPCFtpDlg::IDD, -30, 0, 5, kIpcGroupNetwork, 5, 1001},
+    {IpcPageId::Wifi, CIPCWifiDlg::IDD, -30, 0, 5, kIpcGroupNetwork, 6, 1014},
+    {IpcPageId::ColorToBlack, CIPCColorToBlackDlg::IDD, -30, 0, 8, kIpcGroupAdvanced, 3, 1018},
+    {IpcPageId::IspDome, CCIPCIspDome::IDD, -30, 0, 2, kIpcGroupLive, 3, 994},
+    {IpcPageId::IrLamp, CIPCIRControlDlg::IDD, -30, 0, 8, kIpcGroupAdvanced, 4, 27},
+    {IpcPageId::PtzAdvance, CIPCPTZAdvanceDlg::IDD, -30, 0, 6, kIpcGroupPtz, 1, 442},
+    {IpcPageId::Pir, IPCPirDlg::IDD, -30, -10, 4, kIpcGroupAlarm, 3, 1041},
 };
 
-const IpcShowRow* FindShowRow(IpcPageId id) {
-    for (const IpcShowRow& r : kShowTable)
+const IpcShowRowSpec* FindIpcShowRow(IpcPageId id) {
+    for (const IpcShowRowSpec& r : kIpcShowTable)
         if (r.page == id)
             return &r;
     return nullptr;
 }
 
-template <size_t N> std::span<const uint8_t> Bytes(const std::array<uint8_t, N>& a, size_t n) {
+template <size_t N>
+std::span<const uint8_t> IpcCopyBytes(const std::array<uint8_t, N>& a, size_t n) {
     return std::span<const uint8_t>(a.data(), n);
 }
 } // namespace
@@ -156,47 +158,47 @@ void CRemoteConfigTitle::HandOverIpcCopy(IpcPageId id) {
     case IpcPageId::Record:
         return m_ipcRecordPage.SetConfig(c.record);
     case IpcPageId::Osd:
-        m_ipcOsdPage.SetConfig(Bytes(c.osd, 64));
+        m_ipcOsdPage.SetConfig(IpcCopyBytes(c.osd, 64));
         m_ipcOsdPage.SetDeviceType(c.modelCode);
         return;
     case IpcPageId::DeviceInfo:
-        return m_ipcDeviceInfoPage.SetConfig(Bytes(c.deviceInfo, 96));
+        return m_ipcDeviceInfoPage.SetConfig(IpcCopyBytes(c.deviceInfo, 96));
     case IpcPageId::Defaults:
         return m_ipcDefaultsPage.SetDeviceType(c.modelCode);
     case IpcPageId::RunState:
-        return m_ipcRunStatePage.SetConfig(Bytes(c.runState, 1244));
+        return m_ipcRunStatePage.SetConfig(IpcCopyBytes(c.runState, 1244));
     case IpcPageId::Version:
-        return m_ipcVersionPage.SetConfig(Bytes(c.version, 184));
+        return m_ipcVersionPage.SetConfig(IpcCopyBytes(c.version, 184));
     case IpcPageId::Pppoe:
-        return m_ipcPppoePage.SetConfig(Bytes(c.pppoe, 136));
+        return m_ipcPppoePage.SetConfig(IpcCopyBytes(c.pppoe, 136));
     case IpcPageId::Ddns:
-        return m_ipcDdnsPage.SetConfig(Bytes(c.ddns, 524));
+        return m_ipcDdnsPage.SetConfig(IpcCopyBytes(c.ddns, 524));
     case IpcPageId::Mail:
-        return m_ipcMailPage.SetConfig(Bytes(c.mail, 620));
+        return m_ipcMailPage.SetConfig(IpcCopyBytes(c.mail, 620));
     case IpcPageId::Capture:
-        return m_ipcCapturePage.SetConfig(Bytes(c.capture, 248));
+        return m_ipcCapturePage.SetConfig(IpcCopyBytes(c.capture, 248));
     case IpcPageId::Audio:
-        return m_ipcAudioPage.SetConfig(Bytes(c.audio, 12));
+        return m_ipcAudioPage.SetConfig(IpcCopyBytes(c.audio, 12));
     case IpcPageId::Users:
         return m_ipcUsersPage.SetUserList(c.userCount, c.userRecords.data());
     case IpcPageId::Isp:
         return m_ipcIspPage.SetConfig(c.isp);
     case IpcPageId::Motion:
-        return m_ipcMotionPage.SetConfig(Bytes(c.motion, 408));
+        return m_ipcMotionPage.SetConfig(IpcCopyBytes(c.motion, 408));
     case IpcPageId::AlarmIo:
         return m_ipcAlarmIoPage.SetConfig(c.alarmIo);
     case IpcPageId::Ftp:
-        return m_ipcFtpPage.SetConfig(Bytes(c.ftp, 388));
+        return m_ipcFtpPage.SetConfig(IpcCopyBytes(c.ftp, 388));
     case IpcPageId::ColorToBlack:
         return m_ipcColorToBlackPage.SetConfig(c.colorToBlack);
     case IpcPageId::IspDome:
-        m_ipcIspDomePage.SetConfig(Bytes(c.ispDome, 24));
+        m_ipcIspDomePage.SetConfig(IpcCopyBytes(c.ispDome, 24));
         m_ipcIspDomePage.SetDeviceType(c.modelCode);
         return;
     case IpcPageId::IrLamp:
-        return m_ipcIrLampPage.SetConfig(Bytes(c.irLamp, 12));
+        return m_ipcIrLampPage.SetConfig(IpcCopyBytes(c.irLamp, 12));
     case IpcPageId::PtzAdvance:
-        return m_ipcPtzAdvancePage.SetConfig(Bytes(c.ptzAdvanced, 8));
+        return m_ipcPtzAdvancePage.SetConfig(IpcCopyBytes(c.ptzAdvanced, 8));
     case IpcPageId::Pir:
         return m_ipcPirPage.SetConfig(c.pir);
     default:
@@ -212,7 +214,7 @@ void CRemoteConfigTitle::SetIpcCaptions(int group, int groupText, int pageNo, in
 }
 
 void CRemoteConfigTitle::ShowIpcPage(IpcPageId id) {
-    const IpcShowRow* row = FindShowRow(id);
+    const IpcShowRowSpec* row = FindIpcShowRow(id);
     CIpcConfigPage* page = IpcPage(id);
     if (!row || !page)
         return;
@@ -274,7 +276,7 @@ void CRemoteConfigTitle::OnIpcPageCaption() {
         return ShowIpcPage(m_ipc.isPtzDome ? IpcPageId::IspDome : IpcPageId::Isp);
     if (m_group == 6 && m_page == 1)
         return ShowIpcPage(linkage ? IpcPageId::PtzAdvance : IpcPageId::Ptz);
-    for (const IpcShowRow& r : kShowTable)
+    for (const IpcShowRowSpec& r : kIpcShowTable)
         if (r.group == m_group && r.pageNo == m_page && r.page != IpcPageId::IspDome &&
             r.page != IpcPageId::PtzAdvance)
             return ShowIpcPage(r.page);

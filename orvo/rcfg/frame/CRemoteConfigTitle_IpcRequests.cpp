@@ -15,12 +15,12 @@
 #include <cstring>
 
 namespace {
-void PutWord(std::span<uint8_t> buffer, size_t at, uint32_t value) {
+void PutIpcWord(std::span<uint8_t> buffer, size_t at, uint32_t value) {
     if (at + sizeof value <= buffer.size())
         std::memcpy(buffer.data() + at, &value, sizeof value);
 }
-void PutResult(std::span<uint8_t> buffer, int32_t value) {
-    PutWord(buffer, 0, static_cast<uint32_t>(value));
+void PutIpcResult(std::span<uint8_t> buffer, int32_t value) {
+    PutIpcWord(buffer, 0, static_cast<uint32_t>(value));
 }
 } // namespace
 
@@ -60,14 +60,14 @@ LRESULT CRemoteConfigTitle::IpcGet(const IpcRequestRow& row, WPARAM wParam, LPAR
                 }
             }
     }
-    PutWord(reply, row.okOffset, ok ? 1 : 0);
+    PutIpcWord(reply, row.okOffset, ok ? 1 : 0);
     if (!ok)
         return 0;
     const std::span<uint8_t> copy = row.copy(m_ipc, stream);
     for (const IpcRequestBlock& b : row.blocks)
         std::memcpy(copy.data() + b.copyOffset, reply.data() + b.getOffset, b.size);
     if (row.okToCopyOnGet)
-        PutWord(copy, static_cast<size_t>(row.copyOkOffset), 1);
+        PutIpcWord(copy, static_cast<size_t>(row.copyOkOffset), 1);
     return 0;
 }
 
@@ -134,7 +134,7 @@ LRESULT CRemoteConfigTitle::OnIpcGetDiskInfo(WPARAM, LPARAM lParam) {
     const std::span<uint8_t> b = IpcRequestBytes(lParam, 0);
     const bool ok = m_ipcDevice != 0 && b.size() >= 4 + sizeof(kv_disk_info_t) &&
                     m_calls->GetHardDiskInfo(m_ipcDevice, reinterpret_cast<char*>(b.data() + 4));
-    PutWord(b, 0, ok ? 1 : 0);
+    PutIpcWord(b, 0, ok ? 1 : 0);
     return 0;
 }
 
@@ -144,7 +144,7 @@ LRESULT CRemoteConfigTitle::OnIpcFormatDisk(WPARAM, LPARAM lParam) {
     int32_t result = -1;
     if (b.size() >= 4 + sizeof(kv_disk_format_t) && IpcLoginId() != -1)
         result = m_calls->HardDiskFormat(m_ipcDevice, reinterpret_cast<char*>(b.data() + 4));
-    PutResult(b, result);
+    PutIpcResult(b, result);
     return 0;
 }
 
@@ -154,7 +154,7 @@ LRESULT CRemoteConfigTitle::OnIpcGetFormatStatus(WPARAM, LPARAM lParam) {
     int32_t result = -1;
     if (b.size() >= 4 + sizeof(kv_format_status_t) && IpcLoginId() != -1)
         result = m_calls->HardDiskFormatStatus(m_ipcDevice, reinterpret_cast<char*>(b.data() + 4));
-    PutResult(b, result);
+    PutIpcResult(b, result);
     return 0;
 }
 
@@ -165,7 +165,7 @@ LRESULT CRemoteConfigTitle::OnIpcQueryLog(WPARAM wParam, LPARAM lParam) {
     if (m_ipcDevice != 0 && query.size() >= 4 + sizeof(kv_log_query_t) && !records.empty())
         result = m_calls->FindDVRLog(m_ipcDevice, reinterpret_cast<char*>(query.data() + 4),
                                      reinterpret_cast<char*>(records.data()));
-    PutResult(query, result);
+    PutIpcResult(query, result);
     return 0;
 }
 
@@ -197,7 +197,7 @@ LRESULT CRemoteConfigTitle::OnIpcGetRunState(WPARAM, LPARAM lParam) {
         if (ok)
             std::memcpy(b.data(), &state, sizeof state);
     }
-    PutWord(b, sizeof(kv_system_status_t), ok ? 1 : 0);
+    PutIpcWord(b, sizeof(kv_system_status_t), ok ? 1 : 0);
     return 0;
 }
 
@@ -211,7 +211,7 @@ LRESULT CRemoteConfigTitle::OnIpcGetVersion(WPARAM, LPARAM lParam) {
         if (ok)
             std::memcpy(b.data(), &version, sizeof version);
     }
-    PutWord(b, sizeof(kv_version_info_t), ok ? 1 : 0);
+    PutIpcWord(b, sizeof(kv_version_info_t), ok ? 1 : 0);
     return 0;
 }
 

@@ -3,18 +3,17 @@
 #include "orvo/rcfg/ipcpages/IpcConfigMessages.h"
 
 namespace {
-using Src = IpcBlockSource;
 
-template <size_t N> std::span<uint8_t> Whole(std::array<uint8_t, N>& a) {
+template <size_t N> std::span<uint8_t> IpcWholeCopy(std::array<uint8_t, N>& a) {
     return std::span<uint8_t>(a);
 }
 
-#define IPC_COPY(field) [](IpcConfigCopies& c, int) { return Whole(c.field); }
+#define IPC_COPY(field) [](IpcConfigCopies& c, int) { return IpcWholeCopy(c.field); }
 
 /** A single block behind which the ok word follows (the pages whose reply
  *  and save buffer start with the block). */
-IpcRequestRow OkLast(const char* name, UINT get, uint32_t id, uint32_t size,
-                     std::span<uint8_t> (*copy)(IpcConfigCopies&, int), IpcPageId page) {
+IpcRequestRow IpcOkLastRow(const char* name, UINT get, uint32_t id, uint32_t size,
+                           std::span<uint8_t> (*copy)(IpcConfigCopies&, int), IpcPageId page) {
     IpcRequestRow r;
     r.name = name;
     r.getMessage = get;
@@ -29,9 +28,9 @@ IpcRequestRow OkLast(const char* name, UINT get, uint32_t id, uint32_t size,
 
 /** A single block behind the ok word in the reply, bare in the save buffer;
  *  the copy holds the block alone. */
-IpcRequestRow OkFirst(const char* name, UINT get, uint32_t id, uint32_t size,
-                      std::span<uint8_t> (*copy)(IpcConfigCopies&, int),
-                      std::vector<IpcPageRefresh> refresh) {
+IpcRequestRow IpcOkFirstRow(const char* name, UINT get, uint32_t id, uint32_t size,
+                            std::span<uint8_t> (*copy)(IpcConfigCopies&, int),
+                            std::vector<IpcPageRefresh> refresh) {
     IpcRequestRow r;
     r.name = name;
     r.getMessage = get;
@@ -44,17 +43,17 @@ IpcRequestRow OkFirst(const char* name, UINT get, uint32_t id, uint32_t size,
     return r;
 }
 
-std::vector<IpcRequestRow> BuildTable() {
+std::vector<IpcRequestRow> BuildIpcRequestTable() {
     std::vector<IpcRequestRow> t;
     IpcRequestRow encode =
-        OkFirst("encode", WM_RCFG_IPC_GET_ENCODE, 0, 20,
-                [](IpcConfigCopies& c, int stream) { return c.EncodeStream(stream); }, {});
+        IpcOkFirstRow("encode", WM_RCFG_IPC_GET_ENCODE, 0, 20,
+                      [](IpcConfigCopies& c, int stream) { return c.EncodeStream(stream); }, {});
     encode.streamByWParam = true;
     t.push_back(encode);
-    t.push_back(OkFirst("network", WM_RCFG_IPC_GET_NETWORK, 0xB005, 96, IPC_COPY(network),
-                        {{IpcPageId::Network, 0, 96}, {IpcPageId::Wifi, 0, 96}}));
-    t.push_back(
-        OkFirst("ptz", WM_RCFG_IPC_GET_PTZ, 0xB009, 16, IPC_COPY(ptz), {{IpcPageId::Ptz, 0, 16}}));
+    t.push_back(IpcOkFirstRow("network", WM_RCFG_IPC_GET_NETWORK, 0xB005, 96, IPC_COPY(network),
+                              {{IpcPageId::Network, 0, 96}, {IpcPageId::Wifi, 0, 96}}));
+    t.push_back(IpcOkFirstRow("ptz", WM_RCFG_IPC_GET_PTZ, 0xB009, 16, IPC_COPY(ptz),
+                              {{IpcPageId::Ptz, 0, 16}}));
 
     IpcRequestRow record;
     record.name = "record";
@@ -70,21 +69,24 @@ std::vector<IpcRequestRow> BuildTable() {
     IpcRequestRow time;
     time.name = "time";
     time.getMessage = WM_RCFG_IPC_GET_TIME;
-    time.blocks = {{0xB061, 44, 4, 4, 4}, {0, 24, 48, 48, 48, Src::Clock}};
+    time.blocks = {{0xB061, 44, 4, 4, 4}, {0, 24, 48, 48, 48, IpcBlockSource::Clock}};
     time.getSize = time.saveSize = 72;
     time.copy = IPC_COPY(time);
     time.refresh = {{IpcPageId::Time, 0, 72}};
     t.push_back(time);
 
-    t.push_back(OkLast("osd", WM_RCFG_IPC_GET_OSD, 0xB011, 64, IPC_COPY(osd), IpcPageId::Osd));
-    t.push_back(OkLast("device information", WM_RCFG_IPC_GET_DEVICE_INFO, 0xB025, 96,
-                       IPC_COPY(deviceInfo), IpcPageId::DeviceInfo));
     t.push_back(
-        OkLast("pppoe", WM_RCFG_IPC_GET_PPPOE, 0xB014, 136, IPC_COPY(pppoe), IpcPageId::Pppoe));
-    t.push_back(OkLast("ddns", WM_RCFG_IPC_GET_DDNS, 0xB06A, 524, IPC_COPY(ddns), IpcPageId::Ddns));
-    t.push_back(OkLast("mail", WM_RCFG_IPC_GET_MAIL, 0xB018, 620, IPC_COPY(mail), IpcPageId::Mail));
+        IpcOkLastRow("osd", WM_RCFG_IPC_GET_OSD, 0xB011, 64, IPC_COPY(osd), IpcPageId::Osd));
+    t.push_back(IpcOkLastRow("device information", WM_RCFG_IPC_GET_DEVICE_INFO, 0xB025, 96,
+                             IPC_COPY(deviceInfo), IpcPageId::DeviceInfo));
+    t.push_back(IpcOkLastRow("pppoe", WM_RCFG_IPC_GET_PPPOE, 0xB014, 136, IPC_COPY(pppoe),
+                             IpcPageId::Pppoe));
     t.push_back(
-        OkLast("audio", WM_RCFG_IPC_GET_AUDIO, 0xB026, 12, IPC_COPY(audio), IpcPageId::Audio));
+        IpcOkLastRow("ddns", WM_RCFG_IPC_GET_DDNS, 0xB06A, 524, IPC_COPY(ddns), IpcPageId::Ddns));
+    t.push_back(
+        IpcOkLastRow("mail", WM_RCFG_IPC_GET_MAIL, 0xB018, 620, IPC_COPY(mail), IpcPageId::Mail));
+    t.push_back(IpcOkLastRow("audio", WM_RCFG_IPC_GET_AUDIO, 0xB026, 12, IPC_COPY(audio),
+                             IpcPageId::Audio));
 
     IpcRequestRow isp;
     isp.name = "isp";
@@ -100,9 +102,10 @@ std::vector<IpcRequestRow> BuildTable() {
     isp.rule = IpcSaveRule::WriteAll;
     t.push_back(isp);
 
-    t.push_back(OkLast("capture", WM_RCFG_IPC_GET_CAPTURE, 0xB01C, 248, IPC_COPY(capture),
-                       IpcPageId::Capture));
-    t.push_back(OkLast("ftp", WM_RCFG_IPC_GET_FTP, 0xB019, 388, IPC_COPY(ftp), IpcPageId::Ftp));
+    t.push_back(IpcOkLastRow("capture", WM_RCFG_IPC_GET_CAPTURE, 0xB01C, 248, IPC_COPY(capture),
+                             IpcPageId::Capture));
+    t.push_back(
+        IpcOkLastRow("ftp", WM_RCFG_IPC_GET_FTP, 0xB019, 388, IPC_COPY(ftp), IpcPageId::Ftp));
 
     IpcRequestRow c2b;
     c2b.name = "colour to black";
@@ -114,19 +117,19 @@ std::vector<IpcRequestRow> BuildTable() {
     c2b.refresh = {{IpcPageId::ColorToBlack, 0, 244}};
     t.push_back(c2b);
 
-    t.push_back(OkLast("dome isp", WM_RCFG_IPC_GET_ISP_DOME, 0xB401, 24, IPC_COPY(ispDome),
-                       IpcPageId::IspDome));
-    t.push_back(OkLast("ir lamp", WM_RCFG_IPC_GET_IR_LAMP, 0xB501, 12, IPC_COPY(irLamp),
-                       IpcPageId::IrLamp));
-    t.push_back(OkLast("ptz advanced", WM_RCFG_IPC_GET_PTZ_ADVANCE, 0xB404, 8,
-                       IPC_COPY(ptzAdvanced), IpcPageId::PtzAdvance));
+    t.push_back(IpcOkLastRow("dome isp", WM_RCFG_IPC_GET_ISP_DOME, 0xB401, 24, IPC_COPY(ispDome),
+                             IpcPageId::IspDome));
+    t.push_back(IpcOkLastRow("ir lamp", WM_RCFG_IPC_GET_IR_LAMP, 0xB501, 12, IPC_COPY(irLamp),
+                             IpcPageId::IrLamp));
+    t.push_back(IpcOkLastRow("ptz advanced", WM_RCFG_IPC_GET_PTZ_ADVANCE, 0xB404, 8,
+                             IPC_COPY(ptzAdvanced), IpcPageId::PtzAdvance));
     return t;
 }
 #undef IPC_COPY
 } // namespace
 
 const std::vector<IpcRequestRow>& IpcRequestTable() {
-    static const std::vector<IpcRequestRow> table = BuildTable();
+    static const std::vector<IpcRequestRow> table = BuildIpcRequestTable();
     return table;
 }
 

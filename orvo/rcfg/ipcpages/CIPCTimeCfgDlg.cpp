@@ -34,7 +34,7 @@ const DialogTemplate kCIPCTimeCfgDlgTemplate = Dialog(
      Button(IDC_IPC_TIME_SYNC, 230, 200, 60, 16, TextId(214))});
 const DialogRegistrar kCIPCTimeCfgDlgRegistration(kCIPCTimeCfgDlgTemplate);
 
-void FillNumbers(CComboBox& list, int count) {
+void FillTwoDigitNumbers(CComboBox& list, int count) {
     list.ResetContent();
     for (int i = 0; i < count; ++i) {
         char text[12];
@@ -70,9 +70,9 @@ void CIPCTimeCfgDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CIPCTimeCfgDlg::InitControls() {
-    FillNumbers(m_hour, 24);
-    FillNumbers(m_minute, 60);
-    FillNumbers(m_second, 60);
+    FillTwoDigitNumbers(m_hour, 24);
+    FillTwoDigitNumbers(m_minute, 60);
+    FillTwoDigitNumbers(m_second, 60);
     m_zone.ResetContent();
     for (int i = 0; i < IpcTimePageState::kZones; ++i)
         m_zone.AddString(CLangTable::Instance()->GetText(215 + i).c_str());

@@ -10,18 +10,18 @@
 namespace {
 using namespace platform::ui::templates;
 
-struct Label {
+struct IpcMenuLabelSpec {
     int id;
     int text;
     UINT message;
     int column; ///< place in its row (two labels may share one)
     bool hover = true;
 };
-struct Row {
+struct IpcMenuRow {
     UINT picture;
-    std::vector<Label> labels;
+    std::vector<IpcMenuLabelSpec> labels;
 };
-const Row kRowsTable[CRemoteIPCMenu::kRows] = {
+const IpcMenuRow kIpcMenuRows[CRemoteIPCMenu::kRows] = {
     {kBmpConfigGroupBasic, {{1760, 966, WM_RCFG_IPC_SHOW_TIME, 0}}},
     {kBmpConfigGroupLive,
      {{1764, 993, WM_RCFG_IPC_SHOW_OSD, 0},
@@ -62,29 +62,30 @@ const Row kRowsTable[CRemoteIPCMenu::kRows] = {
 };
 
 // Pixel places, written into the template in dialog units.
-constexpr int kTop = 14, kRowHeight = 50, kPictureX = 16, kFirstX = 86, kStep = 124, kWidth = 122,
-              kHeight = 20;
-int Dx(int px) {
+constexpr int kIpcMenuTop = 14, kIpcMenuRowHeight = 50, kIpcMenuPictureX = 16, kIpcMenuFirstX = 86,
+              kIpcMenuStep = 124, kIpcMenuWidth = 122, kIpcMenuHeight = 20;
+int IpcMenuDx(int px) {
     return px * 2 / 3;
 }
-int Dy(int px) {
+int IpcMenuDy(int px) {
     return px * 8 / 13;
 }
-int RowTop(int row) {
-    return kTop + row * kRowHeight;
+int IpcMenuRowTop(int row) {
+    return kIpcMenuTop + row * kIpcMenuRowHeight;
 }
 
-platform::ui::DialogTemplate MenuTemplate() {
+platform::ui::DialogTemplate IpcMenuTemplate() {
     std::vector<DialogItemTemplate> items;
     for (int r = 0; r < CRemoteIPCMenu::kRows; ++r)
-        for (const Label& l : kRowsTable[r].labels)
-            items.push_back(Static(l.id, Dx(kFirstX + l.column * kStep), Dy(RowTop(r) + 10),
-                                   Dx(kWidth), Dy(kHeight), SS_NOTIFY, TextId(l.text)));
+        for (const IpcMenuLabelSpec& l : kIpcMenuRows[r].labels)
+            items.push_back(Static(l.id, IpcMenuDx(kIpcMenuFirstX + l.column * kIpcMenuStep),
+                                   IpcMenuDy(IpcMenuRowTop(r) + 10), IpcMenuDx(kIpcMenuWidth),
+                                   IpcMenuDy(kIpcMenuHeight), SS_NOTIFY, TextId(l.text)));
     platform::ui::DialogTemplate t = Dialog(CRemoteIPCMenu::IDD, 620, 400, WS_CHILD, {});
     t.items = std::move(items);
     return t;
 }
-const DialogRegistrar kCRemoteIPCMenuRegistration(MenuTemplate());
+const DialogRegistrar kCRemoteIPCMenuRegistration(IpcMenuTemplate());
 } // namespace
 
 CIpcMenuLabel::CIpcMenuLabel() {
@@ -100,8 +101,8 @@ ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CRemoteIPCMenu::CRemoteIPCMenu() : CDialog(IDD, nullptr) {
-    for (const Row& row : kRowsTable)
-        for (const Label& l : row.labels)
+    for (const IpcMenuRow& row : kIpcMenuRows)
+        for (const IpcMenuLabelSpec& l : row.labels)
             if (l.hover)
                 m_hoverLabels.push_back(std::make_unique<CIpcMenuLabel>());
 }
@@ -109,8 +110,8 @@ CRemoteIPCMenu::CRemoteIPCMenu() : CDialog(IDD, nullptr) {
 void CRemoteIPCMenu::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     size_t n = 0;
-    for (const Row& row : kRowsTable)
-        for (const Label& l : row.labels)
+    for (const IpcMenuRow& row : kIpcMenuRows)
+        for (const IpcMenuLabelSpec& l : row.labels)
             if (l.hover)
                 DDX_Control(dx, l.id, *m_hoverLabels[n++]);
 }
@@ -123,15 +124,15 @@ BOOL CRemoteIPCMenu::OnInitDialog() {
     for (CWnd* child : Children())
         child->SetFont(&m_font, FALSE);
     for (int r = 0; r < kRows; ++r)
-        m_pictures[r].LoadBitmap(kRowsTable[r].picture);
+        m_pictures[r].LoadBitmap(kIpcMenuRows[r].picture);
     // Until a camera is opened: the ordinary model's labels.
     LayoutForDeviceType(0);
     return TRUE;
 }
 
 UINT CRemoteIPCMenu::LabelMessage(int id) {
-    for (const Row& row : kRowsTable)
-        for (const Label& l : row.labels)
+    for (const IpcMenuRow& row : kIpcMenuRows)
+        for (const IpcMenuLabelSpec& l : row.labels)
             if (l.id == id)
                 return l.message;
     return 0;
@@ -150,7 +151,8 @@ void CRemoteIPCMenu::OnPaint() {
     mem.CreateCompatibleDC(&dc);
     for (int r = 0; r < kRows; ++r) {
         CBitmap* old = mem.SelectObject(&m_pictures[r]);
-        const CRect at = MapDialogRect(CRect(Dx(kPictureX), Dy(RowTop(r)), 0, 0));
+        const CRect at =
+            MapDialogRect(CRect(IpcMenuDx(kIpcMenuPictureX), IpcMenuDy(IpcMenuRowTop(r)), 0, 0));
         dc.BitBlt(at.left, at.top, 58, 40, &mem, 0, 0, SRCCOPY);
         mem.SelectObject(old);
     }

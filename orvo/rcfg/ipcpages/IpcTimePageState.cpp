@@ -5,36 +5,37 @@
 #include <cstring>
 
 namespace {
-uint32_t Word(std::span<const uint8_t> b, size_t at) {
+uint32_t TimeBlockWord(std::span<const uint8_t> b, size_t at) {
     uint32_t v = 0;
     if (at + 4 <= b.size())
         std::memcpy(&v, b.data() + at, 4);
     return v;
 }
-void PutWord(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+void PutTimeBlockWord(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     std::memcpy(b.data() + at, &v, 4);
 }
-int Choice(uint32_t value, int entries) {
+int TimeListChoice(uint32_t value, int entries) {
     return value < uint32_t(entries) ? int(value) : -1;
 }
-constexpr size_t kNtp = 4, kZone = 8, kPort = 12, kServer = 16, kClock = 48;
+constexpr size_t kTimeNtpAt = 4, kTimeZoneAt = 8, kTimePortAt = 12, kTimeServerAt = 16,
+                 kTimeClockAt = 48;
 } // namespace
 
 IpcTimePageState IpcTimePageState::Fill(std::span<const uint8_t> copy) {
     IpcTimePageState s;
-    s.ntpEnable = Word(copy, kNtp) == 1;
-    s.zone = Choice(Word(copy, kZone), kZones);
-    s.portText = std::to_string(Word(copy, kPort));
-    if (copy.size() >= kServer + kServerBytes) {
-        const char* text = reinterpret_cast<const char*>(copy.data() + kServer);
+    s.ntpEnable = TimeBlockWord(copy, kTimeNtpAt) == 1;
+    s.zone = TimeListChoice(TimeBlockWord(copy, kTimeZoneAt), kZones);
+    s.portText = std::to_string(TimeBlockWord(copy, kTimePortAt));
+    if (copy.size() >= kTimeServerAt + kServerBytes) {
+        const char* text = reinterpret_cast<const char*>(copy.data() + kTimeServerAt);
         s.server.assign(text, strnlen(text, kServerBytes));
     }
-    s.year = Word(copy, kClock);
-    s.month = Word(copy, kClock + 4);
-    s.day = Word(copy, kClock + 8);
-    s.hour = Choice(Word(copy, kClock + 12), 24);
-    s.minute = Choice(Word(copy, kClock + 16), 60);
-    s.second = Choice(Word(copy, kClock + 20), 60);
+    s.year = TimeBlockWord(copy, kTimeClockAt);
+    s.month = TimeBlockWord(copy, kTimeClockAt + 4);
+    s.day = TimeBlockWord(copy, kTimeClockAt + 8);
+    s.hour = TimeListChoice(TimeBlockWord(copy, kTimeClockAt + 12), 24);
+    s.minute = TimeListChoice(TimeBlockWord(copy, kTimeClockAt + 16), 60);
+    s.second = TimeListChoice(TimeBlockWord(copy, kTimeClockAt + 20), 60);
     return s;
 }
 
@@ -64,20 +65,21 @@ std::vector<uint8_t> IpcTimePageState::Build(const IpcTimePageState& state,
     std::copy_n(copy.begin(), std::min<size_t>(copy.size(), kBlockSize), b.begin());
     const std::vector<uint8_t> clock = ClockRecord(state);
     // A list without a choice keeps what the camera sent.
-    const uint32_t fields[6] = {state.year,
-                                state.month,
-                                state.day,
-                                state.hour < 0 ? Word(b, kClock + 12) : uint32_t(state.hour),
-                                state.minute < 0 ? Word(b, kClock + 16) : uint32_t(state.minute),
-                                state.second < 0 ? Word(b, kClock + 20) : uint32_t(state.second)};
+    const uint32_t fields[6] = {
+        state.year,
+        state.month,
+        state.day,
+        state.hour < 0 ? TimeBlockWord(b, kTimeClockAt + 12) : uint32_t(state.hour),
+        state.minute < 0 ? TimeBlockWord(b, kTimeClockAt + 16) : uint32_t(state.minute),
+        state.second < 0 ? TimeBlockWord(b, kTimeClockAt + 20) : uint32_t(state.second)};
     for (int i = 0; i < 6; ++i)
-        PutWord(b, kClock + 4 * i, fields[i]);
-    PutWord(b, kNtp, state.ntpEnable ? 1 : 0);
+        PutTimeBlockWord(b, kTimeClockAt + 4 * i, fields[i]);
+    PutTimeBlockWord(b, kTimeNtpAt, state.ntpEnable ? 1 : 0);
     if (state.zone >= 0)
-        PutWord(b, kZone, uint32_t(state.zone));
-    PutWord(b, kPort, uint32_t(Port(state.portText)));
-    std::memset(b.data() + kServer, 0, kServerBytes);
-    std::memcpy(b.data() + kServer, state.server.data(),
+        PutTimeBlockWord(b, kTimeZoneAt, uint32_t(state.zone));
+    PutTimeBlockWord(b, kTimePortAt, uint32_t(Port(state.portText)));
+    std::memset(b.data() + kTimeServerAt, 0, kServerBytes);
+    std::memcpy(b.data() + kTimeServerAt, state.server.data(),
                 std::min<size_t>(state.server.size(), kServerBytes - 1));
     return b;
 }

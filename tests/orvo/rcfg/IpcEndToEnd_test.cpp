@@ -17,6 +17,8 @@
 #include "orvo/rcfg/frame/CDeviceTreeConfigCalls.h"
 #include "sorvane/Sorvane.h"
 
+#include <thread>
+
 namespace rcfg_tests {
 namespace {
 
@@ -155,6 +157,21 @@ TEST_F(IpcEndToEndTest, AStoppedCameraFailsTheSaveAndLeavesThePageUsable) {
     frame->m_ipcTimePage.OnSave();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{T(183)});
     EXPECT_TRUE(frame->m_ipcTimePage.ButtonsEnabled());
+}
+
+TEST_F(IpcEndToEndTest, ACameraStoppedWhileTheSaveWaitsFailsIt) {
+    OpenCamera();
+    frame->ShowIpcTimePage();
+    camera.SetHold(0xA401, true); // the write's answer never comes
+    std::thread stopper([&] {
+        if (camera.WaitForCount(0xA401, 1, 20000))
+            camera.Stop();
+    });
+    frame->m_ipcTimePage.OnSave();
+    stopper.join();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{T(183)});
+    EXPECT_TRUE(frame->m_ipcTimePage.ButtonsEnabled());
+    EXPECT_EQ(camera.CountOf(0xA802), 0u) << "no clock after a failed block";
 }
 
 TEST_F(IpcEndToEndTest, RestartSendsOneCommand) {
