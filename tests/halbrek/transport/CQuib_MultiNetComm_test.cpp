@@ -184,6 +184,32 @@ TEST_F(TransportTest, KeepAliveGoesOutAfter7500MsWithoutSending) {
     EXPECT_TRUE(m_sim.Frames(peer).empty());
 }
 
+TEST_F(TransportTest, EachConnectionGetsItsKeepAliveAtItsOwnDeadline) {
+    const int early = Open(8);
+    TestClock::Advance(5000);
+    const int late = Open(9);
+    TestClock::Advance(2600); // early: 7600 ms without sending, late: 2600 ms
+    ASSERT_TRUE(m_sim.WaitUntil([&] { return m_sim.KeepAlivesReceived(early) >= 1; }));
+    EXPECT_EQ(m_sim.KeepAlivesReceived(late), 0);
+    TestClock::Advance(5000); // late: 7600 ms, early: 5000 ms since its keep-alive
+    ASSERT_TRUE(m_sim.WaitUntil([&] { return m_sim.KeepAlivesReceived(late) >= 1; }));
+    EXPECT_EQ(m_sim.KeepAlivesReceived(early), 1);
+}
+
+TEST_F(TransportTest, ASilentLinkIsReportedOnEveryPassUntilItIsRemoved) {
+    Open(10);
+    TestClock::Advance(30500);
+    ASSERT_TRUE(Eventually([&] { return m_recorder.Dead(10) >= 2; }));
+    EXPECT_EQ(m_transport.RemoveConnection(10), 0);
+    ASSERT_TRUE(Eventually([&] { return m_transport.ConnectionCount() == 0; }));
+    const int reports = m_recorder.Dead(10);
+    // Later passes (a message served on another link) report nothing more.
+    const int peer = Open(11);
+    m_sim.SendFrame(peer, Text("later"));
+    ASSERT_TRUE(Eventually([&] { return m_recorder.Messages(11).size() == 1; }));
+    EXPECT_EQ(m_recorder.Dead(10), reports);
+}
+
 TEST_F(TransportTest, WallClockSetBackChangesNothing) {
     const int peer = Open(5);
     TestClock::ShiftUtc(-3600 * 1000);
