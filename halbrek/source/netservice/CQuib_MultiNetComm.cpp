@@ -19,10 +19,8 @@ using platform::os::MonoMillis;
 /** Bytes read from one connection in one pass, so that one busy device cannot
  *  starve the others. */
 constexpr size_t kMaxReadPerPass = 256 * 1024;
-/** Parts at least this large are received straight into the message buffer;
- *  smaller ones go through the staging buffer, many frames per recv. */
-constexpr size_t kDirectReadMin = 8192;
-constexpr size_t kStageSize = 64 * 1024;
+/** One pass's worth of a connection's bytes is received at once. */
+constexpr size_t kStageSize = kMaxReadPerPass;
 /** Message buffers up to this size stay with their connection for the next message. */
 constexpr size_t kKeptMessageCapacity = 64 * 1024;
 
@@ -459,12 +457,24 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
         }
         return true;
     };
+    // Whole frames in the staging buffer: delivered where they stand.
+    const auto onFrame = [&](const uint8_t* message, size_t length) {
+        conn->outOfStepSinceMs = -1;
+        if (!message)
+            return true; // a keep-alive
+        Deliver(listLock, conn, message, static_cast<int32_t>(length));
+        if (conn->broken) {
+            WriteSdkLog("transport: key %u broke the protocol\n", conn->key);
+            broken = true;
+            return false;
+        }
+        return true;
+    };
     while (total < kMaxReadPerPass && !broken) {
-        const std::span<uint8_t> space = conn->reader.Space();
-        const bool direct = space.size() >= kDirectReadMin;
-        uint8_t* target = direct ? space.data() : m_readStage.data();
-        const size_t want = direct ? space.size() : m_readStage.size();
-        const ssize_t n = QuibRecv(conn->socket, target, want);
+        // Everything is received into the staging buffer, which stays in the
+        // cache: its whole frames are delivered where they stand, and only the
+        // part of a frame cut by the end of a recv is copied to the reader.
+        const ssize_t n = QuibRecv(conn->socket, m_readStage.data(), m_readStage.size());
         if (n == 0)
             return -1;
         if (n < 0) {
@@ -474,15 +484,12 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
             return -1;
         }
         conn->lastReceiveMs = MonoMillis();
-        total += static_cast<size_t>(n);
-        if (direct) {
-            const CQuibFrameReader::Event event = conn->reader.Commit(static_cast<size_t>(n));
-            if (event != CQuibFrameReader::Event::None)
-                onEvent(event);
-        } else {
-            conn->reader.Feed(m_readStage.data(), static_cast<size_t>(n), onEvent);
-        }
-        if (static_cast<size_t>(n) < want || conn->queuedForRemoval || !conn->receiveEnabled)
+        const auto got = static_cast<size_t>(n);
+        total += got;
+        const size_t whole = conn->reader.TakeWholeFrames(m_readStage.data(), got, onFrame);
+        if (!broken && whole < got)
+            conn->reader.Feed(m_readStage.data() + whole, got - whole, onEvent);
+        if (got < m_readStage.size() || conn->queuedForRemoval || !conn->receiveEnabled)
             break;
     }
     return broken ? -1 : static_cast<int>(total);
