@@ -307,9 +307,6 @@ void CQuib_MultiNetComm::SelectThread() {
         {
             std::unique_lock<std::mutex> list(m_listLock);
             ApplyQueuedInterest(list);
-            SweepIfDue(list);
-            // The sweep may have queued keep-alives; their interest goes in now.
-            ApplyQueuedInterest(list);
         }
         const int count = m_pollSet.Wait(ready, kReadyBatch, kPollWaitMs);
         bool traffic = false;
@@ -327,6 +324,7 @@ void CQuib_MultiNetComm::SelectThread() {
             traffic |= ServeConnection(list, conn, ready[i].events);
             SyncInterest(list, conn);
         }
+        // After the reads: bytes that were waiting count before silence does.
         SweepIfDue(list);
         list.unlock();
         if (!traffic)
