@@ -332,7 +332,8 @@ double ProcessCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-/** CPU of the process (the poll thread is the only busy one) with n idle links. */
+/** CPU of the process (the poll thread is the only busy one) with n idle links,
+ *  over 8 s: every link's keep-alive (after 7.5 s without sending) is in it. */
 void IdleCpu(int n) {
     auto pairs = Pairs(n, true);
     CQuib_MultiNetComm transport;
@@ -342,7 +343,7 @@ void IdleCpu(int n) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double cpu0 = ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(8));
     const double cpu = ProcessCpuSeconds() - cpu0;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
