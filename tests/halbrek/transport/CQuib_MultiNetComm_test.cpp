@@ -283,6 +283,46 @@ TEST_F(TransportTest, ReceiversMaySendAndRemoveTheirOwnConnection) {
     m_recorder.onMessage = nullptr;
 }
 
+TEST_F(TransportTest, LinksReadThroughOneStagingBufferKeepEachTheirOwnMessages) {
+    // Two links whose frames (small, larger than a recv, larger than the
+    // staging buffer, pieces) arrive in interleaved segments: whole frames are
+    // delivered where they stand, cut ones completed per link.
+    const int peers[2] = {Open(20), Open(21)};
+    const size_t sizes[] = {16, 70000, 300, 300000, 5, 65536, 1};
+    std::vector<Bytes> want[2];
+    Bytes streams[2];
+    for (int link = 0; link < 2; ++link) {
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            const Bytes body = CommPattern(sizes[i], uint8_t(link * 50 + i));
+            const Bytes frame = i % 3 == 2 ? dvrsim::EncodePiece(CommPattern(24, uint8_t(i)), body)
+                                           : dvrsim::EncodeFrame(body);
+            streams[link].insert(streams[link].end(), frame.begin(), frame.end());
+            if (i % 3 == 2) {
+                Bytes pack = Text("PACK");
+                pack.insert(pack.end(), frame.begin() + 8, frame.end());
+                want[link].push_back(pack);
+            } else {
+                want[link].push_back(body);
+            }
+        }
+    }
+    constexpr size_t kSegment = 40009;
+    for (size_t at = 0; at < std::max(streams[0].size(), streams[1].size()); at += kSegment)
+        for (int link = 0; link < 2; ++link)
+            if (at < streams[link].size())
+                m_sim.SendBytes(peers[link],
+                                Bytes(streams[link].begin() + long(at),
+                                      streams[link].begin() +
+                                          long(std::min(at + kSegment, streams[link].size()))));
+    for (int link = 0; link < 2; ++link) {
+        const uint32_t key = 20 + uint32_t(link);
+        ASSERT_TRUE(
+            Eventually([&] { return m_recorder.Messages(key).size() >= want[link].size(); }));
+        EXPECT_TRUE(m_recorder.Messages(key) == want[link]) << "link " << link;
+        EXPECT_EQ(m_recorder.Dead(key), 0);
+    }
+}
+
 TEST_F(TransportTest, TwoHundredConnectionsAreServedByTheOneThread) {
     constexpr uint32_t kCount = 200;
     std::vector<int> peers;
