@@ -133,7 +133,7 @@ RunResult Run(int channels, int seconds, const std::vector<dvrsim::H264Frame>& c
             return result;
         }
         for (int c = 0; c < kChannelsPerDvr && int(handles.size()) < channels; ++c) {
-            const _sorvane_clientinfo client{uint32_t(c), 0};
+            const _sorvane_clientinfo client{uint32_t(c), 0, 0};
             handles.push_back(live.LivePlay(device, client, &Collector::Callback, &collector));
         }
     }

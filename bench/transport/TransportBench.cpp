@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -63,6 +64,12 @@ std::vector<std::pair<int, int>> Pairs(int n, bool clientNonBlocking) {
     return pairs;
 }
 
+int64_t CpuNs(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 /** Writers that each send `rounds` copies of the stream when released. */
 class Writers {
 public:
@@ -71,7 +78,8 @@ public:
         for (auto& pair : pairs)
             m_threads.emplace_back([this, fd = pair.first] { Run(fd); });
     }
-    ~Writers() {
+    ~Writers() { Stop(); }
+    void Stop() {
         {
             std::lock_guard<std::mutex> g(m_lock);
             m_stop = true;
@@ -79,7 +87,10 @@ public:
         m_cond.notify_all();
         for (auto& t : m_threads)
             t.join();
+        m_threads.clear();
     }
+    /** CPU the writers have used, complete once they are stopped. */
+    int64_t CpuNs() const { return m_cpuNs.load(); }
     void Release(int rounds) {
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -102,8 +113,10 @@ private:
                 seen = m_generation;
                 rounds = m_rounds;
             }
+            const int64_t cpu0 = ::CpuNs(CLOCK_THREAD_CPUTIME_ID);
             for (int r = 0; r < rounds; ++r)
                 net::SendAll(fd, m_stream.data(), m_stream.size(), 60000);
+            m_cpuNs.fetch_add(::CpuNs(CLOCK_THREAD_CPUTIME_ID) - cpu0);
         }
     }
     const std::vector<uint8_t>& m_stream;
@@ -113,36 +126,71 @@ private:
     bool m_stop = false;
     int m_rounds = 0;
     uint64_t m_generation = 0;
+    std::atomic<int64_t> m_cpuNs{0};
 };
 
 int RoundsFor(size_t bodySize) {
     return bodySize >= 1024 ? 64 : 8;
 }
 
-struct Counter {
+/** Bytes a reader has moved. The measuring thread sleeps until its goal is
+ *  reached rather than spinning, so it takes no core from the reader it
+ *  measures (the machine is shared). */
+struct ByteCount {
     std::atomic<uint64_t> bytes{0};
+    std::atomic<uint64_t> goal{UINT64_MAX};
+    std::mutex lock;
+    std::condition_variable reached;
+
+    void Add(uint64_t n) {
+        if (bytes.fetch_add(n) + n >= goal.load()) {
+            std::lock_guard<std::mutex> g(lock);
+            reached.notify_one();
+        }
+    }
+    void Expect(uint64_t target) { goal.store(target); }
+    void Wait(uint64_t target) {
+        std::unique_lock<std::mutex> l(lock);
+        reached.wait(l, [&] { return bytes.load() >= target; });
+    }
+};
+
+struct Counter {
+    ByteCount count;
     static int Receive(uint32_t, void* user, const uint8_t*, int32_t length) {
         if (length > 0)
-            static_cast<Counter*>(user)->bytes.fetch_add(uint64_t(length) + 8,
-                                                         std::memory_order_relaxed);
+            static_cast<Counter*>(user)->count.Add(uint64_t(length) + 8);
         return 0;
     }
 };
 
 /** The measured loop: each iteration releases `rounds` copies of the stream on
- *  every connection and waits until the reader has counted all the bytes. */
+ *  every connection and waits until the reader has counted all the bytes.
+ *  Besides the throughput it reports the reader's CPU per KiB: the process's
+ *  CPU less the writers' and the measuring thread's (the reader is the only
+ *  other busy thread), a figure the scheduler moves far less than the
+ *  throughput. */
 void MeasureRounds(benchmark::State& state, const std::vector<std::pair<int, int>>& pairs,
-                   const std::vector<uint8_t>& stream, int rounds,
-                   const std::atomic<uint64_t>& counted) {
-    Writers writers(pairs, stream);
-    const uint64_t perRound = uint64_t(stream.size()) * rounds * pairs.size();
+                   const std::vector<uint8_t>& stream, int rounds, ByteCount& counted) {
+    const int64_t process0 = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const int64_t main0 = CpuNs(CLOCK_THREAD_CPUTIME_ID);
+    int64_t writersCpu = 0;
     uint64_t expected = 0;
-    for (auto _ : state) {
-        expected += perRound;
-        writers.Release(rounds);
-        while (counted.load() < expected)
-            std::this_thread::yield();
+    {
+        Writers writers(pairs, stream);
+        const uint64_t perRound = uint64_t(stream.size()) * rounds * pairs.size();
+        for (auto _ : state) {
+            expected += perRound;
+            counted.Expect(expected);
+            writers.Release(rounds);
+            counted.Wait(expected);
+        }
+        writers.Stop();
+        writersCpu = writers.CpuNs();
     }
+    const int64_t readerCpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - process0 - writersCpu -
+                              (CpuNs(CLOCK_THREAD_CPUTIME_ID) - main0);
+    state.counters["reader_ns_per_KiB"] = double(readerCpu) / (double(expected) / 1024.0);
     state.SetBytesProcessed(int64_t(expected));
 }
 
@@ -165,7 +213,7 @@ void BM_Plain(benchmark::State& state) {
     const auto stream = FrameStream(body);
     auto pairs = Pairs(conns, true);
     const int rounds = RoundsFor(body);
-    std::atomic<uint64_t> total{0};
+    ByteCount total;
     const int poller = epoll_create1(EPOLL_CLOEXEC);
     const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event ev{};
@@ -188,7 +236,7 @@ void BM_Plain(benchmark::State& state) {
                     const ssize_t got = recv(ready[i].data.fd, buffer.data(), buffer.size(), 0);
                     if (got <= 0)
                         break;
-                    total.fetch_add(uint64_t(got), std::memory_order_relaxed);
+                    total.Add(uint64_t(got));
                 }
             }
         }
@@ -215,20 +263,26 @@ void BM_Transport(benchmark::State& state) {
     transport.Start(CQuib_MultiNetComm::kDefaultRingSize);
     Counter counter;
     AttachAll(transport, pairs, counter);
-    MeasureRounds(state, pairs, stream, rounds, counter.bytes);
+    MeasureRounds(state, pairs, stream, rounds, counter.count);
     transport.Stop(); // closes the client ends
     for (auto& pair : pairs)
         net::CloseSocket(pair.first);
 }
 
-void Args(benchmark::internal::Benchmark* b) {
+/** Each transport case right after its reference, so that both see the same
+ *  load of the shared machine. */
+void RegisterPairs() {
     for (int64_t body : {16, 65536})
         for (int64_t conns : {1, 16, 64})
-            b->Args({body, conns});
-    b->ArgNames({"body", "conns"})->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+            for (auto [name, fn] :
+                 {std::pair{"BM_Plain", &BM_Plain}, std::pair{"BM_Transport", &BM_Transport}})
+                benchmark::RegisterBenchmark(name, fn)
+                    ->Args({body, conns})
+                    ->ArgNames({"body", "conns"})
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.5);
 }
-BENCHMARK(BM_Plain)->Apply(Args);
-BENCHMARK(BM_Transport)->Apply(Args);
 
 /** Keeps bytes per second by run name, so the ratios can be printed at the end. */
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -238,6 +292,9 @@ public:
             auto it = run.counters.find("bytes_per_second");
             if (it != run.counters.end())
                 m_rates[run.benchmark_name()] = it->second.value;
+            it = run.counters.find("reader_ns_per_KiB");
+            if (it != run.counters.end())
+                m_cpu[run.benchmark_name()] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -252,13 +309,21 @@ public:
                 continue;
             std::string args = name.substr(std::strlen("BM_Transport/"));
             args = args.substr(0, args.find("/min_time"));
-            std::printf("  %-24s %8.1f MB/s vs %8.1f MB/s  ratio %.2f\n", args.c_str(), rate / 1e6,
+            std::printf("  %-24s %8.1f MB/s vs %8.1f MB/s  ratio %.2f", args.c_str(), rate / 1e6,
                         it->second / 1e6, rate / it->second);
+            // The same as CPU: the reference's reader CPU per byte over the transport's.
+            const auto own = m_cpu.find(name);
+            const auto ref = m_cpu.find(plain);
+            if (own != m_cpu.end() && ref != m_cpu.end() && own->second > 0)
+                std::printf("   reader CPU %6.1f vs %6.1f ns/KiB  ratio %.2f", own->second,
+                            ref->second, ref->second / own->second);
+            std::printf("\n");
         }
     }
 
 private:
     std::map<std::string, double> m_rates;
+    std::map<std::string, double> m_cpu; // reader CPU ns per KiB
 };
 
 double ProcessCpuSeconds() {
@@ -267,7 +332,8 @@ double ProcessCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-/** CPU of the process (the poll thread is the only busy one) with n idle links. */
+/** CPU of the process (the poll thread is the only busy one) with n idle links,
+ *  over 8 s: every link's keep-alive (after 7.5 s without sending) is in it. */
 void IdleCpu(int n) {
     auto pairs = Pairs(n, true);
     CQuib_MultiNetComm transport;
@@ -277,7 +343,7 @@ void IdleCpu(int n) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double cpu0 = ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(8));
     const double cpu = ProcessCpuSeconds() - cpu0;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -301,6 +367,7 @@ void RaiseFileLimit() {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterPairs();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

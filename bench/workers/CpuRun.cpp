@@ -212,7 +212,6 @@ void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& conf
     const int64_t resident0 = ResidentBytes();
     int64_t heap = 0, resident = 0;
     int opened = 0;
-    _display_port port{};
     {
         testing_support::TempDir dir;
         LiveRig rig(dir.path(), LayoutOf(config));
@@ -222,7 +221,6 @@ void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& conf
         Sleep(3000);
         heap = HeapInUse() - heap0;
         resident = ResidentBytes() - resident0;
-        rig.PortOf(0, &port);
     }
     // The contexts alone, after the engine is gone (its freed memory does not
     // count in the heap in use).
@@ -231,11 +229,11 @@ void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& conf
     // The parts whose size follows from the code: the live ring of the device
     // library, Brenlow's frame slots (address space: only the bytes of the
     // largest frame each slot held are touched), Castrel's framebuffer and the
-    // window's copy, and each port's scaled picture (the shown one and a spare).
+    // window's copy. Castrel scales every picture straight into the framebuffer,
+    // so its ports keep no scaled pictures.
     const double ring = 4194304 / mib;
     const double slots = BrenlowWorkers() * 3.0 * 1048576 / mib;
     const double frame = 2.0 * kScreenWidth * kScreenHeight * 4 / mib;
-    const double ports = opened * 2.0 * port.width * (port.height - 16) * 4 / mib;
     const double codecs = double(contexts.heapBytes) / mib;
     std::printf("opened %d/%d; engine heap %.1f MiB, resident %.1f MiB, of which:\n", opened,
                 config.windows, double(heap) / mib, double(resident) / mib);
@@ -243,11 +241,11 @@ void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& conf
         "  libavcodec contexts (as many paced contexts alone): %.1f MiB (%.2f per window)\n",
         codecs, codecs / config.windows);
     std::printf("  Halbrek live ring %.1f MiB, Brenlow frame slots %.1f MiB of heap, framebuffer "
-                "and the window's copy %.1f MiB, Castrel ports' scaled pictures %.1f MiB\n",
-                ring, slots, frame, ports);
+                "and the window's copy %.1f MiB (the ports keep no scaled pictures)\n",
+                ring, slots, frame);
     std::printf("  the rest of the heap (decoded pictures kept for redraws, texts, device "
                 "libraries, tree, bus): %.1f MiB\n",
-                double(heap) / mib - codecs - ring - slots - frame - ports);
+                double(heap) / mib - codecs - ring - slots - frame);
     std::printf("  beyond libavcodec's contexts, per window: heap %.2f MiB, resident %.2f MiB "
                 "(goal <= %s)\n",
                 (double(heap) / mib - codecs) / std::max(1, opened),

@@ -45,9 +45,6 @@ struct DisplayManager::PortState {
     uint64_t generation = 0;              // changes on a new format and on stop
     std::shared_ptr<KeptPicture> picture; // the latest picture, for redraws at another size
     std::shared_ptr<KeptPicture> sparePicture;
-    std::shared_ptr<Image> scaled; // the latest picture scaled to the port's window
-    std::shared_ptr<Image> spareScaled;
-    Rect scaledSource; // the part of the picture `scaled` shows
     bool textList = false;
     std::vector<OsdTextItem> texts;
     bool textSurface = false;
@@ -231,8 +228,6 @@ void DisplayManager::Stop(int32_t deviceId, int32_t channel, int32_t source) {
         st.textSurface = st.textInk = st.textScaledValid = false;
         st.picture.reset();
         st.sparePicture.reset();
-        st.scaled.reset();
-        st.spareScaled.reset();
         st.texts.clear();
         st.textList = false;
         st.started = false;
@@ -264,8 +259,6 @@ int32_t DisplayManager::SetVideoInfo(uint32_t deviceId, uint16_t channel, uint16
     ++st.generation;
     st.picture.reset();
     st.sparePicture.reset();
-    st.scaled.reset();
-    st.spareScaled.reset();
     ResetTextSurface(st, w, h);
     RedrawTexts(st);
     st.videoSurface = KindOfFormat(format) != PictureKind::None;
@@ -284,25 +277,27 @@ Rect DisplayManager::DestRect(const _display_port& p) {
     return {p.x, p.y + strip, p.x + p.width, p.y + p.height};
 }
 
-const Image* DisplayManager::ScaledPicture(PortState& st, const Rect& dest, const Rect& source) {
-    if (dest.Empty() || !st.videoSurface)
-        return nullptr;
-    if (st.scaled && st.scaled->width == dest.Width() && st.scaled->height == dest.Height() &&
-        st.scaledSource == source)
-        return st.scaled.get();
-    if (!st.picture)
-        return nullptr;
-    // The window changed since the picture came (relayout, refresh of a zoomed view):
-    // scale the kept picture again.
-    if (!st.scaled)
-        st.scaled = std::make_shared<Image>();
-    st.scaled->Reshape(dest.Width(), dest.Height());
-    if (st.picture->planar)
-        ScalePlanar(st.picture->planes, source, *st.scaled);
-    else
-        ScalePicture(st.picture->bytes.data(), st.format, source, *st.scaled);
-    st.scaledSource = source;
-    return st.scaled.get();
+void DisplayManager::DrawPicture(const PictureRef& picture, const DISPLAY_VIDEO_FORMAT& format,
+                                 const Rect& dest, const Rect& source) {
+    const auto scale = [&](const PixelTarget& target) {
+        if (picture.planes)
+            ScalePlanar(*picture.planes, source, target);
+        else
+            ScalePicture(picture.bytes, format, source, target);
+    };
+    const Rect inside = Intersect(dest, {0, 0, m_frame.width, m_frame.height});
+    if (inside.Empty())
+        return;
+    if (inside == dest) {
+        scale({m_frame.Row(dest.top) + dest.left, m_frame.width, dest.Width(), dest.Height()});
+        return;
+    }
+    // A port reaching out of the window (while the window is resized): scaled
+    // whole, shown clipped.
+    thread_local Image clipped;
+    clipped.Reshape(dest.Width(), dest.Height());
+    scale(TargetOf(clipped));
+    CopyImage(m_frame, clipped, dest.left, dest.top, dest);
 }
 
 const Image* DisplayManager::ScaledText(PortState& st, const Rect& dest) {
@@ -316,27 +311,36 @@ const Image* DisplayManager::ScaledText(PortState& st, const Rect& dest) {
     return &st.textScaled;
 }
 
-bool DisplayManager::DrawPort(const Record& r, const Rect& dest, const Rect& source) {
+bool DisplayManager::DrawPort(const Record& r, const Rect& dest, const Rect& source,
+                              const PictureRef& fresh) {
     if (!r.state || dest.Empty())
         return false;
+    PortState& st = *r.state;
     bool drawn = false;
-    if (const Image* img = ScaledPicture(*r.state, dest, source)) {
-        CopyImage(m_frame, *img, dest.left, dest.top, dest);
+    PictureRef picture = fresh;
+    if (picture.Empty() && st.picture) {
+        if (st.picture->planar)
+            picture.planes = &st.picture->planes;
+        else
+            picture.bytes = st.picture->bytes.data();
+    }
+    if (st.videoSurface && !picture.Empty()) {
+        DrawPicture(picture, st.format, dest, source);
         drawn = true;
     }
-    if (const Image* txt = ScaledText(*r.state, dest)) {
+    if (const Image* txt = ScaledText(st, dest)) {
         CopyImageKeyed(m_frame, *txt, dest.left, dest.top, dest);
         drawn = true;
     }
     return drawn;
 }
 
-void DisplayManager::RedrawPort(int32_t index, const Rect& source) {
+void DisplayManager::RedrawPort(int32_t index, const Rect& source, const PictureRef& fresh) {
     const Record& r = m_records[index];
     const Rect dest = DestRect(r.port);
     if (dest.Empty())
         return;
-    DrawPort(r, dest, source);
+    DrawPort(r, dest, source, fresh);
     Rect changed = dest;
     for (const Record& q : m_records) {
         if (q.port.layer <= r.port.layer)
@@ -344,7 +348,7 @@ void DisplayManager::RedrawPort(int32_t index, const Rect& source) {
         const Rect qd = DestRect(q.port);
         if (Intersect(qd, dest).Empty())
             continue;
-        if (DrawPort(q, qd, {}))
+        if (DrawPort(q, qd, {}, PictureRef{}))
             changed = Union(changed, qd);
     }
     Present(changed);
@@ -362,22 +366,17 @@ bool DisplayManager::BeginPicture(const Key& key, Incoming* in) {
         return false;
     in->generation = st->generation;
     in->format = st->format;
-    in->dest = DestRect(m_records[i].port);
-    in->zoomSource = m_zoom.SourceRect();
     in->kept = std::move(st->sparePicture);
-    in->scaled = std::move(st->spareScaled);
     if (!in->kept)
         in->kept = std::make_shared<KeptPicture>();
-    if (!in->scaled)
-        in->scaled = std::make_shared<Image>();
     in->kept->Drop();
-    in->scaled->Reshape(in->dest.Width(), in->dest.Height());
     return true;
 }
 
-// Under the lock: the picture becomes the port's latest and is drawn, unless
-// the port was stopped, reformatted or left the layout meanwhile.
-void DisplayManager::FinishPicture(const Key& key, Incoming& in) {
+// Under the lock: the picture becomes the port's latest and is drawn (from
+// `fresh`, the caller's picture), unless the port was stopped, reformatted or
+// left the layout meanwhile.
+void DisplayManager::FinishPicture(const Key& key, Incoming& in, const PictureRef& fresh) {
     PortState& st = *in.st;
     if (st.generation != in.generation || !st.started)
         return;
@@ -388,10 +387,7 @@ void DisplayManager::FinishPicture(const Key& key, Incoming& in) {
     if (st.sparePicture)
         st.sparePicture->Drop(); // a reference to a decoder's picture goes back at once
     st.picture = std::move(in.kept);
-    st.spareScaled = std::move(st.scaled);
-    st.scaled = std::move(in.scaled);
-    st.scaledSource = in.zoomSource;
-    RedrawPort(i, in.zoomSource);
+    RedrawPort(i, m_zoom.SourceRect(), fresh);
 }
 
 void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t source,
@@ -410,10 +406,9 @@ void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t sour
             return; // shorter than its format: never read past the caller's buffer
     }
 
-    // Outside the lock: scale the picture to the window straight from the caller's
-    // buffer (valid for the whole call), then keep a copy of it for redraws at
-    // another size.
-    ScalePicture(picture, in.format, in.zoomSource, *in.scaled);
+    // Outside the lock: keep a copy of the picture for redraws. It is drawn
+    // from the caller's buffer (valid for the whole call), which is in the
+    // caches; the copy goes past them.
     KeptPicture& kept = *in.kept;
     kept.bytes.resize(bytes);
     CopyPictureBytes(kept.bytes.data(), picture, bytes);
@@ -422,7 +417,7 @@ void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t sour
         kept.planes = PlanarOf(kept.bytes.data(), in.format);
 
     std::lock_guard<std::mutex> lock(m_lock);
-    FinishPicture(key, in);
+    FinishPicture(key, in, PictureRef{picture, nullptr});
 }
 
 void DisplayManager::VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_t source,
@@ -446,10 +441,9 @@ void DisplayManager::VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_
             return; // not the port's format: its size is the one the window was laid out for
     }
 
-    // Outside the lock: scale straight from the caller's planes, then keep the
-    // picture for redraws: through the caller's reference when it gives one,
-    // else as a copy of the shown part.
-    ScalePlanar(view, in.zoomSource, *in.scaled);
+    // Outside the lock: keep the picture for redraws, through the caller's
+    // reference when it gives one, else as a copy of the shown part. It is
+    // drawn from the caller's planes.
     KeptPicture& kept = *in.kept;
     kept.planar = true;
     void* token = picture->retain && picture->release ? picture->retain(picture->owner) : nullptr;
@@ -480,7 +474,7 @@ void DisplayManager::VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_
     }
 
     std::lock_guard<std::mutex> lock(m_lock);
-    FinishPicture(key, in);
+    FinishPicture(key, in, PictureRef{nullptr, &view});
 }
 
 void DisplayManager::DrawFrames() {
@@ -518,7 +512,7 @@ void DisplayManager::Refresh() {
     for (int32_t layer = 0; layer <= 1; ++layer)
         for (const Record& r : m_records)
             if ((r.port.layer == 0) == (layer == 0))
-                DrawPort(r, DestRect(r.port), {});
+                DrawPort(r, DestRect(r.port), {}, PictureRef{});
     DrawFrames();
     Present(whole);
 }

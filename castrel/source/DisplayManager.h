@@ -5,11 +5,12 @@
  * framebuffer of the video window's size and handed to the window's presenter.
  *
  * One lock (m_lock) serialises all port work and the framebuffer. A picture
- * handed to VideoOut or VideoOutPlanar is converted/scaled to its window
- * straight from the caller's buffer or planes outside the lock and kept for
- * redraws at another size (a copy, or the caller's reference to its planes),
- * then composed and presented under it; a port that was stopped, reformatted
- * or dropped meanwhile discards it.
+ * handed to VideoOut or VideoOutPlanar is kept for redraws outside the lock
+ * (a copy, or the caller's reference to its planes); then, under the lock, it
+ * is converted and scaled straight from the caller's buffer or planes into
+ * the port's rectangle of the framebuffer and presented. No port keeps a
+ * scaled copy: a redraw scales the kept picture again. A port that was
+ * stopped, reformatted or dropped meanwhile discards the picture.
  * Every member may be called from any thread.
  */
 #include <castrel/Castrel.h>
@@ -85,22 +86,29 @@ private:
         std::shared_ptr<PortState> st;
         uint64_t generation = 0;
         DISPLAY_VIDEO_FORMAT format{};
-        Rect dest, zoomSource;
         std::shared_ptr<KeptPicture> kept;
-        std::shared_ptr<Image> scaled;
+    };
+    /** A picture to draw: packed bytes of the port's format, or planes. */
+    struct PictureRef {
+        const uint8_t* bytes = nullptr;
+        const PlanarView* planes = nullptr;
+        bool Empty() const { return !bytes && !planes; }
     };
 
     int32_t FindRecord(const Key& key) const;
     bool BeginPicture(const Key& key, Incoming* in);
-    void FinishPicture(const Key& key, Incoming& in);
+    void FinishPicture(const Key& key, Incoming& in, const PictureRef& fresh);
     void ReleaseAll();
     void SyncWindowSize();
     void SyncZoomSource();
     static Rect DestRect(const _display_port& p);
-    const Image* ScaledPicture(PortState& st, const Rect& dest, const Rect& source);
+    /** Scales the picture into the framebuffer at dest; under the lock. */
+    void DrawPicture(const PictureRef& picture, const DISPLAY_VIDEO_FORMAT& format,
+                     const Rect& dest, const Rect& source);
     const Image* ScaledText(PortState& st, const Rect& dest);
-    bool DrawPort(const Record& r, const Rect& dest, const Rect& source); // true: drew
-    void RedrawPort(int32_t index, const Rect& source);
+    /** Draws the port's picture (fresh, else the kept one) and texts; true: drew. */
+    bool DrawPort(const Record& r, const Rect& dest, const Rect& source, const PictureRef& fresh);
+    void RedrawPort(int32_t index, const Rect& source, const PictureRef& fresh);
     void DrawFrames();
     void Present(const Rect& changed);
     void ResetTextSurface(PortState& st, int32_t width, int32_t height);

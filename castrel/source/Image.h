@@ -28,6 +28,21 @@ struct Image {
     const uint32_t* Row(int32_t y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };
 
+/** Pixels to write a picture into: a whole image, or a rectangle of one (the
+ *  framebuffer's part that a port shows), `stride` pixels per row. */
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int32_t stride = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool Empty() const { return width <= 0 || height <= 0; }
+    uint32_t* Row(int32_t y) const { return pixels + static_cast<size_t>(y) * stride; }
+};
+
+inline PixelTarget TargetOf(Image& image) {
+    return {image.pixels.data(), image.width, image.width, image.height};
+}
+
 /** Rectangle, right and bottom exclusive. */
 struct Rect {
     int32_t left = 0;

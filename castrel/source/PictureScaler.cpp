@@ -66,7 +66,7 @@ void ColumnMap(const Rect& src, int32_t outWidth, int32_t base, std::vector<int3
 // Output rows that show the same source row (scaling up) copy the row above.
 // rows.Row(sy, first, pairs) gives the YUY2 bytes of `pairs` pairs of source
 // row sy from column `first` on; rows.Prefetch(sy, first, pairs) asks for them.
-template <class Rows> void ScaleRows(Rows& rows, const Rect& src, Image& out) {
+template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTarget& out) {
     const int32_t first = src.left & ~1; // pair boundaries; the width is even
     const int32_t pairs = (src.right + 1 - first) / 2;
     const int32_t width = out.width;
@@ -87,7 +87,7 @@ template <class Rows> void ScaleRows(Rows& rows, const Rect& src, Image& out) {
         const int32_t sy = sampler.Current();
         sampler.Next();
         if (sy == previous) {
-            std::memcpy(d, d - width, static_cast<size_t>(width) * sizeof(uint32_t));
+            std::memcpy(d, d - out.stride, static_cast<size_t>(width) * sizeof(uint32_t));
             continue;
         }
         previous = sy;
@@ -196,7 +196,8 @@ uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v) {
     return Convert(y, u, v);
 }
 
-void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect source, Image& out) {
+void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect source,
+                  const PixelTarget& out) {
     const PictureKind kind = KindOfFormat(f);
     if (kind == PictureKind::None || out.Empty() || !picture)
         return;
@@ -246,7 +247,7 @@ bool PlanarFits(const PlanarView& p) {
            p.uStride >= (p.shownWidth + 1) / 2 && p.vStride >= (p.shownWidth + 1) / 2;
 }
 
-void ScalePlanar(const PlanarView& picture, Rect source, Image& out) {
+void ScalePlanar(const PlanarView& picture, Rect source, const PixelTarget& out) {
     if (out.Empty() || !PlanarFits(picture))
         return;
     const Rect src = ClipSource(source, picture.width, picture.height);

@@ -1,8 +1,8 @@
 #pragma once
 // Colour conversion and scaling of one decoded picture into the port's
 // window size, in one pass (nearest neighbours: only the picture pixels that
-// are shown are converted). Pure functions; callers run them outside the
-// display lock.
+// are shown are converted). Pure functions, writing into an image or straight
+// into the framebuffer's rectangle of a port.
 #include <castrel/Castrel.h>
 
 #include "Image.h"
@@ -24,7 +24,11 @@ uint64_t PictureBytes(const DISPLAY_VIDEO_FORMAT& format);
  * it) to out.width x out.height (out already sized). `picture` holds PictureBytes(format).
  */
 void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& format, Rect source,
-                  Image& out);
+                  const PixelTarget& out);
+inline void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& format, Rect source,
+                         Image& out) {
+    ScalePicture(picture, format, source, TargetOf(out));
+}
 
 /**
  * The planes of a 4:2:0 picture: width x height pixels (width even), of which
@@ -53,7 +57,10 @@ bool PlanarFits(const PlanarView& picture);
  * and columns shown are read, and the pixels are those that the picture packed as
  * YUY2 would give. Nothing is written when the view does not fit.
  */
-void ScalePlanar(const PlanarView& picture, Rect source, Image& out);
+void ScalePlanar(const PlanarView& picture, Rect source, const PixelTarget& out);
+inline void ScalePlanar(const PlanarView& picture, Rect source, Image& out) {
+    ScalePlanar(picture, source, TargetOf(out));
+}
 
 /** Copies a picture that is kept for redraws (memcpy's result; bypasses the caches). */
 void CopyPictureBytes(uint8_t* dst, const uint8_t* src, size_t bytes);

@@ -21,7 +21,9 @@
  * business (a Qt widget calls update()).
  *
  * Threads. Every export may be called from any thread. One lock serialises the
- * port work; colour conversion and scaling of a picture run outside it.
+ * port work and the framebuffer: a picture is converted and scaled straight
+ * into its port's rectangle of the framebuffer under it; the copy a port keeps
+ * for redraws is made outside it.
  * The zoom exports take only a small lock of their own.
  *
  * The library builds its one display manager when it is loaded and starts no

@@ -150,6 +150,23 @@ TEST(PictureScaler, Yuy2ScalingMatchesThePlainLoop) {
         EXPECT_EQ(out.pixels, want.pixels)
             << c.w << "x" << c.h << " -> " << c.outW << "x" << c.outH << " from (" << c.src.left
             << "," << c.src.top << "," << c.src.right << "," << c.src.bottom << ")";
+        // The same into a rectangle of a larger image, as into a port of the
+        // framebuffer: the rectangle shows the same pixels, nothing around it
+        // is written.
+        constexpr uint32_t kUntouched = 0x00ABCDEF;
+        Image frame;
+        frame.Resize(c.outW + 5, c.outH + 4);
+        std::fill(frame.pixels.begin(), frame.pixels.end(), kUntouched);
+        castrel::ScalePicture(pic.data(), Yuy2Format(c.w, c.h), c.src,
+                              castrel::PixelTarget{frame.Row(2) + 3, frame.width, c.outW, c.outH});
+        int wrong = 0;
+        for (int32_t y = 0; y < frame.height; ++y)
+            for (int32_t x = 0; x < frame.width; ++x) {
+                const bool inside = y >= 2 && y < 2 + c.outH && x >= 3 && x < 3 + c.outW;
+                wrong += frame.Row(y)[x] != (inside ? want.Row(y - 2)[x - 3] : kUntouched);
+            }
+        EXPECT_EQ(wrong, 0) << "into a rectangle: " << c.w << "x" << c.h << " -> " << c.outW << "x"
+                            << c.outH;
     }
 }
 

@@ -43,12 +43,22 @@ void CLiveManager::DeliveryThread() {
 }
 
 void CLiveManager::DeliverChunk(const uint8_t* chunk, int32_t length) {
+    // A chunk holds every record pending when it was taken, and pacing spreads
+    // its delivery over the time its frames cover. Its delivered part is given
+    // back as delivery goes on; held whole to the end, the ring would have to
+    // store that time twice over (the chunk, and the records arriving behind it).
+    int32_t given = 0;
     ForEachRecord(chunk, length, [&](const _sorvane_frame_info& info, const uint8_t* data) {
         if (!m_running.load())
             return; // stopping: the rest of the chunk is dropped
         if (info.frameType == kFrameTypeVideo)
             PaceVideo(info.timeUs);
         Dispatch(info, data);
+        const auto done = int32_t(data + info.dataLength - chunk);
+        if (done / CFrameRing::kChunkAlign > given / CFrameRing::kChunkAlign) {
+            m_streams->ReleaseChunkPart(kStreamLive, chunk, done);
+            given = done;
+        }
     });
 }
 

@@ -3,6 +3,7 @@
 #include "os/Clock.h"
 #include "os/OsHelpers.h"
 
+#include <algorithm>
 #include <new>
 
 CStreamBufferManager& CStreamBufferManager::Instance() {
@@ -128,7 +129,7 @@ int CStreamBufferManager::PopChunk(uint32_t streamId, uint8_t** chunk, int32_t* 
     std::lock_guard<std::mutex> held(entry->lock);
     if (!entry->ring->Take(chunk, length))
         return 0;
-    entry->held.emplace_back(*chunk, *length);
+    entry->held.push_back({*chunk, *length, 0});
     return 1;
 }
 
@@ -137,10 +138,30 @@ void CStreamBufferManager::ReleaseChunk(uint32_t streamId, const uint8_t* chunk,
     if (!entry)
         return;
     std::lock_guard<std::mutex> held(entry->lock);
-    if (entry->held.empty() || entry->held.front().first != chunk)
+    if (entry->held.empty() || entry->held.front().chunk != chunk)
         return;
+    const int32_t freed = entry->held.front().freed;
     entry->held.pop_front();
-    entry->ring->Release(chunk, length);
+    entry->ring->Release(chunk + freed, length - freed);
+}
+
+void CStreamBufferManager::ReleaseChunkPart(uint32_t streamId, const uint8_t* chunk, int32_t done) {
+    std::shared_ptr<Entry> entry = Find(streamId);
+    if (!entry)
+        return;
+    std::lock_guard<std::mutex> held(entry->lock);
+    if (entry->held.empty() || entry->held.front().chunk != chunk)
+        return;
+    HeldChunk& front = entry->held.front();
+    // Chunks start on a block boundary, so whole blocks of the read part can
+    // go; the block the reader is in stays, and so does the chunk's last one,
+    // which ReleaseChunk gives back with its padding.
+    const int32_t blocks = std::min(done, front.length - 1) / CFrameRing::kChunkAlign;
+    const int32_t upTo = blocks * CFrameRing::kChunkAlign;
+    if (upTo <= front.freed)
+        return;
+    entry->ring->Release(chunk + front.freed, upTo - front.freed);
+    front.freed = upTo;
 }
 
 void CStreamBufferManager::OpenGate(uint32_t streamId, uint32_t deviceHandle, uint32_t channel,

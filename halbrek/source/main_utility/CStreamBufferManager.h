@@ -60,6 +60,14 @@ public:
     int PopChunk(uint32_t streamId, uint8_t** chunk, int32_t* length);
     /** Releases the chunk when it is the oldest held one of the stream; else nothing. */
     void ReleaseChunk(uint32_t streamId, const uint8_t* chunk, int32_t length);
+    /**
+     * A consumer that has read the first `done` bytes of the oldest held chunk
+     * gives back their whole 4 KiB blocks at once, so the writer can fill them
+     * while the rest of the chunk is still read (a paced consumer holds a
+     * chunk for as long as its frames take to play). The chunk is still
+     * released by ReleaseChunk(chunk, length) at the end. Else nothing.
+     */
+    void ReleaseChunkPart(uint32_t streamId, const uint8_t* chunk, int32_t done);
     void OpenGate(uint32_t streamId, uint32_t deviceHandle, uint32_t channel, uint32_t flags,
                   uint32_t value);
 
@@ -68,11 +76,16 @@ public:
     bool HasStream(uint32_t streamId) const;
 
 private:
+    struct HeldChunk {
+        const uint8_t* chunk;
+        int32_t length;
+        int32_t freed; // leading bytes already given back (whole 4 KiB blocks)
+    };
     struct Entry {
         uint32_t streamId = 0;
         std::unique_ptr<CFrameRing> ring;
         std::mutex lock; // guards held
-        std::deque<std::pair<const uint8_t*, int32_t>> held;
+        std::deque<HeldChunk> held;
         std::atomic<uint64_t> dropped{0};
         std::atomic<bool> congested{false}; // the last bounded push was dropped
         std::mutex writeLock;               // guards the change of writes for waiters

@@ -36,7 +36,9 @@ CQuibFrameReader::Event CQuibFrameReader::Commit(size_t n) {
             m_dropped = 0;
             return Event::KeepAlive;
         }
-        m_message.clear();
+        // The buffer is resized, never cleared first: a resize zero-fills only
+        // what it adds, and a stream of messages of one size adds nothing. Every
+        // byte of the message is written before it is delivered.
         if (length > 0) {
             if (static_cast<uint32_t>(length) > kMaxBody) {
                 Reset();
@@ -47,7 +49,8 @@ CQuibFrameReader::Event CQuibFrameReader::Commit(size_t n) {
             m_state = State::Body;
             return Event::None;
         }
-        m_message.resize(kPieceBlockHeader);
+        if (m_message.size() < kPieceBlockHeader)
+            m_message.resize(kPieceBlockHeader);
         std::memcpy(m_message.data(), "PACK", 4);
         m_have = 4;
         m_expected = kPieceBlockHeader;
@@ -61,8 +64,8 @@ CQuibFrameReader::Event CQuibFrameReader::Commit(size_t n) {
             m_message.clear();
             return Event::Oversize;
         }
+        m_message.resize(kPieceBlockHeader + dataLength);
         if (dataLength > 0) {
-            m_message.resize(kPieceBlockHeader + dataLength);
             m_expected = kPieceBlockHeader + dataLength;
             m_state = State::PieceData;
             return Event::None;

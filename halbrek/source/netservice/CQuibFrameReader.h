@@ -72,7 +72,61 @@ public:
         return taken;
     }
 
+    /**
+     * Between frames: delivers the whole frames at the start of data where
+     * they stand, without copying, as onFrame(message, length) (nullptr and 0
+     * for a keep-alive). A piece's "PACK" is written over its frame's length
+     * field, so data must be writable. Stops at the first frame that is not
+     * whole or not well-formed, or when onFrame returns false, and returns the
+     * bytes taken; the caller hands the rest to Feed, which reports whatever
+     * stopped this. Takes nothing when not between frames.
+     */
+    template <class OnFrame> size_t TakeWholeFrames(uint8_t* data, size_t length, OnFrame onFrame) {
+        if (!BetweenFrames())
+            return 0;
+        size_t at = 0;
+        while (length - at >= kHeaderSize) {
+            uint8_t* frame = data + at;
+            const size_t left = length - at;
+            if (std::memcmp(frame, "AAAA", 4) != 0)
+                break;
+            const auto bodyLength = static_cast<int32_t>(LoadU32(frame + 4));
+            size_t frameSize = kHeaderSize;
+            uint8_t* message = nullptr;
+            size_t messageLength = 0;
+            if (bodyLength > 0) {
+                if (static_cast<uint32_t>(bodyLength) > kMaxBody)
+                    break;
+                messageLength = static_cast<size_t>(bodyLength);
+                frameSize += messageLength;
+                message = frame + kHeaderSize;
+            } else if (bodyLength < 0) {
+                if (left < kHeaderSize + kPieceHeaderSize)
+                    break;
+                const uint32_t dataLength = LoadU32(frame + kHeaderSize + 16);
+                if (dataLength > kMaxPieceData)
+                    break;
+                messageLength = kPieceBlockHeader + dataLength;
+                frameSize += kPieceHeaderSize + dataLength;
+                message = frame + 4;
+            }
+            if (left < frameSize)
+                break;
+            if (bodyLength < 0)
+                std::memcpy(frame + 4, "PACK", 4);
+            m_dropped = 0;
+            at += frameSize;
+            if (!onFrame(static_cast<const uint8_t*>(message), messageLength))
+                break;
+        }
+        return at;
+    }
+
 private:
+    static uint32_t LoadU32(const uint8_t* p) {
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+
     enum class State { Header, Body, PieceHeader, PieceData };
 
     State m_state = State::Header;

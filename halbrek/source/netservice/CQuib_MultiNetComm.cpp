@@ -6,9 +6,9 @@
 #include "os/Clock.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -19,10 +19,8 @@ using platform::os::MonoMillis;
 /** Bytes read from one connection in one pass, so that one busy device cannot
  *  starve the others. */
 constexpr size_t kMaxReadPerPass = 256 * 1024;
-/** Parts at least this large are received straight into the message buffer;
- *  smaller ones go through the staging buffer, many frames per recv. */
-constexpr size_t kDirectReadMin = 8192;
-constexpr size_t kStageSize = 64 * 1024;
+/** One pass's worth of a connection's bytes is received at once. */
+constexpr size_t kStageSize = kMaxReadPerPass;
 /** Message buffers up to this size stay with their connection for the next message. */
 constexpr size_t kKeptMessageCapacity = 64 * 1024;
 
@@ -44,7 +42,7 @@ bool CQuib_MultiNetComm::Start(size_t ringSize) {
     m_ringSize = ringSize ? ringSize : kDefaultRingSize;
     if (m_wakeFd < 0)
         m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_wakeFd < 0)
+    if (m_wakeFd < 0 || !m_pollSet.Open() || !m_pollSet.Add(m_wakeFd, CQuibPollSet::kIn, nullptr))
         return false;
     m_thread = StartThread(&CQuib_MultiNetComm::SelectThreadEntry, this, &m_running);
     return m_thread != nullptr;
@@ -61,6 +59,8 @@ void CQuib_MultiNetComm::Stop() {
         QuibClose(conn->socket);
     m_connections.clear();
     m_queuedCount = 0;
+    m_interestQueue.clear();
+    m_pollSet.Close();
     if (m_wakeFd >= 0) {
         ::close(m_wakeFd);
         m_wakeFd = -1;
@@ -84,6 +84,8 @@ int CQuib_MultiNetComm::AddConnection(uint32_t key, Quib_socket_t socket) {
     {
         std::lock_guard<std::mutex> list(m_listLock);
         std::lock_guard<std::mutex> send(m_sendLock);
+        QueueInterest(conn.get());
+        SweepBy(conn->lastSendMs + kKeepAliveAfterMs + 1);
         m_connections.push_back(std::move(conn));
     }
     Wake();
@@ -129,6 +131,8 @@ int CQuib_MultiNetComm::EnableReceive(uint32_t key, bool enable) {
         if (!conn)
             return -1;
         conn->receiveEnabled = enable;
+        std::lock_guard<std::mutex> send(m_sendLock);
+        QueueInterest(conn);
     }
     Wake();
     return 0;
@@ -182,6 +186,7 @@ int CQuib_MultiNetComm::Send(uint32_t key, const void* data, int32_t length, boo
         const bool queued = raw ? conn->ring->Put(data, static_cast<size_t>(length))
                                 : conn->ring->Put2(header, 8, data, static_cast<size_t>(length));
         if (queued) {
+            QueueInterest(conn);
             lock.unlock();
             Wake();
             return 0;
@@ -203,6 +208,53 @@ void CQuib_MultiNetComm::Wake() {
     }
 }
 
+void CQuib_MultiNetComm::QueueInterest(QuibConnection* conn) {
+    if (!conn->interestQueued) {
+        conn->interestQueued = true;
+        m_interestQueue.push_back(conn);
+    }
+}
+
+void CQuib_MultiNetComm::ApplyQueuedInterest(std::unique_lock<std::mutex>& listLock) {
+    {
+        std::lock_guard<std::mutex> send(m_sendLock);
+        m_interestWork.swap(m_interestQueue);
+        for (QuibConnection* conn : m_interestWork)
+            conn->interestQueued = false;
+    }
+    // Only this thread destroys connections, so the pointers stay valid while
+    // a receiver runs without the list lock.
+    for (QuibConnection* conn : m_interestWork)
+        SyncInterest(listLock, conn);
+    m_interestWork.clear();
+}
+
+void CQuib_MultiNetComm::SyncInterest(std::unique_lock<std::mutex>& listLock,
+                                      QuibConnection* conn) {
+    if (conn->dead || conn->queuedForRemoval) {
+        if (conn->inPollSet) {
+            m_pollSet.Remove(conn->socket);
+            conn->inPollSet = false;
+        }
+        return;
+    }
+    const uint32_t want = (conn->receiveEnabled ? CQuibPollSet::kIn : 0u) |
+                          (conn->ring->Used() > 0 ? CQuibPollSet::kOut : 0u);
+    if (conn->inPollSet) {
+        if (want != conn->pollEvents && m_pollSet.Modify(conn->socket, want, conn))
+            conn->pollEvents = want;
+        return;
+    }
+    if (m_pollSet.Add(conn->socket, want, conn)) {
+        conn->inPollSet = true;
+        conn->pollEvents = want;
+        return;
+    }
+    // A socket the kernel will not watch can neither be read nor written.
+    LogSocketError(__LINE__);
+    ReportDead(listLock, conn);
+}
+
 void CQuib_MultiNetComm::NotifyRoom() {
     if (m_sendWaiters.load() > 0) {
         // Taking the lock orders the notification after a waiter's check.
@@ -220,6 +272,8 @@ void CQuib_MultiNetComm::PurgeRemoved() {
     if (m_queuedCount == 0)
         return;
     std::lock_guard<std::mutex> send(m_sendLock);
+    std::erase_if(m_interestQueue,
+                  [](const QuibConnection* conn) { return conn->queuedForRemoval.load(); });
     size_t kept = 0;
     for (size_t i = 0; i < m_connections.size(); ++i) {
         if (m_connections[i]->queuedForRemoval) {
@@ -231,6 +285,8 @@ void CQuib_MultiNetComm::PurgeRemoved() {
                     const ssize_t sent = QuibSend(conn.socket, p, length);
                     return sent < 0 ? -1 : long(sent);
                 });
+            if (conn.inPollSet)
+                m_pollSet.Remove(conn.socket);
             QuibClose(conn.socket);
             m_connections[i].reset();
         } else {
@@ -244,78 +300,99 @@ void CQuib_MultiNetComm::PurgeRemoved() {
 }
 
 void CQuib_MultiNetComm::SelectThread() {
-    std::vector<pollfd> fds;
+    constexpr int kReadyBatch = 64;
+    CQuibPollSet::Ready ready[kReadyBatch];
     while (m_running.load()) {
         PurgeRemoved();
-        int64_t now = MonoMillis();
-        fds.clear();
-        fds.push_back({m_wakeFd, POLLIN, 0});
-        size_t count = 0;
         {
-            std::lock_guard<std::mutex> list(m_listLock);
-            count = m_connections.size();
-            for (auto& conn : m_connections) {
-                if (conn->dead || conn->queuedForRemoval) {
-                    fds.push_back({-1, 0, 0});
-                    continue;
-                }
-                short events = conn->receiveEnabled ? POLLIN : 0;
-                // Keep-alive after 7500 ms without sending (at once when the
-                // clock reads earlier than the last send). It goes through the
-                // ring so that it never cuts into a frame being written.
-                const int64_t idle = now - conn->lastSendMs;
-                if (conn->keepAlive && conn->ring->Used() == 0 &&
-                    (idle > kKeepAliveAfterMs || idle < 0)) {
-                    static const uint8_t keepAlive[8] = {'A', 'A', 'A', 'A', 0, 0, 0, 0};
-                    conn->ring->Put(keepAlive, sizeof keepAlive);
-                }
-                if (conn->ring->Used() > 0)
-                    events |= POLLOUT;
-                fds.push_back({conn->socket, events, 0});
-            }
+            std::unique_lock<std::mutex> list(m_listLock);
+            ApplyQueuedInterest(list);
         }
-        int ready;
-        do {
-            ready = ::poll(fds.data(), fds.size(), kPollWaitMs);
-        } while (ready < 0 && errno == EINTR);
+        const int count = m_pollSet.Wait(ready, kReadyBatch, kPollWaitMs);
         bool traffic = false;
-        if (ready > 0 && fds[0].revents) {
-            uint64_t value;
-            [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &value, sizeof value);
-            traffic = true;
-        }
         std::unique_lock<std::mutex> list(m_listLock);
-        now = MonoMillis();
-        for (size_t i = 0; i < count && m_running.load(); ++i) {
-            QuibConnection* conn = m_connections[i].get();
-            if (conn->queuedForRemoval)
+        for (int i = 0; i < count && m_running.load(); ++i) {
+            auto* conn = static_cast<QuibConnection*>(ready[i].tag);
+            if (!conn) {
+                uint64_t value;
+                [[maybe_unused]] ssize_t n = ::read(m_wakeFd, &value, sizeof value);
+                traffic = true;
                 continue;
-            if (ready > 0 && fds[i + 1].fd >= 0 && fds[i + 1].revents)
-                traffic |= ServeConnection(list, i, fds[i + 1].revents);
-            if (!conn->queuedForRemoval)
-                CheckSilence(list, conn, MonoMillis());
+            }
+            if (conn->queuedForRemoval || conn->dead)
+                continue;
+            traffic |= ServeConnection(list, conn, ready[i].events);
+            SyncInterest(list, conn);
         }
+        // After the reads: bytes that were waiting count before silence does.
+        SweepIfDue(list);
         list.unlock();
         if (!traffic)
             SleepMs(kIdleSleepMs);
     }
 }
 
-bool CQuib_MultiNetComm::ServeConnection(std::unique_lock<std::mutex>& listLock, size_t index,
-                                         short revents) {
-    QuibConnection* conn = m_connections[index].get();
+void CQuib_MultiNetComm::SweepIfDue(std::unique_lock<std::mutex>& listLock) {
+    int64_t now = MonoMillis();
+    if (now < m_nextSweepMs)
+        return;
+    // Deadlines brought forward while a receiver runs below go into
+    // m_nextSweepMs and are kept.
+    m_nextSweepMs = INT64_MAX;
+    int64_t next = INT64_MAX;
+    for (size_t i = 0; i < m_connections.size() && m_running.load(); ++i) {
+        QuibConnection* conn = m_connections[i].get();
+        if (conn->queuedForRemoval)
+            continue;
+        // Keep-alive after 7500 ms without sending (at once when the clock
+        // reads earlier than the last send). It goes through the ring so that
+        // it never cuts into a frame being written.
+        const int64_t idle = now - conn->lastSendMs;
+        if (!conn->dead && conn->keepAlive && conn->ring->Used() == 0 &&
+            (idle > kKeepAliveAfterMs || idle < 0)) {
+            static const uint8_t keepAlive[8] = {'A', 'A', 'A', 'A', 0, 0, 0, 0};
+            conn->ring->Put(keepAlive, sizeof keepAlive);
+            std::lock_guard<std::mutex> send(m_sendLock);
+            QueueInterest(conn);
+        }
+        CheckSilence(listLock, conn, now);
+        now = MonoMillis(); // a receiver may have run
+        if (!conn->queuedForRemoval)
+            next = std::min(next, NextDue(*conn, now));
+    }
+    SweepBy(next);
+}
+
+int64_t CQuib_MultiNetComm::NextDue(const QuibConnection& conn, int64_t now) {
+    int64_t due = INT64_MAX;
+    // With data in the ring the next write sets the last-send time and brings
+    // the sweep forward itself.
+    if (!conn.dead && conn.keepAlive && conn.ring->Used() == 0)
+        due = conn.lastSendMs + kKeepAliveAfterMs + 1;
+    // A silent link is reported on every pass until it is removed or its
+    // silence is long enough to be taken for a moved clock.
+    const int64_t silent = now - conn.lastReceiveMs;
+    due = std::min(due, silent > kDeadAfterMs ? now : conn.lastReceiveMs + kDeadAfterMs + 1);
+    if (!conn.dead && conn.outOfStepSinceMs >= 0)
+        due = std::min(due, conn.outOfStepSinceMs + kOutOfStepMs + 1);
+    return due;
+}
+
+bool CQuib_MultiNetComm::ServeConnection(std::unique_lock<std::mutex>& listLock,
+                                         QuibConnection* conn, uint32_t events) {
     bool traffic = false;
     bool failed = false;
-    if ((revents & (POLLIN | POLLHUP | POLLERR)) && conn->receiveEnabled) {
+    if ((events & (CQuibPollSet::kIn | CQuibPollSet::kHangUp | CQuibPollSet::kError)) &&
+        conn->receiveEnabled) {
         traffic = true;
         failed = ReadAvailable(listLock, conn) < 0;
     }
-    if (!failed && !conn->dead && (revents & POLLOUT)) {
+    if (!failed && !conn->dead && (events & CQuibPollSet::kOut)) {
         const int n = WriteAvailable(conn);
         traffic |= n > 0;
         failed = n < 0;
     }
-    if (!failed && !conn->dead && (revents & (POLLERR | POLLNVAL | POLLHUP)) &&
+    if (!failed && !conn->dead && (events & (CQuibPollSet::kError | CQuibPollSet::kHangUp)) &&
         !conn->receiveEnabled) {
         // Nothing reads this socket, so the error cannot show there.
         failed = true;
@@ -369,19 +446,33 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
         } else if (event == CQuibFrameReader::Event::BadMagic) {
             // The 8 bytes are dropped; bytes that keep coming with no frame
             // for kOutOfStepMs end the link (CheckSilence).
-            if (conn->outOfStepSinceMs < 0)
+            if (conn->outOfStepSinceMs < 0) {
                 conn->outOfStepSinceMs = MonoMillis();
+                SweepBy(conn->outOfStepSinceMs + kOutOfStepMs + 1);
+            }
         } else {
             conn->outOfStepSinceMs = -1; // a keep-alive is a well-formed frame
         }
         return true;
     };
+    // Whole frames in the staging buffer: delivered where they stand.
+    const auto onFrame = [&](const uint8_t* message, size_t length) {
+        conn->outOfStepSinceMs = -1;
+        if (!message)
+            return true; // a keep-alive
+        Deliver(listLock, conn, message, static_cast<int32_t>(length));
+        if (conn->broken) {
+            WriteSdkLog("transport: key %u broke the protocol\n", conn->key);
+            broken = true;
+            return false;
+        }
+        return true;
+    };
     while (total < kMaxReadPerPass && !broken) {
-        const std::span<uint8_t> space = conn->reader.Space();
-        const bool direct = space.size() >= kDirectReadMin;
-        uint8_t* target = direct ? space.data() : m_readStage.data();
-        const size_t want = direct ? space.size() : m_readStage.size();
-        const ssize_t n = QuibRecv(conn->socket, target, want);
+        // Everything is received into the staging buffer, which stays in the
+        // cache: its whole frames are delivered where they stand, and only the
+        // part of a frame cut by the end of a recv is copied to the reader.
+        const ssize_t n = QuibRecv(conn->socket, m_readStage.data(), m_readStage.size());
         if (n == 0)
             return -1;
         if (n < 0) {
@@ -391,15 +482,12 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
             return -1;
         }
         conn->lastReceiveMs = MonoMillis();
-        total += static_cast<size_t>(n);
-        if (direct) {
-            const CQuibFrameReader::Event event = conn->reader.Commit(static_cast<size_t>(n));
-            if (event != CQuibFrameReader::Event::None)
-                onEvent(event);
-        } else {
-            conn->reader.Feed(m_readStage.data(), static_cast<size_t>(n), onEvent);
-        }
-        if (static_cast<size_t>(n) < want || conn->queuedForRemoval || !conn->receiveEnabled)
+        const auto got = static_cast<size_t>(n);
+        total += got;
+        const size_t whole = conn->reader.TakeWholeFrames(m_readStage.data(), got, onFrame);
+        if (!broken && whole < got)
+            conn->reader.Feed(m_readStage.data() + whole, got - whole, onEvent);
+        if (got < m_readStage.size() || conn->queuedForRemoval || !conn->receiveEnabled)
             break;
     }
     return broken ? -1 : static_cast<int>(total);
@@ -421,6 +509,8 @@ int CQuib_MultiNetComm::WriteAvailable(QuibConnection* conn) {
         return static_cast<long>(sent);
     });
     conn->lastSendMs = MonoMillis();
+    if (conn->keepAlive)
+        SweepBy(conn->lastSendMs + kKeepAliveAfterMs + 1);
     if (n > 0)
         NotifyRoom();
     if (failed)
@@ -449,5 +539,6 @@ void CQuib_MultiNetComm::ReportDead(std::unique_lock<std::mutex>& listLock, Quib
     conn->reader.Message().clear();
     conn->reader.Message().shrink_to_fit();
     conn->dead = true;
+    SyncInterest(listLock, conn); // out of the poll set: nothing more is read or written
     Deliver(listLock, conn, nullptr, -1);
 }

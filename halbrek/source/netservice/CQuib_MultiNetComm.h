@@ -12,11 +12,20 @@
  * receivers included. Receivers run on the select thread with no lock held.
  * A connection is removed only by the select thread at the start of a pass
  * after RemoveConnection queued it, so it never disappears under a receiver.
+ *
+ * The sockets stay in one poll set between passes (CQuibPollSet): a change of
+ * interest (reading switched, a ring filled or emptied) is queued by the
+ * calling thread and applied by the select thread, and the keep-alive and
+ * silence checks walk the connections only when the earliest of their
+ * deadlines has come. An idle pass costs the same whatever the number of
+ * connections.
  */
+#include "CQuibPollSet.h"
 #include "QuibConnection.h"
 
 #include "os/OsHelpers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -84,8 +93,24 @@ private:
     void PurgeRemoved();
     /** Live, not queued connection with the key; list or send lock held. */
     QuibConnection* Find(uint32_t key) const;
-    /** One pass over the connections after poll; list lock held. True on traffic. */
-    bool ServeConnection(std::unique_lock<std::mutex>& listLock, size_t index, short revents);
+    /** Serves one ready connection; list lock held. True on traffic. */
+    bool ServeConnection(std::unique_lock<std::mutex>& listLock, QuibConnection* conn,
+                         uint32_t events);
+    /** Asks the select thread to bring the connection's poll interest up to
+     *  date; send lock held. */
+    void QueueInterest(QuibConnection* conn);
+    /** Applies the queued interest changes; select thread, list lock held. */
+    void ApplyQueuedInterest(std::unique_lock<std::mutex>& listLock);
+    /** Brings the poll set in line with the connection (reading enabled, ring
+     *  holding data, dead or queued); select thread, list lock held. */
+    void SyncInterest(std::unique_lock<std::mutex>& listLock, QuibConnection* conn);
+    /** Keep-alives and silence checks over every connection, when the earliest
+     *  deadline has come; select thread, list lock held. */
+    void SweepIfDue(std::unique_lock<std::mutex>& listLock);
+    /** The earliest time the sweep has something to do for the connection. */
+    static int64_t NextDue(const QuibConnection& conn, int64_t now);
+    /** Brings the next sweep forward to dueMs at the latest; list lock held. */
+    void SweepBy(int64_t dueMs) { m_nextSweepMs = std::min(m_nextSweepMs, dueMs); }
     /** Reads what is available; list lock held (released around receivers). */
     int ReadAvailable(std::unique_lock<std::mutex>& listLock, QuibConnection* conn);
     int WriteAvailable(QuibConnection* conn);
@@ -106,5 +131,9 @@ private:
     ThreadHandle* m_thread = nullptr;
     size_t m_ringSize = kDefaultRingSize;
     int m_wakeFd = -1;
+    CQuibPollSet m_pollSet;
+    std::vector<QuibConnection*> m_interestQueue; // send lock
+    std::vector<QuibConnection*> m_interestWork;  // select thread
+    int64_t m_nextSweepMs = 0;                    // list lock
     std::vector<uint8_t> m_readStage;
 };

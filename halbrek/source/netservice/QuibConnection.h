@@ -29,4 +29,9 @@ struct QuibConnection {
     int64_t outOfStepSinceMs = -1; // first bad header since the last good frame; -1: none
     bool broken = false;           // the receiver found the peer breaking the protocol
     int64_t lastSendMs = 0;        // monotonic
+    // The select thread's record of the poll set (under the list lock).
+    bool inPollSet = false;
+    uint32_t pollEvents = 0;
+    // Waiting in the transport's interest queue (under the send lock).
+    bool interestQueued = false;
 };

@@ -250,7 +250,9 @@ TEST_F(DeviceManagerTest, TheReconnectThreadLogsALostDeviceInAgainUnderItsHandle
     noParser.device.SetGreeting(DvrSimDevice::Greeting(10, 2));
     ReloginLog log;
     m_manager.SetReloginCallback(&ReloginLog::Callback, &log);
-    m_manager.SetReconnect(5000, true);
+    // Reconnecting stays off until both losses are seen: a pass of the thread
+    // between the loss and the check would hide it.
+    m_manager.SetReconnect(5000, false);
     ASSERT_EQ(m_manager.StartReconnectThread(), 1);
     const int32_t handle = Login(dvr);
     const int32_t other = Login(noParser);
@@ -260,9 +262,15 @@ TEST_F(DeviceManagerTest, TheReconnectThreadLogsALostDeviceInAgainUnderItsHandle
     noParser.server.ClosePeer(1);
     ASSERT_TRUE(Eventually([&] { return m_manager.GetDeviceStatus(handle) == 0; }));
     ASSERT_TRUE(Eventually([&] { return m_manager.GetDeviceStatus(other) == 0; }));
-    // The next pass comes after the reconnect interval on the clock.
+    m_manager.SetReconnect(5000, true);
+    // The next pass comes after the reconnect interval on the clock. The clock
+    // stops once that pass has connected (the device's second peer), so the
+    // login's reply wait does not run out on the moved clock while the
+    // machine is busy.
     ASSERT_TRUE(Eventually([&] {
-        platform::os::TestClock::Advance(1000);
+        const std::vector<int> peers = dvr.server.Peers();
+        if (peers.empty() || peers.back() < 2)
+            platform::os::TestClock::Advance(1000);
         return m_manager.GetDeviceStatus(handle) == 1;
     }));
     EXPECT_EQ(dvr.device.CountRequests(0x1101), 2u);

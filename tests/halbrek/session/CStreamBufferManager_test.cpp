@@ -143,48 +143,99 @@ TEST(CStreamBufferManager, UnknownStreamsAndOversizeRecordsAreTakenAndDropped) {
     EXPECT_EQ(manager.DroppedFrames(100), 3u);
 }
 
-TEST(CStreamBufferManager, ProducerAndConsumerThroughASmallRingLoseAndCorruptNothing) {
+TEST(CStreamBufferManager, ReadBlocksOfAHeldChunkAreRefilledWhileTheRestStaysIntact) {
     CStreamBufferManager manager;
     ASSERT_EQ(manager.AddStream(0, 64 * 1024, false), 1);
-    constexpr uint32_t kFrames = 20000;
-    std::thread producer([&] {
-        std::mt19937 random(1234);
-        std::vector<uint8_t> data(20000);
-        for (uint32_t n = 0; n < kFrames; ++n) {
-            const uint32_t length = random() % 3 == 0 ? random() % 20000 : random() % 300;
-            for (uint32_t i = 0; i < length; ++i)
-                data[i] = uint8_t(n + i);
-            while (!manager.PushFrame(0, Frame(1, 0, kFrameTypeAudio, false, length, 0x40, n),
-                                      data.data()))
-                std::this_thread::yield();
-        }
-    });
-    uint32_t next = 0;
+    constexpr uint32_t kData = 8192 - kSorvaneFrameInfoSize; // records of two blocks
+    std::vector<uint8_t> data(kData);
+    const auto push = [&](uint32_t n) {
+        for (uint32_t i = 0; i < kData; ++i)
+            data[i] = uint8_t(n * 3 + i);
+        return manager.PushFrame(0, Frame(1, 0, kFrameTypeAudio, false, kData, 0x40, n),
+                                 data.data());
+    };
+    for (uint32_t n = 0; n < 8; ++n)
+        ASSERT_EQ(push(n), 1) << n;
+    ASSERT_EQ(push(8), 0); // full
+    uint8_t* chunk;
+    int32_t length;
+    ASSERT_EQ(manager.PopChunk(0, &chunk, &length), 1);
+    ASSERT_EQ(length, 65536);
+    EXPECT_EQ(push(8), 0);
+    // Three records read: their six blocks take three new records, no more.
+    manager.ReleaseChunkPart(0, chunk, 3 * 8192);
+    for (uint32_t n = 8; n < 11; ++n)
+        ASSERT_EQ(push(n), 1) << n;
+    EXPECT_EQ(push(11), 0);
+    manager.ReleaseChunkPart(0, chunk, 3 * 8192 + 100); // inside the next block: nothing
+    EXPECT_EQ(push(11), 0);
+    // The unread records of the held chunk are untouched.
+    std::vector<uint32_t> numbers;
     bool intact = true;
-    while (next < kFrames && intact) {
-        uint8_t* chunk;
-        int32_t length;
-        if (!manager.PopChunk(0, &chunk, &length)) {
-            std::this_thread::yield();
-            continue;
-        }
-        int32_t used = 0;
-        ForEachRecord(chunk, length, [&](const _sorvane_frame_info& info, const uint8_t* data) {
-            used += int32_t(kSorvaneFrameInfoSize + info.dataLength);
-            if (info.frameNumber != next)
-                intact = false;
-            for (uint32_t i = 0; i < info.dataLength && intact; ++i)
-                if (data[i] != uint8_t(info.frameNumber + i))
-                    intact = false;
-            ++next;
+    ForEachRecord(chunk, length, [&](const _sorvane_frame_info& info, const uint8_t* record) {
+        numbers.push_back(info.frameNumber);
+        for (uint32_t i = 0; i < info.dataLength && info.frameNumber >= 3; ++i)
+            intact = intact && record[i] == uint8_t(info.frameNumber * 3 + i);
+    });
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(numbers.size(), 8u);
+    EXPECT_EQ(std::vector<uint32_t>(numbers.begin() + 3, numbers.end()),
+              (std::vector<uint32_t>{3, 4, 5, 6, 7}));
+    manager.ReleaseChunk(0, chunk, length);
+    EXPECT_EQ(Drain(manager, 0), (std::vector<uint32_t>{8, 9, 10}));
+    EXPECT_EQ(push(11), 1);
+    EXPECT_EQ(Drain(manager, 0), (std::vector<uint32_t>{11}));
+}
+
+TEST(CStreamBufferManager, ProducerAndConsumerThroughASmallRingLoseAndCorruptNothing) {
+    // Chunks released whole, and given back record by record as a paced
+    // consumer does.
+    for (bool partly : {false, true}) {
+        SCOPED_TRACE(partly ? "given back as read" : "released whole");
+        CStreamBufferManager manager;
+        ASSERT_EQ(manager.AddStream(0, 64 * 1024, false), 1);
+        constexpr uint32_t kFrames = 20000;
+        std::thread producer([&] {
+            std::mt19937 random(1234);
+            std::vector<uint8_t> data(20000);
+            for (uint32_t n = 0; n < kFrames; ++n) {
+                const uint32_t length = random() % 3 == 0 ? random() % 20000 : random() % 300;
+                for (uint32_t i = 0; i < length; ++i)
+                    data[i] = uint8_t(n + i);
+                while (!manager.PushFrame(0, Frame(1, 0, kFrameTypeAudio, false, length, 0x40, n),
+                                          data.data()))
+                    std::this_thread::yield();
+            }
         });
-        if (used != length)
-            intact = false;
-        manager.ReleaseChunk(0, chunk, length);
+        uint32_t next = 0;
+        bool intact = true;
+        while (next < kFrames && intact) {
+            uint8_t* chunk;
+            int32_t length;
+            if (!manager.PopChunk(0, &chunk, &length)) {
+                std::this_thread::yield();
+                continue;
+            }
+            int32_t used = 0;
+            ForEachRecord(chunk, length, [&](const _sorvane_frame_info& info, const uint8_t* data) {
+                used += int32_t(kSorvaneFrameInfoSize + info.dataLength);
+                if (info.frameNumber != next)
+                    intact = false;
+                for (uint32_t i = 0; i < info.dataLength && intact; ++i)
+                    if (data[i] != uint8_t(info.frameNumber + i))
+                        intact = false;
+                ++next;
+                if (partly)
+                    manager.ReleaseChunkPart(0, chunk, used);
+            });
+            if (used != length)
+                intact = false;
+            manager.ReleaseChunk(0, chunk, length);
+        }
+        producer.join();
+        EXPECT_TRUE(intact) << "at frame " << next;
+        EXPECT_EQ(next, kFrames);
     }
-    producer.join();
-    EXPECT_TRUE(intact) << "at frame " << next;
-    EXPECT_EQ(next, kFrames);
 }
 
 // A consumer with nothing pending waits for the next stored record, not its

@@ -17,12 +17,25 @@ struct Outcome {
     int oversize = 0;
 };
 
-Outcome FeedInParts(const Bytes& stream, const std::vector<size_t>& cuts) {
+/** Feeds the stream cut at cuts; inPlace: as the transport reads, each part's
+ *  whole frames first taken where they stand, the rest fed. */
+Outcome FeedInParts(const Bytes& stream, const std::vector<size_t>& cuts, bool inPlace = false) {
     CQuibFrameReader reader;
     Outcome out;
     size_t at = 0;
     auto feed = [&](size_t end) {
-        reader.Feed(stream.data() + at, end - at, [&](Event e) {
+        Bytes part(stream.begin() + long(at), stream.begin() + long(end));
+        size_t taken = 0;
+        if (inPlace)
+            taken = reader.TakeWholeFrames(
+                part.data(), part.size(), [&](const uint8_t* message, size_t length) {
+                    if (message)
+                        out.messages.emplace_back(message, message + length);
+                    else
+                        ++out.keepAlives;
+                    return true;
+                });
+        reader.Feed(part.data() + taken, part.size() - taken, [&](Event e) {
             if (e == Event::Message)
                 out.messages.push_back(reader.TakeMessage());
             else if (e == Event::KeepAlive)
@@ -110,11 +123,14 @@ TEST(CQuibFrameReader, EveryCaseGivesTheSameMessagesWhereverTheStreamIsCut) {
             bytewise.push_back(k);
         splits.push_back(bytewise);
         for (const auto& cuts : splits) {
-            const Outcome out = FeedInParts(c.stream, cuts);
-            ASSERT_EQ(out.messages, c.messages) << "cuts " << cuts.size();
-            ASSERT_EQ(out.keepAlives, c.keepAlives);
-            ASSERT_EQ(out.badMagic, c.badMagic);
-            ASSERT_EQ(out.oversize, 0);
+            for (bool inPlace : {false, true}) {
+                const Outcome out = FeedInParts(c.stream, cuts, inPlace);
+                ASSERT_EQ(out.messages, c.messages)
+                    << "cuts " << cuts.size() << " in place " << inPlace;
+                ASSERT_EQ(out.keepAlives, c.keepAlives);
+                ASSERT_EQ(out.badMagic, c.badMagic);
+                ASSERT_EQ(out.oversize, 0);
+            }
         }
     }
 }
@@ -150,6 +166,7 @@ TEST(CQuibFrameReader, LengthsBeyondTheBoundAreRefusedBeforeAllocation) {
     for (const Bound& b : cases) {
         SCOPED_TRACE(b.name);
         EXPECT_EQ(FeedInParts(b.stream, {}).oversize, b.oversize);
+        EXPECT_EQ(FeedInParts(b.stream, {}, true).oversize, b.oversize);
     }
 }
 

@@ -184,6 +184,32 @@ TEST_F(TransportTest, KeepAliveGoesOutAfter7500MsWithoutSending) {
     EXPECT_TRUE(m_sim.Frames(peer).empty());
 }
 
+TEST_F(TransportTest, EachConnectionGetsItsKeepAliveAtItsOwnDeadline) {
+    const int early = Open(8);
+    TestClock::Advance(5000);
+    const int late = Open(9);
+    TestClock::Advance(2600); // early: 7600 ms without sending, late: 2600 ms
+    ASSERT_TRUE(m_sim.WaitUntil([&] { return m_sim.KeepAlivesReceived(early) >= 1; }));
+    EXPECT_EQ(m_sim.KeepAlivesReceived(late), 0);
+    TestClock::Advance(5000); // late: 7600 ms, early: 5000 ms since its keep-alive
+    ASSERT_TRUE(m_sim.WaitUntil([&] { return m_sim.KeepAlivesReceived(late) >= 1; }));
+    EXPECT_EQ(m_sim.KeepAlivesReceived(early), 1);
+}
+
+TEST_F(TransportTest, ASilentLinkIsReportedOnEveryPassUntilItIsRemoved) {
+    Open(10);
+    TestClock::Advance(30500);
+    ASSERT_TRUE(Eventually([&] { return m_recorder.Dead(10) >= 2; }));
+    EXPECT_EQ(m_transport.RemoveConnection(10), 0);
+    ASSERT_TRUE(Eventually([&] { return m_transport.ConnectionCount() == 0; }));
+    const int reports = m_recorder.Dead(10);
+    // Later passes (a message served on another link) report nothing more.
+    const int peer = Open(11);
+    m_sim.SendFrame(peer, Text("later"));
+    ASSERT_TRUE(Eventually([&] { return m_recorder.Messages(11).size() == 1; }));
+    EXPECT_EQ(m_recorder.Dead(10), reports);
+}
+
 TEST_F(TransportTest, WallClockSetBackChangesNothing) {
     const int peer = Open(5);
     TestClock::ShiftUtc(-3600 * 1000);
@@ -255,6 +281,46 @@ TEST_F(TransportTest, ReceiversMaySendAndRemoveTheirOwnConnection) {
     m_sim.SendFrame(peer, Text("bye"));
     EXPECT_TRUE(m_sim.WaitUntil([&] { return m_sim.PeerClosed(peer); }));
     m_recorder.onMessage = nullptr;
+}
+
+TEST_F(TransportTest, LinksReadThroughOneStagingBufferKeepEachTheirOwnMessages) {
+    // Two links whose frames (small, larger than a recv, larger than the
+    // staging buffer, pieces) arrive in interleaved segments: whole frames are
+    // delivered where they stand, cut ones completed per link.
+    const int peers[2] = {Open(20), Open(21)};
+    const size_t sizes[] = {16, 70000, 300, 300000, 5, 65536, 1};
+    std::vector<Bytes> want[2];
+    Bytes streams[2];
+    for (int link = 0; link < 2; ++link) {
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            const Bytes body = CommPattern(sizes[i], uint8_t(link * 50 + i));
+            const Bytes frame = i % 3 == 2 ? dvrsim::EncodePiece(CommPattern(24, uint8_t(i)), body)
+                                           : dvrsim::EncodeFrame(body);
+            streams[link].insert(streams[link].end(), frame.begin(), frame.end());
+            if (i % 3 == 2) {
+                Bytes pack = Text("PACK");
+                pack.insert(pack.end(), frame.begin() + 8, frame.end());
+                want[link].push_back(pack);
+            } else {
+                want[link].push_back(body);
+            }
+        }
+    }
+    constexpr size_t kSegment = 40009;
+    for (size_t at = 0; at < std::max(streams[0].size(), streams[1].size()); at += kSegment)
+        for (int link = 0; link < 2; ++link)
+            if (at < streams[link].size())
+                m_sim.SendBytes(peers[link],
+                                Bytes(streams[link].begin() + long(at),
+                                      streams[link].begin() +
+                                          long(std::min(at + kSegment, streams[link].size()))));
+    for (int link = 0; link < 2; ++link) {
+        const uint32_t key = 20 + uint32_t(link);
+        ASSERT_TRUE(
+            Eventually([&] { return m_recorder.Messages(key).size() >= want[link].size(); }));
+        EXPECT_TRUE(m_recorder.Messages(key) == want[link]) << "link " << link;
+        EXPECT_EQ(m_recorder.Dead(key), 0);
+    }
 }
 
 TEST_F(TransportTest, TwoHundredConnectionsAreServedByTheOneThread) {
