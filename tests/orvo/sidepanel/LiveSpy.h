@@ -71,6 +71,12 @@ public:
     void Clear() {
         std::lock_guard<std::mutex> lock(m_lock);
         m_requests.clear();
+        m_answers.clear();
+    }
+    /** The real worker's answers so far (id and payload), in order. */
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Answers() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_answers;
     }
 
 private:
@@ -105,8 +111,14 @@ private:
             }
             BusEnvelope reply;
             if (m_inner->SendAndWait(BUS_BOX_GUI, BUS_BOX_LIVE, request.spare, id, p, &reply) ==
-                BUS_WAIT_OK)
-                Answer(request, reply.Payload());
+                BUS_WAIT_OK) {
+                const auto a = reply.Payload();
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_answers.push_back({id, std::vector<uint8_t>(a.begin(), a.end())});
+                }
+                Answer(request, a);
+            }
             CMessageBus::FreeMessage(&reply);
             return;
         }
@@ -129,7 +141,7 @@ private:
 
     CMessageBus* m_inner;
     std::mutex m_lock;
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_requests;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_requests, m_answers;
     std::map<uint32_t, std::deque<Script>> m_script;
 };
 
