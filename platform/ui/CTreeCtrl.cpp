@@ -475,11 +475,19 @@ UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
     return s & mask;
 }
 BOOL CTreeCtrl::GetCheck(HTREEITEM item) const {
-    return item && item->checkState(0) == Qt::Checked;
+    if (!item)
+        return FALSE;
+    if (!(m_style & TVS_CHECKBOXES))
+        return GetItemState(item, 0xF000) == INDEXTOSTATEIMAGEMASK(2);
+    return item->checkState(0) == Qt::Checked;
 }
 BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check) {
     if (!item)
         return FALSE;
+    // Without check boxes the check state lives in the state-image bits (1 clear,
+    // 2 set), as on Windows: drawn only through a state image list.
+    if (!(m_style & TVS_CHECKBOXES))
+        return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), 0xF000);
     item->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
     return TRUE;
 }

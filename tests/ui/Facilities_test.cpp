@@ -137,6 +137,21 @@ protected:
     HTREEITEM first = nullptr, second = nullptr;
 };
 
+// Without TVS_CHECKBOXES the check state is a hidden mark in the state-image bits:
+// kept and read back, never drawn (no state image list).
+TEST_F(TreeTest, ACheckWithoutCheckBoxesIsAHiddenStateImageMark) {
+    const QImage before = tree.GrabImage();
+    EXPECT_FALSE(tree.GetCheck(first));
+    ASSERT_TRUE(tree.SetCheck(first, TRUE));
+    EXPECT_TRUE(tree.GetCheck(first));
+    EXPECT_FALSE(tree.GetCheck(second));
+    EXPECT_EQ(tree.GetItemState(first, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
+    EXPECT_EQ(tree.GrabImage(), before);
+    tree.SetCheck(first, FALSE);
+    EXPECT_FALSE(tree.GetCheck(first));
+    EXPECT_EQ(tree.GetItemState(first, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+}
+
 TEST_F(TreeTest, RightClickKeepsTheSelectionAndTellsTheParent) {
     const QPoint at = Centre(second);
     Mouse(Viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);

@@ -4,10 +4,13 @@
 // one for its id, else hands it on to the real live worker on a bus of its own
 // (posted messages posted, requests sent and their answers relayed), or, with
 // no worker behind it, answers 0 (a record request 0 and one done status per
-// request, a query "open on the sub stream").
+// request, a query "open on the sub stream", a split mode applied to the layout).
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CBusWorker.h"
 #include "orvo/engine/CMessageBus.h"
+#include "orvo/engine/WorkerVideo.h"
+
+#include <fennick/Fennick.h>
 
 #include <deque>
 #include <map>
@@ -126,7 +129,14 @@ private:
             return;
         std::vector<uint8_t> answer;
         BusWord{0}.Encode(&answer);
-        if (id == BUS_MSG_LIVE_QUERY) {
+        if (id == BUS_MSG_SPLIT_MODE) {
+            // The layout follows, as the live worker applies it.
+            SplitModeRequest r;
+            if (SplitModeRequest::Decode(p, &r)) {
+                LAYOUT_SetSplitMode(r.splitMode, r.pageFlag != 0, r.firstWindow);
+                worker_video::RefreshDisplayPorts();
+            }
+        } else if (id == BUS_MSG_LIVE_QUERY) {
             LiveQuery q;
             LiveQuery::Decode(p, &q);
             answer.clear();
