@@ -456,9 +456,14 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
     if (!item)
         return FALSE;
     // State images (INDEXTOSTATEIMAGEMASK): index in bits 12-15.
-    if (mask & 0xF000) {
-        item->setData(0, Qt::UserRole + 3, static_cast<int>((state & 0xF000) >> 12));
-        ApplyIcon(item);
+    // The icon is composed again only when a state image list draws the state
+    // and the state changes (a poll that sets every item's check state each
+    // time, or a tree marking its new items, costs nothing then).
+    const int index = static_cast<int>((state & 0xF000) >> 12);
+    if ((mask & 0xF000) && item->data(0, Qt::UserRole + 3).toInt() != index) {
+        item->setData(0, Qt::UserRole + 3, index);
+        if (m_stateImages)
+            ApplyIcon(item);
     }
     if (mask & 0x2)
         item->setSelected(state & 0x2);

@@ -152,6 +152,30 @@ TEST_F(TreeTest, ACheckWithoutCheckBoxesIsAHiddenStateImageMark) {
     EXPECT_EQ(tree.GetItemState(first, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
 }
 
+// With a state image list the check state is drawn: state image 2 when set,
+// 1 when cleared, again after setting the same state twice.
+TEST_F(TreeTest, AStateImageListDrawsTheCheckState) {
+    CImageList states;
+    states.Create(16, 16, ILC_COLOR32, 0, 3);
+    QImage strip(48, 16, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 32; x < 48; ++x)
+            strip.setPixelColor(x, y, Qt::black); // image 2: black
+    states.Add(strip, RGB(1, 2, 3));
+    tree.SetImageList(&states, TVSIL_STATE);
+    tree.SetCheck(first, FALSE);
+    const QImage clear = tree.GrabImage();
+    tree.SetCheck(first, TRUE);
+    tree.SetCheck(first, TRUE);
+    const QImage set = tree.GrabImage();
+    EXPECT_NE(set, clear);
+    tree.SetCheck(first, FALSE);
+    tree.SetCheck(first, FALSE);
+    EXPECT_EQ(tree.GrabImage(), clear);
+    tree.SetImageList(nullptr, TVSIL_STATE);
+}
+
 TEST_F(TreeTest, RightClickKeepsTheSelectionAndTellsTheParent) {
     const QPoint at = Centre(second);
     Mouse(Viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
