@@ -77,6 +77,29 @@ TEST_F(SidePanelLiveTest, StreamSwitchesKeepTheSoundAndTheRecording) {
         RightClick(page, chA[1]);
         EXPECT_EQ(page.MenuRadioIndex(), kRadioMain); // the worker says: main stream
         EXPECT_EQ(menu[3], (MenuEntry{"Master Stream", false, true}));
+        // The video area's own menu switches back to the sub stream, and the
+        // recording goes on there too (the device library refuses a start on a
+        // channel that still records: it is stopped first).
+        spy->Clear();
+        _display_port ports[kPortRecordCount] = {};
+        LAYOUT_GetLayoutInfo(ports, kPortRecordCount);
+        const CPoint inWindow = main.PortClientRect(ports[0]).CenterPoint();
+        pick = ID_SUB_STREAM;
+        main.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(inWindow.x, inWindow.y));
+        Settle();
+        EXPECT_TRUE(Eventually([&] {
+            const auto ids = spy->Ids();
+            const std::vector<uint32_t> expected{BUS_MSG_STOP_RECORD, BUS_MSG_LIVE_CLOSE,
+                                                 BUS_MSG_LIVE_OPEN, BUS_MSG_START_RECORD,
+                                                 BUS_MSG_LIVE_AUDIO};
+            std::vector<uint32_t> seen;
+            for (uint32_t id : ids)
+                if (id != BUS_MSG_LIVE_QUERY && id != BUS_MSG_QUERY_AUDIO)
+                    seen.push_back(id);
+            return seen == expected;
+        })) << ::testing::PrintToString(spy->Ids());
+        EXPECT_TRUE(page.IsWindowRecording(0));
+        EXPECT_TRUE(Eventually([&] { return (a.Subscriptions().second & 2u) != 0; }));
         Do(page, chA[1], ID_SIDE_RECORD);
         EXPECT_FALSE(page.IsAnyRecording());
     });
