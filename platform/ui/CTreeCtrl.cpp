@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QTreeWidget>
 
+#include <array>
+#include <map>
+
 #include "CImageList.h"
 #include "HostWidget.h"
 
@@ -293,6 +296,14 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selImage, HTREE
     ApplyIcon(it);
     return it;
 }
+struct CTreeCtrl::IconCache {
+    std::map<std::array<qint64, 5>, QIcon> icons;
+};
+
+namespace {
+constexpr size_t kIconCacheSize = 1024;
+} // namespace
+
 void CTreeCtrl::ApplyIcon(HTREEITEM item) const {
     if (!item)
         return;
@@ -312,6 +323,14 @@ void CTreeCtrl::ApplyIcon(HTREEITEM item) const {
         item->setIcon(0, QIcon());
         return;
     }
+    const std::array<qint64, 5> key{stateImg.cacheKey(), normal.cacheKey(), sw, nw, h};
+    if (!m_iconCache)
+        m_iconCache = std::make_shared<IconCache>();
+    std::map<std::array<qint64, 5>, QIcon>& icons = m_iconCache->icons;
+    if (const auto found = icons.find(key); found != icons.end()) {
+        item->setIcon(0, found->second);
+        return;
+    }
     QImage icon(sw + nw, h, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
@@ -320,7 +339,11 @@ void CTreeCtrl::ApplyIcon(HTREEITEM item) const {
     if (!normal.isNull())
         p.drawImage(sw, 0, normal);
     p.end();
-    item->setIcon(0, QIcon(QPixmap::fromImage(icon)));
+    if (icons.size() >= kIconCacheSize)
+        icons.clear(); // images that keep changing: start again
+    const QIcon composed(QPixmap::fromImage(icon));
+    icons.emplace(key, composed);
+    item->setIcon(0, composed);
 }
 
 QPoint CTreeCtrl::ToViewport(CPoint p) const {

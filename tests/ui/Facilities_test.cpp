@@ -176,6 +176,31 @@ TEST_F(TreeTest, AStateImageListDrawsTheCheckState) {
     tree.SetImageList(nullptr, TVSIL_STATE);
 }
 
+// Items of the same images share one composed icon; an image list whose images
+// change gives the items the new pictures when their icons are set again.
+TEST_F(TreeTest, IconsFollowTheImagesOfTheirList) {
+    CImageList images;
+    images.Create(16, 16, ILC_COLOR32, 0, 2);
+    QImage strip(32, 16, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            strip.setPixelColor(x, y, Qt::black); // image 1: black
+    images.Add(strip, RGB(1, 2, 3));
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    const auto both = [&](int image) {
+        tree.SetItemImage(first, image, image);
+        tree.SetItemImage(second, image, image);
+        return tree.GrabImage();
+    };
+    const QImage white = both(0), black = both(1);
+    EXPECT_NE(black, white);
+    EXPECT_EQ(both(0), white);
+    images.Remove(0); // image 0 is the black one now
+    EXPECT_EQ(both(0), black);
+    tree.SetImageList(nullptr, TVSIL_NORMAL);
+}
+
 TEST_F(TreeTest, RightClickKeepsTheSelectionAndTellsTheParent) {
     const QPoint at = Centre(second);
     Mouse(Viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
