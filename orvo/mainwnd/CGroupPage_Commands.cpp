@@ -130,7 +130,7 @@ void CGroupPage::SwitchStream(uint32_t stream) {
     HTREEITEM item = m_tree.GetSelectedItem();
     if (m_menuRadioIndex == radio || !item || !RequireUserRight(RIGHT_LIVE, 883))
         return;
-    side_bus::CloseLive(ItemData(item));
+    CloseForReopen(item);
     const int w = WindowOf(item);
     if (w < 0)
         return;
@@ -266,7 +266,7 @@ void CGroupPage::AllToStream(uint32_t stream) {
         if (!InGroup(item, group))
             continue;
         if (side_bus::QueryStream(ItemData(item)) == 1 - stream) {
-            side_bus::CloseLive(ItemData(item));
+            CloseForReopen(item);
             const bool reopened = side_bus::OpenLive(ItemData(item), stream, s) == LIVE_OPEN_OK;
             switched += reopened ? 1 : 0;
             KeepRecordingAfterReopen(item, reopened);

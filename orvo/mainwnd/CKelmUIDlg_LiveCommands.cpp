@@ -140,9 +140,12 @@ void CKelmUIDlg::SwitchStream(uint32_t streamType) {
     if (MenuStreamKind == kind)
         return;
     const MenuChannel c = LookUpChannel(MenuChannelId);
-    // Closing the stream ends its local recording: a recording window is
-    // recorded again on the new stream, or loses its mark.
+    // A recording window is recorded again on the new stream, or loses its
+    // mark. The device library keeps a recording across the live close (and
+    // would refuse the new start), so it is stopped first.
     const bool recording = SidePanel && SidePanel->IsWindowRecording(CurrentWindow);
+    if (recording && c.found)
+        SendRecordRequest(false, RecordRequest(c.channel));
     SendLiveClose(MenuChannelId);
     const int32_t s = CSelectedWindow::Instance().GetIndex();
     std::vector<uint8_t> open;

@@ -268,7 +268,7 @@ void CListPage::SwitchStream(uint32_t stream) {
     HTREEITEM item = m_tree.GetSelectedItem();
     if (m_menuRadioIndex == radio || !item || !RequireUserRight(RIGHT_LIVE, 883))
         return;
-    side_bus::CloseLive(ItemData(item));
+    CloseForReopen(item);
     const int n = WindowOf(item);
     if (n < 0)
         return;
@@ -300,7 +300,7 @@ void CListPage::AllToStream(uint32_t stream) {
         if (!IsChannelOf(item, device))
             continue;
         if (side_bus::QueryStream(ItemData(item)) == 1 - stream) {
-            side_bus::CloseLive(ItemData(item));
+            CloseForReopen(item);
             const bool reopened = side_bus::OpenLive(ItemData(item), stream, n) == LIVE_OPEN_OK;
             switched += reopened ? 1 : 0;
             KeepRecordingAfterReopen(item, reopened);

@@ -352,6 +352,18 @@ bool CSidePage::FreeWindow(int w, bool ask, bool* freed) {
     return true;
 }
 
+void CSidePage::CloseForReopen(HTREEITEM item) {
+    ChannelRecord channel;
+    if (Marked(item) && ChannelOf(item, &channel)) {
+        LiveRecordRequest stop;
+        stop.deviceNodeId = channel.deviceId;
+        stop.channelNumber = channel.channelNumber;
+        stop.channelId = channel.channelId;
+        side_bus::SendRecord(false, stop);
+    }
+    side_bus::CloseLive(ItemData(item));
+}
+
 void CSidePage::KeepRecordingAfterReopen(HTREEITEM item, bool reopened) {
     if (!Marked(item))
         return;

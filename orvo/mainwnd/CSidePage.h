@@ -138,9 +138,12 @@ protected:
     bool FreeWindow(int w, bool ask, bool* freed);
     /** The channel record of an item's channel id; false when none. */
     bool ChannelOf(HTREEITEM item, ChannelRecord* out) const;
-    /** Closes an item's stream again after a stream switch and keeps its
-     *  recording: a marked channel records again after a successful reopen,
-     *  and loses its mark after a failed one. */
+    /** The close of a stream switch: a marked channel's recording is stopped
+     *  first (whether the close would end it is the device library's matter),
+     *  then the stream is closed. */
+    void CloseForReopen(HTREEITEM item);
+    /** After the reopen of a stream switch: a marked channel records again after
+     *  a successful reopen; it loses its mark after a failed reopen or start. */
     void KeepRecordingAfterReopen(HTREEITEM item, bool reopened);
     /** Shows a message box with a language text. */
     static void Tell(int textId);

@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QTreeWidget>
 
+#include <array>
+#include <map>
+
 #include "CImageList.h"
 #include "HostWidget.h"
 
@@ -293,6 +296,14 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selImage, HTREE
     ApplyIcon(it);
     return it;
 }
+struct CTreeCtrl::IconCache {
+    std::map<std::array<qint64, 5>, QIcon> icons;
+};
+
+namespace {
+constexpr size_t kIconCacheSize = 1024;
+} // namespace
+
 void CTreeCtrl::ApplyIcon(HTREEITEM item) const {
     if (!item)
         return;
@@ -312,6 +323,14 @@ void CTreeCtrl::ApplyIcon(HTREEITEM item) const {
         item->setIcon(0, QIcon());
         return;
     }
+    const std::array<qint64, 5> key{stateImg.cacheKey(), normal.cacheKey(), sw, nw, h};
+    if (!m_iconCache)
+        m_iconCache = std::make_shared<IconCache>();
+    std::map<std::array<qint64, 5>, QIcon>& icons = m_iconCache->icons;
+    if (const auto found = icons.find(key); found != icons.end()) {
+        item->setIcon(0, found->second);
+        return;
+    }
     QImage icon(sw + nw, h, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
@@ -320,7 +339,11 @@ void CTreeCtrl::ApplyIcon(HTREEITEM item) const {
     if (!normal.isNull())
         p.drawImage(sw, 0, normal);
     p.end();
-    item->setIcon(0, QIcon(QPixmap::fromImage(icon)));
+    if (icons.size() >= kIconCacheSize)
+        icons.clear(); // images that keep changing: start again
+    const QIcon composed(QPixmap::fromImage(icon));
+    icons.emplace(key, composed);
+    item->setIcon(0, composed);
 }
 
 QPoint CTreeCtrl::ToViewport(CPoint p) const {
@@ -456,9 +479,14 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
     if (!item)
         return FALSE;
     // State images (INDEXTOSTATEIMAGEMASK): index in bits 12-15.
-    if (mask & 0xF000) {
-        item->setData(0, Qt::UserRole + 3, static_cast<int>((state & 0xF000) >> 12));
-        ApplyIcon(item);
+    // The icon is composed again only when a state image list draws the state
+    // and the state changes (a poll that sets every item's check state each
+    // time, or a tree marking its new items, costs nothing then).
+    const int index = static_cast<int>((state & 0xF000) >> 12);
+    if ((mask & 0xF000) && item->data(0, Qt::UserRole + 3).toInt() != index) {
+        item->setData(0, Qt::UserRole + 3, index);
+        if (m_stateImages)
+            ApplyIcon(item);
     }
     if (mask & 0x2)
         item->setSelected(state & 0x2);
@@ -475,11 +503,19 @@ UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
     return s & mask;
 }
 BOOL CTreeCtrl::GetCheck(HTREEITEM item) const {
-    return item && item->checkState(0) == Qt::Checked;
+    if (!item)
+        return FALSE;
+    if (!(m_style & TVS_CHECKBOXES))
+        return GetItemState(item, 0xF000) == INDEXTOSTATEIMAGEMASK(2);
+    return item->checkState(0) == Qt::Checked;
 }
 BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check) {
     if (!item)
         return FALSE;
+    // Without check boxes the check state lives in the state-image bits (1 clear,
+    // 2 set), as on Windows: drawn only through a state image list.
+    if (!(m_style & TVS_CHECKBOXES))
+        return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), 0xF000);
     item->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
     return TRUE;
 }

@@ -14,6 +14,8 @@
  */
 #include "CWnd.h"
 
+#include <memory>
+
 class QTreeWidgetItem;
 class CImageList;
 
@@ -131,6 +133,10 @@ protected:
     static void FillItem(TVITEM& out, HTREEITEM item);
     CImageList* m_images = nullptr;
     CImageList* m_stateImages = nullptr;
+    // The composed icons by their images (keyed by the images' cache keys, so an
+    // image that changes makes a new entry): items of the same images share one.
+    struct IconCache;
+    mutable std::shared_ptr<IconCache> m_iconCache;
     COLORREF m_bkColor = RGB(255, 255, 255);
     COLORREF m_textColor = RGB(0, 0, 0);
     COLORREF m_lineColor = RGB(128, 128, 128);

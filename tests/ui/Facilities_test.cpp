@@ -137,6 +137,70 @@ protected:
     HTREEITEM first = nullptr, second = nullptr;
 };
 
+// Without TVS_CHECKBOXES the check state is a hidden mark in the state-image bits:
+// kept and read back, never drawn (no state image list).
+TEST_F(TreeTest, ACheckWithoutCheckBoxesIsAHiddenStateImageMark) {
+    const QImage before = tree.GrabImage();
+    EXPECT_FALSE(tree.GetCheck(first));
+    ASSERT_TRUE(tree.SetCheck(first, TRUE));
+    EXPECT_TRUE(tree.GetCheck(first));
+    EXPECT_FALSE(tree.GetCheck(second));
+    EXPECT_EQ(tree.GetItemState(first, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
+    EXPECT_EQ(tree.GrabImage(), before);
+    tree.SetCheck(first, FALSE);
+    EXPECT_FALSE(tree.GetCheck(first));
+    EXPECT_EQ(tree.GetItemState(first, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+}
+
+// With a state image list the check state is drawn: state image 2 when set,
+// 1 when cleared, again after setting the same state twice.
+TEST_F(TreeTest, AStateImageListDrawsTheCheckState) {
+    CImageList states;
+    states.Create(16, 16, ILC_COLOR32, 0, 3);
+    QImage strip(48, 16, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 32; x < 48; ++x)
+            strip.setPixelColor(x, y, Qt::black); // image 2: black
+    states.Add(strip, RGB(1, 2, 3));
+    tree.SetImageList(&states, TVSIL_STATE);
+    tree.SetCheck(first, FALSE);
+    const QImage clear = tree.GrabImage();
+    tree.SetCheck(first, TRUE);
+    tree.SetCheck(first, TRUE);
+    const QImage set = tree.GrabImage();
+    EXPECT_NE(set, clear);
+    tree.SetCheck(first, FALSE);
+    tree.SetCheck(first, FALSE);
+    EXPECT_EQ(tree.GrabImage(), clear);
+    tree.SetImageList(nullptr, TVSIL_STATE);
+}
+
+// Items of the same images share one composed icon; an image list whose images
+// change gives the items the new pictures when their icons are set again.
+TEST_F(TreeTest, IconsFollowTheImagesOfTheirList) {
+    CImageList images;
+    images.Create(16, 16, ILC_COLOR32, 0, 2);
+    QImage strip(32, 16, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            strip.setPixelColor(x, y, Qt::black); // image 1: black
+    images.Add(strip, RGB(1, 2, 3));
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    const auto both = [&](int image) {
+        tree.SetItemImage(first, image, image);
+        tree.SetItemImage(second, image, image);
+        return tree.GrabImage();
+    };
+    const QImage white = both(0), black = both(1);
+    EXPECT_NE(black, white);
+    EXPECT_EQ(both(0), white);
+    images.Remove(0); // image 0 is the black one now
+    EXPECT_EQ(both(0), black);
+    tree.SetImageList(nullptr, TVSIL_NORMAL);
+}
+
 TEST_F(TreeTest, RightClickKeepsTheSelectionAndTellsTheParent) {
     const QPoint at = Centre(second);
     Mouse(Viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);

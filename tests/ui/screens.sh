@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves PNG screenshots of the common dialogs, the UI gallery and the login and
-# lock windows, the main window, its PTZ side sheet, the remote configuration view (DVR and camera side) and
-# the device management view under Xvfb, with openbox as the window manager.
+# lock windows, the main window, its PTZ side sheet and side panel, the playback views, the remote
+# configuration view (DVR and camera side) and the device management view under Xvfb, with openbox
+# as the window manager.
 # Usage: tests/ui/screens.sh [build folder] [output folder]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -30,6 +31,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   if [ -x "$1/bin/admin_screens" ]; then "$1/bin/admin_screens" "$2"; fi
   if [ -x "$1/bin/devmanage_screens" ]; then "$1/bin/devmanage_screens" "$2"; fi
   if [ -x "$1/bin/ptzsheet_screens" ]; then "$1/bin/ptzsheet_screens" "$2"; fi
+  if [ -x "$1/bin/sidepanel_screens" ]; then "$1/bin/sidepanel_screens" "$2"; fi
   kill $wm 2>/dev/null || true
 ' screens "$build" "$out"
 echo "screenshots in $out"

@@ -14,6 +14,7 @@
 #include "DvrSimLiveDevice.h"
 #include "DvrSimServer.h"
 #include "H264Frames.h"
+#include "RedClip.h"
 
 #include <brenlow/Brenlow.h>
 #include <sorvane/Sorvane.h>
@@ -24,18 +25,6 @@
 #include <optional>
 
 namespace mainwnd_tests {
-
-/** A red 176 x 144 H.264 clip of 2 s, one key frame a second; empty without ffmpeg. */
-inline std::vector<dvrsim::H264Frame> RedClip(const std::filesystem::path& folder) {
-    const std::string file = (folder / "red.h264").string();
-    const std::string command =
-        "ffmpeg -nostdin -loglevel error -f lavfi -i color=c=red:size=176x144:rate=25 -t 2 "
-        "-c:v libx264 -bf 0 -g 25 -x264-params repeat-headers=1 -f h264 -y '" +
-        file + "'";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    return dvrsim::LoadAnnexB(file);
-}
 
 inline uint64_t FolderBytes(const std::filesystem::path& folder) {
     uint64_t total = 0;

@@ -267,9 +267,9 @@ std::vector<uint32_t> Opening(const std::vector<uint32_t>& ids) {
     return out;
 }
 
-// Closing the stream ends its local recording: a recording window is recorded
-// again on the new stream, or loses its mark when the reopen fails; the sound
-// follows the window either way.
+// A recording window's recording is stopped before the close and started again
+// on the new stream, or the window loses its mark when the reopen or the start
+// fails; the sound follows the window either way.
 TEST_F(VideoMenuTest, StreamSwitchReopensTheWindowAndRecordsItAgain) {
     const struct {
         const char* name;
@@ -281,19 +281,21 @@ TEST_F(VideoMenuTest, StreamSwitchReopensTheWindowAndRecordsItAgain) {
         {"reopened",
          LIVE_OPEN_OK,
          0,
-         {BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_START_RECORD, BUS_MSG_LIVE_AUDIO},
+         {BUS_MSG_STOP_RECORD, BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_START_RECORD,
+          BUS_MSG_LIVE_AUDIO},
          true,
          0},
         {"recording refused",
          LIVE_OPEN_OK,
          1,
-         {BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_START_RECORD, BUS_MSG_LIVE_AUDIO},
+         {BUS_MSG_STOP_RECORD, BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_START_RECORD,
+          BUS_MSG_LIVE_AUDIO},
          false,
          0},
         {"device failed",
          LIVE_OPEN_DEVICE_FAILED,
          0,
-         {BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_LIVE_AUDIO},
+         {BUS_MSG_STOP_RECORD, BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN, BUS_MSG_LIVE_AUDIO},
          false,
          759},
     };

@@ -187,6 +187,8 @@ TEST_F(ListCommandsTest, StreamSwitchesKeepTheRecordingAndAllToOneStreamQueriesF
         Do(page, dvr, ID_SIDE_ALL_MASTER);
         const auto ids = spy->Ids();
         EXPECT_EQ(std::count(ids.begin(), ids.end(), BUS_MSG_LIVE_OPEN), 4);
+        // Its recording is stopped before the close and started again on the new stream.
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), BUS_MSG_STOP_RECORD), 1);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), BUS_MSG_START_RECORD), 1);
         EXPECT_TRUE(page.Tree().GetCheck(Item(page, ch[1])));
         EXPECT_EQ(LogRows().back(), "admin|1|Device[dvr]: All to master stream");
@@ -195,8 +197,8 @@ TEST_F(ListCommandsTest, StreamSwitchesKeepTheRecordingAndAllToOneStreamQueriesF
         spy->Clear();
         RightClick(page, ch[1]); // learns the stream (sub, the spy's answer)
         Do(page, ch[1], ID_SIDE_MASTER_STREAM);
-        EXPECT_EQ(spy->Ids(), (std::vector<uint32_t>{BUS_MSG_LIVE_QUERY, BUS_MSG_LIVE_CLOSE,
-                                                     BUS_MSG_LIVE_OPEN}));
+        EXPECT_EQ(spy->Ids(), (std::vector<uint32_t>{BUS_MSG_LIVE_QUERY, BUS_MSG_STOP_RECORD,
+                                                     BUS_MSG_LIVE_CLOSE, BUS_MSG_LIVE_OPEN}));
         EXPECT_FALSE(page.Tree().GetCheck(Item(page, ch[1])));
         EXPECT_EQ(Icon(page, ch[1]), TREE_ICON_CHANNEL_SHOWN);
         EXPECT_EQ(page.RecordingCount(), 0);

@@ -105,6 +105,21 @@ TEST_F(ListMenusTest, OnlyOnlineDevicesIdleChannelsAndTalkingDevicesAreDragged) 
         EXPECT_FALSE(page.IsDragging());
         EXPECT_TRUE(spy->Ids().empty());
         EXPECT_EQ(Icon(page, ch[0]), TREE_ICON_CHANNEL);
+        // Dropped on the video area's edge, where no window is: nothing.
+        {
+            _display_port ports[kPortRecordCount] = {};
+            LAYOUT_GetLayoutInfo(ports, kPortRecordCount);
+            CPoint edge = main.PortClientRect(ports[0]).TopLeft();
+            main.ClientToScreen(&edge);
+            ASSERT_LT(main.HitWindow(edge, nullptr), 0);
+            BeginDrag(page, ch[0]);
+            DragTo(page, edge, false);
+            EXPECT_EQ(page.DragCursor(), IDC_ARROW); // over the video area
+            DragTo(page, edge, true);
+            EXPECT_FALSE(page.IsDragging());
+            EXPECT_TRUE(spy->Ids().empty());
+            EXPECT_EQ(CSelectedWindow::Instance().GetIndex(), 0);
+        }
         // Dropped on window 2: selected there and opened on the sub stream.
         DropOnWindow(main, page, ch[0], 2);
         EXPECT_EQ(CSelectedWindow::Instance().GetIndex(), 2);

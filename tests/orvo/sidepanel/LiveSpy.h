@@ -4,10 +4,13 @@
 // one for its id, else hands it on to the real live worker on a bus of its own
 // (posted messages posted, requests sent and their answers relayed), or, with
 // no worker behind it, answers 0 (a record request 0 and one done status per
-// request, a query "open on the sub stream").
+// request, a query "open on the sub stream", a split mode applied to the layout).
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CBusWorker.h"
 #include "orvo/engine/CMessageBus.h"
+#include "orvo/engine/WorkerVideo.h"
+
+#include <fennick/Fennick.h>
 
 #include <deque>
 #include <map>
@@ -71,6 +74,12 @@ public:
     void Clear() {
         std::lock_guard<std::mutex> lock(m_lock);
         m_requests.clear();
+        m_answers.clear();
+    }
+    /** The real worker's answers so far (id and payload), in order. */
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Answers() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_answers;
     }
 
 private:
@@ -105,8 +114,14 @@ private:
             }
             BusEnvelope reply;
             if (m_inner->SendAndWait(BUS_BOX_GUI, BUS_BOX_LIVE, request.spare, id, p, &reply) ==
-                BUS_WAIT_OK)
-                Answer(request, reply.Payload());
+                BUS_WAIT_OK) {
+                const auto a = reply.Payload();
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_answers.push_back({id, std::vector<uint8_t>(a.begin(), a.end())});
+                }
+                Answer(request, a);
+            }
             CMessageBus::FreeMessage(&reply);
             return;
         }
@@ -114,7 +129,14 @@ private:
             return;
         std::vector<uint8_t> answer;
         BusWord{0}.Encode(&answer);
-        if (id == BUS_MSG_LIVE_QUERY) {
+        if (id == BUS_MSG_SPLIT_MODE) {
+            // The layout follows, as the live worker applies it.
+            SplitModeRequest r;
+            if (SplitModeRequest::Decode(p, &r)) {
+                LAYOUT_SetSplitMode(r.splitMode, r.pageFlag != 0, r.firstWindow);
+                worker_video::RefreshDisplayPorts();
+            }
+        } else if (id == BUS_MSG_LIVE_QUERY) {
             LiveQuery q;
             LiveQuery::Decode(p, &q);
             answer.clear();
@@ -129,7 +151,7 @@ private:
 
     CMessageBus* m_inner;
     std::mutex m_lock;
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_requests;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_requests, m_answers;
     std::map<uint32_t, std::deque<Script>> m_script;
 };
 

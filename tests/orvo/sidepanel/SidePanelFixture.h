@@ -41,10 +41,7 @@ protected:
         CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
         ASSERT_EQ(tree->LoadTree(), 1);
         site = tree->AddRegion(0, "site");
-        dvr = tree->AddDevice(site, "dvr", "127.0.0.1", 9, "admin", "x", 4, 0);
-        nvr = tree->AddDevice(site, "nvr", "127.0.0.2", 9, "admin", "x", 4, 2);
-        big = tree->AddDevice(site, "big", "127.0.0.3", 9, "admin", "x", 16, 0);
-        ASSERT_NE(big, 0u);
+        AddDevices(*tree);
         if (m_startSpy) {
             ASSERT_TRUE(spy->Start());
         }
@@ -66,6 +63,18 @@ protected:
         MainWindowTest::TearDown();
     }
 
+    /** The devices of the tree (none of them answers). */
+    virtual void AddDevices(CDeviceTreeManager& tree) {
+        dvr = tree.AddDevice(site, "dvr", "127.0.0.1", 9, "admin", "x", 4, 0);
+        nvr = tree.AddDevice(site, "nvr", "127.0.0.2", 9, "admin", "x", 4, 2);
+        big = tree.AddDevice(site, "big", "127.0.0.3", 9, "admin", "x", 16, 0);
+        ASSERT_NE(big, 0u);
+    }
+    /** One tick of the status poll: 2 s on the replaceable clock, the timer delivered. */
+    static void Tick() {
+        platform::os::TestClock::Advance(2000);
+        Settle();
+    }
     /** The channel ids of a device, by channel number. */
     static std::vector<uint32_t> Channels(uint32_t device) {
         ChannelRecord records[256] = {};
