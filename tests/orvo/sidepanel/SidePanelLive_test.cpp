@@ -2,7 +2,8 @@
 // by double click, menu and drop on the sub stream with pictures in the
 // window, device open into consecutive windows, stream switches that keep the
 // sound, local recording into AVI files, talk with the simulator's echo,
-// arming, and the 2-s status poll when a simulator drops its link and returns.
+// arming, the group page's open, close and drop of a group of two devices, and
+// the 2-s status poll when a simulator drops its link and returns.
 #include "LiveSimFixture.h"
 
 #include <cstdlib>
@@ -221,6 +222,58 @@ TEST_F(SidePanelLiveTest, ThePollStopsAndRestartsRecordingsAndShowsNetworkBreaks
         spy->Clear();
         Tick();
         EXPECT_TRUE(spy->Ids().empty());
+    });
+}
+
+TEST_F(SidePanelLiveTest, TheGroupPageOpensClosesAndDropsAGroupOfTwoDevices) {
+    CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
+    const uint32_t group = tree->AddGroup("gate");
+    const auto chA = Channels(dvrA), chB = Channels(dvrB);
+    tree->AddChannelToGroup(chA[0], group);
+    tree->AddChannelToGroup(chB[1], group);
+    tree->AddChannelToGroup(chB[2], group);
+    RunMain([&](CKelmUIDlg& main) {
+        Live(main);
+        WaitOnline(main.SidePanel->ListPage());
+        QCursor::setPos(1200, 5);
+        main.SidePanel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SHEET_TAB_GROUP, BN_CLICKED), 0);
+        Settle();
+        CGroupPage& page = main.SidePanel->GroupPage();
+        ASSERT_EQ(main.SidePanel->IsGroupPageActive(), 1u);
+        // The group opened from window 0 fills windows 0 to 2 on the sub stream.
+        LAYOUT_SetSplitMode(LAYOUT_SPLIT_4, false, 0);
+        CSelectedWindow::Instance().SetIndex(0);
+        spy->Clear();
+        Do(page, group, ID_SIDE_OPEN);
+        EXPECT_EQ(spy->Opens(),
+                  (std::vector<LiveOpenRequest>{{chA[0], 1, 0}, {chB[1], 1, 1}, {chB[2], 1, 2}}));
+        EXPECT_TRUE(Eventually([&] {
+            return (a.Subscriptions().second & 1u) != 0 && (b.Subscriptions().second & 6u) == 6u;
+        }));
+        EXPECT_TRUE(Eventually([&] {
+            Settle();
+            return ShowsRed(main, 0) && ShowsRed(main, 1) && ShowsRed(main, 2);
+        }));
+        // Closing the group closes its three shown channels.
+        spy->Clear();
+        Do(page, group, ID_SIDE_CLOSE);
+        std::vector<uint32_t> closes;
+        for (uint32_t id : spy->Ids())
+            if (id == BUS_MSG_LIVE_CLOSE)
+                closes.push_back(id);
+        EXPECT_EQ(closes.size(), 3u) << ::testing::PrintToString(spy->Ids());
+        for (int w = 0; w < 3; ++w)
+            EXPECT_EQ(page.WindowItem(w), nullptr) << w;
+        // A channel of the group dropped on window 3 shows there.
+        DropOnWindow(main, page, chB[2], 3);
+        EXPECT_EQ(page.WindowItem(3), Item(page, chB[2]));
+        EXPECT_TRUE(Eventually([&] {
+            Settle();
+            return ShowsRed(main, 3);
+        }));
+        EXPECT_TRUE(page.IsGroupPreviewed(group));
+        Do(page, group, ID_SIDE_CLOSE);
+        EXPECT_FALSE(page.IsGroupPreviewed(group));
     });
 }
 
