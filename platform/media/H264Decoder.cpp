@@ -32,6 +32,7 @@ bool H264Decoder::Create() {
     // One thread per context: the caller's worker threads are the parallelism.
     m_context->thread_count = 1;
     m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    m_context->max_pixels = kMaxPicturePixels;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         Destroy();
         return false;

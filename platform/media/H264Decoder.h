@@ -52,6 +52,13 @@ enum class H264Result {
 
 class H264Decoder {
 public:
+    /**
+     * The largest picture decoded, in pixels (4096 x 2304). A stream whose
+     * parameter set declares more is refused (Damaged), so a few bytes from a
+     * device can never make the decoder allocate frames of gigabytes.
+     */
+    static constexpr int64_t kMaxPicturePixels = 4096 * 2304;
+
     H264Decoder();
     ~H264Decoder();
     H264Decoder(const H264Decoder&) = delete;

@@ -1,6 +1,7 @@
 // The decoder adapter against ffmpeg's own decode of libx264 streams: YUY2
 // and BMP bytes must be identical; damaged input never crashes.
 #include "CH264Decode.h"
+#include "media/H264Decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,27 @@ TEST(CH264Decode, OutputFollowsDecodedSize) {
     EXPECT_EQ(out.biHeight, 576);
     const auto expected = brenlow_test::ReferenceYuy2(stream, 0, 704, 576);
     EXPECT_EQ(0, std::memcmp(picture.data.get(), expected.data(), expected.size()));
+}
+
+// A stream declaring more pixels than the decoder takes is refused without
+// a picture (its frames are never allocated); the next stream of a sane size
+// decodes in the same context.
+TEST(CH264Decode, APictureLargerThanTheLimitIsRefused) {
+    const brenlow_test::TestStream& huge = GetStream(4128, 2304, 1, 1);
+    ASSERT_GT(int64_t{4128} * 2304, platform::media::H264Decoder::kMaxPicturePixels);
+    CH264Decode decoder;
+    BITMAPINFOHEADER in = H264Format(352, 288), out{};
+    decoder.SetFormat(&in, &out);
+    decoder.Open(&in, &out);
+    DecodedPicture picture;
+    uint32_t pixels = 0;
+    const auto& unit = huge.units[0].data;
+    EXPECT_NE(decoder.Decode(unit.data(), unit.size(), &picture, &pixels, nullptr), 0);
+    EXPECT_EQ(picture.data, nullptr);
+    const brenlow_test::TestStream& cif = GetStream(352, 288, 1, 1);
+    const auto& next = cif.units[0].data;
+    ASSERT_EQ(decoder.Decode(next.data(), next.size(), &picture, &pixels, nullptr), 0);
+    EXPECT_EQ(picture.width, 352u);
 }
 
 // Cut, flipped and random data: no crash, no picture from the bad frame, and
