@@ -231,6 +231,11 @@ BOOL CKelmUIDlg::OnInitDialog() {
     SetWindowText(Text(948));
     ShowWindow(SW_SHOW);
     LoadLocalFolders();
+    BackupPanel.SetHost({[app = &m_app] { return app->LocalFolders().backup; },
+                         [this](bool running) { SetBackupRunning(running); },
+                         [](const std::string& folder, uint32_t minimumMB) {
+                             return IsDiskSpaceLow(folder, minimumMB) != FALSE;
+                         }});
     DECODE_SetDecPlanarCallback(&CKelmUIDlg::OnDecodedFrame, this);
     CDeviceTreeManager::Instance()->LoadTree();
     CDeviceTreeManager::Instance()->StartReconnectThread();

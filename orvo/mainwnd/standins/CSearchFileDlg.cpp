@@ -1,7 +1,0 @@
-#include "CSearchFileDlg.h"
-
-namespace {
-const platform::ui::DialogRegistrar kReg(StandInTemplate(CSearchFileDlg::IDD, 530, 416, 410));
-} // namespace
-
-CSearchFileDlg::CSearchFileDlg(CWnd* parent) : CStandInPanel(IDD, parent) {}
