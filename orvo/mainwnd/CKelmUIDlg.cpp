@@ -236,6 +236,7 @@ BOOL CKelmUIDlg::OnInitDialog() {
                          [](const std::string& folder, uint32_t minimumMB) {
                              return IsDiskSpaceLow(folder, minimumMB) != FALSE;
                          }});
+    PlaybackBar.SetPictureFolder([app = &m_app] { return app->LocalFolders().picture; });
     DECODE_SetDecPlanarCallback(&CKelmUIDlg::OnDecodedFrame, this);
     CDeviceTreeManager::Instance()->LoadTree();
     CDeviceTreeManager::Instance()->StartReconnectThread();

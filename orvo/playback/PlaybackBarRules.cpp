@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "orvo/engine/CDownloadWorker.h"
 #include "os/OsHelpers.h"
 
 namespace {
@@ -136,4 +137,15 @@ uint32_t DvrJumpTarget(int64_t windowStart, bool previous) {
 
 unsigned FindSegmentCode(int jumpList, bool previous) {
     return (jumpList == 1 ? 2u : 0u) + (previous ? 1u : 0u);
+}
+
+std::string BarSnapshotPath(std::string folder, const std::string& deviceName,
+                            uint32_t channelNumber, const struct tm& localTime) {
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    char channel[16];
+    std::snprintf(channel, sizeof channel, "%02u", (channelNumber + 1) % 1000u);
+    char when[64];
+    std::strftime(when, sizeof when, "%Y_%m_%d_%H_%M_%S.bmp", &localTime);
+    return folder + CDownloadWorker::SafeNamePart(deviceName) + "_" + channel + "_" + when;
 }

@@ -79,3 +79,9 @@ constexpr int kJumpWaitTicks = 10;
 uint32_t DvrJumpTarget(int64_t windowStart, bool previous);
 /** wParam of WM_PLAYBACK_FIND_SEGMENT: 0/1 next/previous file, 2/3 next/previous event. */
 unsigned FindSegmentCode(int jumpList, bool previous);
+
+/** The snapshot file: folder (a "/" added when missing), the device name made
+ *  safe (CDownloadWorker::SafeNamePart), "_", channel number + 1 in two
+ *  digits, "_", the local time "%Y_%m_%d_%H_%M_%S.bmp". */
+std::string BarSnapshotPath(std::string folder, const std::string& deviceName,
+                            uint32_t channelNumber, const struct tm& localTime);

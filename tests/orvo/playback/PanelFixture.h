@@ -22,8 +22,9 @@
 
 namespace panel_tests {
 
-/** A mailbox whose answers the test writes: each request is kept, answer()
- *  gives the payload of the answer (nullopt: no answer, the request is dropped). */
+/** A mailbox whose answers the test writes: each request is kept; answer()
+ *  gives the payload of the answer to a sent request (nullopt: no answer);
+ *  posted requests (tag 0) are kept and not answered. */
 class ScriptedMailbox : public CBusWorker {
 public:
     using Answerer = std::function<std::optional<std::vector<uint8_t>>(
@@ -53,6 +54,8 @@ private:
             std::lock_guard<std::mutex> lock(m_lock);
             m_requests.push_back({id, bytes});
         }
+        if (r.tag == 0)
+            return; // posted: no answer
         if (auto answer = m_answer(id, bytes))
             Answer(r, *answer);
     }
