@@ -42,7 +42,10 @@
 #include "orvo/playback/CLogSearchDlg.h"
 #include "orvo/playback/CSearchEventDlg.h"
 #include "orvo/playback/CSearchFileDlg.h"
+#include "orvo/playback/CSearchItemDlg.h"
 #include "orvo/playback/CSearchMainDlg.h"
+#include "orvo/playback/CSearchSelChannel.h"
+#include "orvo/playback/CSearchTimeDlg.h"
 #include "orvo/rcfg/frame/CRemoteConfigTitle.h"
 #include "platform/ui/CBrush.h"
 #include "platform/ui/CButtonST.h"
@@ -51,9 +54,6 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CStatic.h"
 #include "standins/CMysheet.h"
-#include "standins/CSearchItemDlg.h"
-#include "standins/CSearchSelChannel.h"
-#include "standins/CSearchTimeDlg.h"
 #include "standins/CTvWallConfig.h"
 
 #include <brenlow/Brenlow.h>

@@ -4,7 +4,7 @@
 
 #include "os/OsHelpers.h"
 
-uint32_t RecordTypeMaskOf(const RecordTypeBoxes& boxes, bool cameraMode) {
+uint32_t RecordTypeMaskOf(const RecordTypeChecks& boxes, bool cameraMode) {
     if (boxes.all)
         return cameraMode ? 0x7F : 0x1F;
     uint32_t mask = 0;
@@ -19,7 +19,7 @@ uint32_t RecordTypeMaskOf(const RecordTypeBoxes& boxes, bool cameraMode) {
     return mask;
 }
 
-void KeepOneCameraKind(RecordTypeBoxes* b) {
+void KeepOneCameraKind(RecordTypeChecks* b) {
     if (b->all)
         return;
     if (b->schedule) {

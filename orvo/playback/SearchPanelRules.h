@@ -14,7 +14,7 @@
 #include "PlaybackRecords.h"
 
 /** The boxes of the time panel. */
-struct RecordTypeBoxes {
+struct RecordTypeChecks {
     bool all = true;
     bool motion = false;
     bool sensor = false;
@@ -22,9 +22,9 @@ struct RecordTypeBoxes {
     bool pir = false;
 };
 /** All: 127 for a camera, 31 for a DVR; else the ticked kinds (Pir only for a camera). */
-uint32_t RecordTypeMaskOf(const RecordTypeBoxes& boxes, bool cameraMode);
+uint32_t RecordTypeMaskOf(const RecordTypeChecks& boxes, bool cameraMode);
 /** A camera searches one kind or all: keep Schedule, else Sensor, else Motion. */
-void KeepOneCameraKind(RecordTypeBoxes* boxes);
+void KeepOneCameraKind(RecordTypeChecks* boxes);
 /** The model code of a camera's capability block (0xB090, word at offset 4). */
 constexpr uint32_t kPirCameraModel = 0xC10;
 constexpr size_t kCapabilityBlockSize = 76;

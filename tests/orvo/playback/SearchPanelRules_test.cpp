@@ -9,7 +9,7 @@
 
 TEST(RecordTypeRules, MaskOfTheBoxes) {
     const struct {
-        RecordTypeBoxes boxes;
+        RecordTypeChecks boxes;
         bool camera;
         uint32_t mask;
     } cases[] = {
@@ -23,11 +23,11 @@ TEST(RecordTypeRules, MaskOfTheBoxes) {
     for (const auto& c : cases)
         EXPECT_EQ(RecordTypeMaskOf(c.boxes, c.camera), c.mask);
 
-    RecordTypeBoxes b{false, true, true, false, true};
+    RecordTypeChecks b{false, true, true, false, true};
     KeepOneCameraKind(&b);
     EXPECT_TRUE(b.sensor);
     EXPECT_FALSE(b.motion || b.pir || b.schedule);
-    RecordTypeBoxes s{false, true, true, true, true};
+    RecordTypeChecks s{false, true, true, true, true};
     KeepOneCameraKind(&s);
     EXPECT_TRUE(s.schedule);
     EXPECT_FALSE(s.motion || s.pir || s.sensor);

@@ -1,7 +1,0 @@
-#include "CSearchItemDlg.h"
-
-namespace {
-const platform::ui::DialogRegistrar kReg(StandInTemplate(CSearchItemDlg::IDD, 529, 416, 401));
-} // namespace
-
-CSearchItemDlg::CSearchItemDlg(CWnd* parent) : CStandInPanel(IDD, parent) {}

@@ -1,7 +1,0 @@
-#include "CSearchTimeDlg.h"
-
-namespace {
-const platform::ui::DialogRegistrar kReg(StandInTemplate(CSearchTimeDlg::IDD, 152, 170, 932));
-} // namespace
-
-CSearchTimeDlg::CSearchTimeDlg(CWnd* parent) : CStandInPanel(IDD, parent) {}
