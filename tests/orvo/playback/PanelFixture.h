@@ -81,7 +81,7 @@ protected:
         CMessageBus::Instance().Init();
         CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
         ASSERT_EQ(tree->LoadTree(), 1);
-        const uint32_t region = tree->AddRegion(0, "site");
+        region = tree->AddRegion(0, "site");
         dvr = tree->AddDevice(region, "gate", "127.0.0.1", server.Port(), "admin", "secret", 4, 0);
         ASSERT_NE(dvr, 0u);
     }
@@ -111,6 +111,7 @@ protected:
 
     dvrsim::DvrSimDevice device;
     dvrsim::DvrSimServer server{&device};
+    uint32_t region = 0;
     uint32_t dvr = 0;
 };
 
