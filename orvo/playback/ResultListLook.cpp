@@ -43,6 +43,7 @@ void ShowCountLabel(CWnd* label, long count) {
 
 void SkinListButton(CButtonST& button, int textId) {
     button.SetBitmaps(662, RGB(255, 0, 255), 661, RGB(255, 0, 255));
+    button.SetAlign(CButtonST::ST_ALIGN_OVERLAP);
     button.SetColor(CButtonST::BTNST_COLOR_FG_IN, RGB(255, 255, 255));
     button.SetColor(CButtonST::BTNST_COLOR_FG_OUT, RGB(255, 255, 255));
     button.SetColor(CButtonST::BTNST_COLOR_FG_FOCUS, RGB(255, 255, 255));

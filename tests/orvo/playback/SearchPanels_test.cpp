@@ -17,6 +17,8 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/DialogBuilders.h"
 
+#include <QTreeWidgetItem>
+
 using namespace panel_tests;
 
 namespace {
@@ -88,6 +90,10 @@ TEST_F(SearchPanelTest, TreeTicksStayOnOneDevice) {
     for (HTREEITEM c = t.GetChildItem(nvrItem); c; c = t.GetNextSiblingItem(c))
         nvrChannels.push_back(c);
     ASSERT_EQ(dvrChannels.size(), 4u);
+    // Areas and devices have no check box; channels have one.
+    EXPECT_FALSE(dvrItem->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(t.GetParentItem(dvrItem)->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_TRUE(dvrChannels[0]->data(0, Qt::CheckStateRole).isValid());
     auto tickBox = [&](HTREEITEM item) { // the tree toggles, then reports the click
         t.SetCheck(item, !t.GetCheck(item));
         panel.ItemClicked(item, true);
