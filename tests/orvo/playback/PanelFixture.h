@@ -11,6 +11,7 @@
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CMessageBus.h"
 
+#include "CIpcSimulator.h"
 #include "DvrSimDevice.h"
 #include "DvrSimServer.h"
 
@@ -43,6 +44,7 @@ protected:
         CDeviceTreeManager::Instance()->UnloadTree();
         SORVANE::SORVANE_Cleanup();
         server.Stop();
+        camera.Stop();
         AdminUiTest::TearDown();
     }
     static void Settle() {
@@ -62,7 +64,24 @@ protected:
         }));
     }
 
+    /** An IP camera of the simulator (model code model) in the tree, logged in. */
+    void AddOnlineCamera(uint32_t model) {
+        camera.SetModelCode(model);
+        ASSERT_TRUE(camera.Start());
+        CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
+        cam = tree->AddDevice(region, "cam", "127.0.0.1", camera.Port(), "admin", "secret", 1, 1);
+        ASSERT_NE(cam, 0u);
+        ASSERT_TRUE(tree->StartReconnectThread());
+        ASSERT_TRUE(testing_support::Eventually([&] {
+            platform::os::TestClock::Advance(100);
+            Settle();
+            return tree->GetDeviceType(cam) == 1;
+        }));
+    }
+
     dvrsim::DvrSimDevice device;
+    ipcsim::CIpcSimulator camera;
+    uint32_t cam = 0;
     dvrsim::DvrSimServer server{&device};
     uint32_t region = 0;
     uint32_t dvr = 0;
