@@ -43,7 +43,7 @@
 #include "orvo/engine/PasswordHash.h"
 #include "orvo/engine/UserAccounts.h"
 #include "orvo/engine/UserRight.h"
-#include "orvo/mainwnd/BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/mainwnd/CKelmUIDlg.h"
 #include "orvo/mainwnd/MainMessages.h"
 #include "orvo/mainwnd/PlaybackSearchRules.h"

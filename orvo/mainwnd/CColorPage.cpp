@@ -1,6 +1,6 @@
 #include "CColorPage.h"
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "PtzSheetActions.h"
 #include "SheetListPage.h"
 #include "orvo/engine/BusMessages.h"

@@ -8,7 +8,7 @@
 
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "MainMessages.h"
 #include "QueuedInput.h"
 #include "SidePanelBus.h"

@@ -8,7 +8,7 @@
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "MainMessages.h"
 #include "SideMenuRules.h"
 #include "VideoMenuRules.h"

@@ -10,7 +10,7 @@
 
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "MainMessages.h"
 #include "PlaybackSearchRules.h"
 #include "QueuedInput.h"
@@ -201,7 +201,7 @@ void CKelmUIDlg::SearchBackupSegments(std::span<const uint8_t> request) {
     std::vector<uint8_t> reply;
     if (!RunSearch(BUS_MSG_FIND_TIME, request, &reply))
         return;
-    const auto items = DecodeBusList<RecTimeEntry>(reply);
+    auto items = DecodeBusList<RecTimeEntry>(reply);
     BackupPanel.FillList(items.data(), static_cast<int>(items.size()));
     if (items.empty())
         PlaybackQuestion(this, 764);

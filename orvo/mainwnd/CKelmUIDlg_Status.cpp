@@ -7,7 +7,7 @@
 
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "MainMessages.h"
 #include "VideoAreaRules.h"
 #include "VideoWidget.h"

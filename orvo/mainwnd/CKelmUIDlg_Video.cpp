@@ -14,7 +14,7 @@
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "MainMessages.h"
 #include "VideoAreaRules.h"
 #include "VideoWidget.h"

@@ -7,7 +7,7 @@
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "MainMessages.h"
 #include "MainPopups.h"
 #include "UserManual.h"

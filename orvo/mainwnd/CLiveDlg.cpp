@@ -2,7 +2,7 @@
 #include "orvo/controls/SetDlgItemLangText.h"
 #include "orvo/controls/Skins.h"
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "CKelmUIDlg.h"
 #include "MainMessages.h"
 #include "orvo/controls/CMessageBoxDlg.h"

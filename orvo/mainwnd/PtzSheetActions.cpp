@@ -1,7 +1,7 @@
 #include "PtzSheetActions.h"
 #include "orvo/controls/Skins.h"
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CLangTable.h"

@@ -457,7 +457,18 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
         return FALSE;
     // State images (INDEXTOSTATEIMAGEMASK): index in bits 12-15.
     if (mask & 0xF000) {
-        item->setData(0, Qt::UserRole + 3, static_cast<int>((state & 0xF000) >> 12));
+        const int index = static_cast<int>((state & 0xF000) >> 12);
+        item->setData(0, Qt::UserRole + 3, index);
+        // With check boxes the state image is the box: 0 none, 1 clear, 2 ticked.
+        if (m_style & TVS_CHECKBOXES) {
+            if (index == 0) {
+                item->setData(0, Qt::CheckStateRole, QVariant());
+                item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+            } else {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(0, index == 2 ? Qt::Checked : Qt::Unchecked);
+            }
+        }
         ApplyIcon(item);
     }
     if (mask & 0x2)

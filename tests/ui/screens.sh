@@ -24,12 +24,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   if [ -x "$1/bin/identity_screens" ]; then "$1/bin/identity_screens" "$2"; fi
   if [ -x "$1/bin/mainwnd_screens" ]; then "$1/bin/mainwnd_screens" "$2"; fi
   if [ -x "$1/bin/video_screens" ]; then "$1/bin/video_screens" "$2"; fi
-  if [ -x "$1/bin/playback_screens" ]; then "$1/bin/playback_screens" "$2"; fi
+  if [ -x "$1/bin/playback_main_screens" ]; then "$1/bin/playback_main_screens" "$2"; fi
   if [ -x "$1/bin/rcfg_screens" ]; then "$1/bin/rcfg_screens" "$2"; fi
   if [ -x "$1/bin/ipc_rcfg_screens" ]; then "$1/bin/ipc_rcfg_screens" "$2"; fi
   if [ -x "$1/bin/admin_screens" ]; then "$1/bin/admin_screens" "$2"; fi
   if [ -x "$1/bin/devmanage_screens" ]; then "$1/bin/devmanage_screens" "$2"; fi
   if [ -x "$1/bin/ptzsheet_screens" ]; then "$1/bin/ptzsheet_screens" "$2"; fi
+  if [ -x "$1/bin/playback_screens" ]; then "$1/bin/playback_screens" "$2"; fi
   kill $wm 2>/dev/null || true
 ' screens "$build" "$out"
 echo "screenshots in $out"

@@ -9,7 +9,7 @@
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLiveWorker.h"
 #include "orvo/engine/CMessageBus.h"
-#include "orvo/mainwnd/BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 
 #include "DvrSimLiveDevice.h"
 #include "DvrSimServer.h"

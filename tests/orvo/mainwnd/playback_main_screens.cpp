@@ -164,24 +164,24 @@ int main(int argc, char** argv) {
         main.SearchChannelTree.SelectDevice(dvr);
         main.FindRecordDates(dvr);
         Command(main, 1055);
-        g_screens.Shoot(&main, "playback-time-search");
+        g_screens.Shoot(&main, "main-playback-time-search");
 
         // The playing face: the bar and four windows of the recorded pattern.
         main.TimeLinePanel.SetPickerTime(kDay + 8 * 3600 + 1800);
         Command(main, 1065);
         LetPicturesArrive(main);
-        g_screens.Shoot(&main, "playback-playing-4");
+        g_screens.Shoot(&main, "main-playback-playing-4");
 
         OpenView(main, MAIN_VIEW_FILE_MANAGE, ids);
         Command(main, 1055);
-        g_screens.Shoot(&main, "playback-file-list");
+        g_screens.Shoot(&main, "main-playback-file-list");
         main.SearchTimePanel.SetRecordTypeMask(0xF);
         OpenView(main, MAIN_VIEW_EVENT_SEARCH, ids);
         Command(main, 1055);
-        g_screens.Shoot(&main, "playback-event-list");
+        g_screens.Shoot(&main, "main-playback-event-list");
         OpenView(main, MAIN_VIEW_REMOTE_BACKUP, ids);
         Command(main, 1055);
-        g_screens.Shoot(&main, "playback-backup-list");
+        g_screens.Shoot(&main, "main-playback-backup-list");
         return IDCANCEL;
     });
     main.DoModal();
