@@ -48,11 +48,14 @@
 #include "orvo/mainwnd/MainMessages.h"
 #include "orvo/mainwnd/PlaybackSearchRules.h"
 #include "orvo/mainwnd/VideoWidget.h"
+#include "orvo/mainwnd/PanelGestures.h"
 #include "platform/ui/ModalHook.h"
 #include "platform/ui/WinApi.h"
 
 #include <brenlow/Brenlow.h>
 #include <sorvane/Sorvane.h>
+
+using namespace mainwnd_tests;
 
 namespace {
 
@@ -222,14 +225,14 @@ int main(int argc, char** argv) {
         // 1. The file search of 10,000 files.
         main.ShowView(MAIN_VIEW_FILE_MANAGE, ID_SEARCH_TIME);
         Settle();
-        main.SearchChannelTree.SetCheckedChannels({channel});
-        main.SearchTimePanel.ChooseDay(kDay);
+        TickChannels(main.SearchChannelTree, {channel});
+        ChooseDay(main.SearchTimePanel, kDay);
         std::vector<double> window, transport, sortOnly;
         for (int i = 0; i < searches; ++i) {
             const auto t0 = Clock::now();
             main.SendMessage(WM_COMMAND, MAKEWPARAM(1055, BN_CLICKED), 0);
             window.push_back(Ms(Clock::now() - t0));
-            if (main.FileListPanel.Rows().size() != kFiles || main.FoundFiles.size() != kFiles)
+            if (main.FileListPanel.Items().size() != kFiles || main.FoundFiles.size() != kFiles)
                 ++failures;
             Settle();
             std::vector<uint8_t> request, answer;
@@ -249,10 +252,10 @@ int main(int argc, char** argv) {
         // 2. Click on play -> first picture.
         main.ShowView(MAIN_VIEW_TIME_SEARCH, ID_SEARCH_TIME);
         Settle();
-        main.SearchChannelTree.SetCheckedChannels({channel});
+        TickChannels(main.SearchChannelTree, {channel});
         std::vector<double> picture, face, direct;
         for (int i = 0; i < plays; ++i) {
-            main.TimeLinePanel.SetPickerTime(kDay + 8 * 3600 + 60);
+            TypeStartTime(main.TimeLinePanel, kDay + 8 * 3600 + 60);
             Clock::time_point returned{};
             const auto t0 = Clock::now();
             const auto first = FirstPresentAfter(main, main.VideoArea.Video()->PresentCount(), [&] {

@@ -49,6 +49,8 @@ public:
 
     uint32_t DeviceId() const { return m_deviceId; }
     const std::vector<RecordFileItem>& Items() const { return m_items; }
+    /** The kept file search request. */
+    const std::vector<uint8_t>& SearchRequest() const { return m_request; }
     CMyLsitCtrl& List() { return m_list; }
 
     DECLARE_MESSAGE_MAP()

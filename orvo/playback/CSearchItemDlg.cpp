@@ -91,6 +91,7 @@ void CSearchItemDlg::SetTimeLineRows(uint16_t rows) {
 void CSearchItemDlg::SetRecordSegments(const RecordTimeItem* segments, int count) {
     if (!segments)
         count = 0;
+    m_segments.assign(segments, segments + std::max(count, 0));
     if (!m_timeLine.GetSafeHwnd()) {
         m_hasSegments = count > 0;
         return;

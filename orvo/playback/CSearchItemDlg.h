@@ -8,6 +8,7 @@
  * read and written on the UTC calendar. GUI thread.
  */
 #include <cstdint>
+#include <vector>
 
 #include "PlaybackRecords.h"
 #include "orvo/controls/CStaticList.h"
@@ -43,7 +44,10 @@ public:
     void PlaceStart(int hour, int minute);
 
     bool HasSegments() const { return m_hasSegments; }
+    /** The segments shown, as given. */
+    const std::vector<RecordTimeItem>& Segments() const { return m_segments; }
     CStaticList& TimeLine() { return m_timeLine; }
+    CDateTimeCtrl& StartPicker() { return m_start; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -59,4 +63,5 @@ protected:
     CButtonST m_play;
     CDateTimeCtrl m_start;
     bool m_hasSegments = false;
+    std::vector<RecordTimeItem> m_segments;
 };

@@ -7,6 +7,7 @@
 #include "FakeLiveMailbox.h"
 #include "H264Frames.h"
 #include "MainWindowFixture.h"
+#include "PanelGestures.h"
 #include "media/NullAudio.h"
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CBusWorker.h"
@@ -66,6 +67,14 @@ public:
     std::vector<Seen> Requests() {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_seen;
+    }
+    /** The requests of one id, in arrival order. */
+    std::vector<Seen> Of(uint32_t id) {
+        std::vector<Seen> out;
+        for (const Seen& s : Requests())
+            if (s.id == id)
+                out.push_back(s);
+        return out;
     }
     size_t Count(uint32_t id) {
         size_t n = 0;
@@ -157,7 +166,9 @@ protected:
         ASSERT_TRUE(search->Start());
         ASSERT_TRUE(playback->Start());
     }
+    /** Ticks in the tree ask for the device's record dates: none, unless the test says. */
     void ScriptSearch(std::map<uint32_t, ScriptedMailbox::Script> scripts) {
+        scripts.try_emplace(BUS_MSG_FIND_REC_DATE, ScriptedMailbox::List<BusWord>({}));
         scriptedSearch = std::make_unique<ScriptedMailbox>(BUS_BOX_SEARCH, std::move(scripts));
         ASSERT_TRUE(scriptedSearch->Start());
     }
@@ -182,12 +193,15 @@ protected:
         return ids;
     }
 
-    /** A playback view (opened as by its menu command) with channels ticked and the day chosen. */
-    static void PrepareSearch(CKelmUIDlg& main, uint32_t view, std::vector<uint32_t> channels) {
+    /** A playback view (opened as by its menu command) with channels ticked in the tree
+     *  and the day picked on the calendar. */
+    static void PrepareSearch(CKelmUIDlg& main, uint32_t view, const std::vector<uint32_t>& channels,
+                              uint32_t day = kPlaybackDay) {
         main.ShowView(view, ID_SEARCH_TIME);
         Settle();
-        main.SearchChannelTree.SetCheckedChannels(std::move(channels));
-        main.SearchTimePanel.ChooseDay(kPlaybackDay);
+        ASSERT_TRUE(TickChannels(main.SearchChannelTree, channels));
+        ChooseDay(main.SearchTimePanel, day);
+        Settle();
     }
     static void DoubleClick(CKelmUIDlg& main, int listId, int row) {
         NMITEMACTIVATE n;

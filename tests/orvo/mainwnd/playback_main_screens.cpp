@@ -14,6 +14,7 @@
 
 #include "FakeLiveMailbox.h"
 #include "LiveFeed.h"
+#include "PanelGestures.h"
 #include "db/SqliteDatabase.h"
 #include "media/NullAudio.h"
 #include "orvo/controls/CMessageBoxDlg.h"
@@ -66,8 +67,9 @@ void LetPicturesArrive(CKelmUIDlg& main) {
 void OpenView(CKelmUIDlg& main, uint32_t view, const std::vector<uint32_t>& channels) {
     main.ShowView(view, ID_SEARCH_TIME);
     Settle();
-    main.SearchChannelTree.SetCheckedChannels(channels);
-    main.SearchTimePanel.ChooseDay(kDay);
+    TickChannels(main.SearchChannelTree, channels);
+    ChooseDay(main.SearchTimePanel, kDay);
+    Settle();
 }
 
 } // namespace
@@ -161,13 +163,12 @@ int main(int argc, char** argv) {
 
         // The time search: the device's days, then the spans of its four channels.
         OpenView(main, MAIN_VIEW_TIME_SEARCH, ids);
-        main.SearchChannelTree.SelectDevice(dvr);
-        main.FindRecordDates(dvr);
+        ClickDevice(main.SearchChannelTree, dvr);
         Command(main, 1055);
         g_screens.Shoot(&main, "main-playback-time-search");
 
         // The playing face: the bar and four windows of the recorded pattern.
-        main.TimeLinePanel.SetPickerTime(kDay + 8 * 3600 + 1800);
+        TypeStartTime(main.TimeLinePanel, kDay + 8 * 3600 + 1800);
         Command(main, 1065);
         LetPicturesArrive(main);
         g_screens.Shoot(&main, "main-playback-playing-4");
@@ -175,8 +176,8 @@ int main(int argc, char** argv) {
         OpenView(main, MAIN_VIEW_FILE_MANAGE, ids);
         Command(main, 1055);
         g_screens.Shoot(&main, "main-playback-file-list");
-        main.SearchTimePanel.SetRecordTypeMask(0xF);
         OpenView(main, MAIN_VIEW_EVENT_SEARCH, ids);
+        TickRecordTypes(main.SearchTimePanel, 0, true);
         Command(main, 1055);
         g_screens.Shoot(&main, "main-playback-event-list");
         OpenView(main, MAIN_VIEW_REMOTE_BACKUP, ids);
