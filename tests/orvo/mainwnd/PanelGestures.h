@@ -21,7 +21,8 @@
 namespace mainwnd_tests {
 
 /** Every item of the channel tree below first (and its siblings), depth first. */
-inline void ForEachTreeItem(CTreeCtrl& t, HTREEITEM first, const std::function<void(HTREEITEM)>& f) {
+inline void ForEachTreeItem(CTreeCtrl& t, HTREEITEM first,
+                            const std::function<void(HTREEITEM)>& f) {
     for (HTREEITEM i = first; i; i = t.GetNextSiblingItem(i)) {
         f(i);
         ForEachTreeItem(t, t.GetChildItem(i), f);
@@ -45,7 +46,8 @@ inline void ClearTicks(CSearchSelChannel& panel) {
     CTreeCtrl& t = panel.Tree();
     std::vector<HTREEITEM> devices;
     ForEachTreeItem(t, t.GetRootItem(), [&](HTREEITEM i) {
-        if (HasTickBox(i) && t.GetCheck(i) && (devices.empty() || devices.back() != t.GetParentItem(i)))
+        if (HasTickBox(i) && t.GetCheck(i) &&
+            (devices.empty() || devices.back() != t.GetParentItem(i)))
             devices.push_back(t.GetParentItem(i));
     });
     for (HTREEITEM device : devices) {
@@ -114,8 +116,9 @@ inline void ChooseDay(CSearchTimeDlg& panel, uint32_t time) {
 /** No valid day: the 1st picked, then the next month, where that cell lies before the 1st. */
 inline void LeaveNoDay(CSearchTimeDlg& panel) {
     Calendar& c = panel.MonthCalendar();
-    auto next = [](int y, int m) { return m == 12 ? calendar::WeekdayOfFirst(y + 1, 1)
-                                                  : calendar::WeekdayOfFirst(y, m + 1); };
+    auto next = [](int y, int m) {
+        return m == 12 ? calendar::WeekdayOfFirst(y + 1, 1) : calendar::WeekdayOfFirst(y, m + 1);
+    };
     while (next(c.GetYear(), c.GetMonth()) <= calendar::WeekdayOfFirst(c.GetYear(), c.GetMonth()))
         c.GetDlgItem(static_cast<int>(Calendar::kNextId))->SendMessage(BM_CLICK);
     ClickCalendarDay(c, 1);

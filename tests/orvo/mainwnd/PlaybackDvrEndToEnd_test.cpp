@@ -8,6 +8,7 @@
 #include "common/ScopedTimeZone.h"
 #include "orvo/engine/CLangTable.h"
 #include "orvo/mainwnd/MainMessages.h"
+#include "orvo/mainwnd/VideoAreaRules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,7 +99,19 @@ TEST_F(PlaybackDvrTest, TheTimeLinePlaysFourChannelsInFourWindowsAndStopReturnsT
         EXPECT_EQ(main.TimeLinePanel.TimeLine().GetRowCount(), 4);
 
         TypeStartTime(main.TimeLinePanel, kRecordStart + 5);
+        // The window stands elsewhere than where it opened: the bar follows it.
+        CRect window;
+        main.GetWindowRect(&window);
+        window.OffsetRect(40, 30);
+        main.MoveWindow(window);
+        Settle();
+        main.GetWindowRect(&window);
         Command(main, 1065);
+        CRect bar;
+        main.PlaybackBar.GetWindowRect(&bar);
+        const CRect below = PlaybackBarPlace(window);
+        EXPECT_EQ(std::vector<int>({bar.left, bar.top, bar.right, bar.bottom}),
+                  std::vector<int>({below.left, below.top, below.right, below.bottom}));
         EXPECT_EQ(main.PlaybackActive, 1);
         EXPECT_EQ(main.LiveViewActive, 0);
         EXPECT_TRUE(main.PlaybackBar.IsWindowVisible());
@@ -193,7 +206,7 @@ TEST_F(PlaybackDvrTest, TheWorkersRefusalsEndThePlaybackBeforeItStarts) {
         };
         store->Refuse(0x1502);
         for (int row : {0, 1}) {
-            main.FileListPanel.FillList(&rows[row], 1); // one device's search result each
+            main.FileListPanel.FillList(&rows[row], 1);           // one device's search result each
             main.PlaybackBar.SetDlgItemText(IDC_BAR_SPEED, "2X"); // a reset shows ">1X"
             DoubleClick(main, 1087, 0);
             EXPECT_EQ(main.PlaybackActive, 0) << row;

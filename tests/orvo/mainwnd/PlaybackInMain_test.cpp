@@ -64,10 +64,18 @@ TEST_F(PlaybackInMainTest, SearchRefusalsShowTheirTextAndSendNothing) {
              true,
              953,
              true},
-            {"an offline device ticked", MAIN_VIEW_TIME_SEARCH, {ChannelIds(offline)[0]}, true,
-             953, false},
+            {"an offline device ticked",
+             MAIN_VIEW_TIME_SEARCH,
+             {ChannelIds(offline)[0]},
+             true,
+             953,
+             false},
             {"no day", MAIN_VIEW_FILE_MANAGE, {ids[1]}, false, 769, false},
-            {"two devices", MAIN_VIEW_REMOTE_BACKUP, {ids[0], ChannelIds(dvr2)[1]}, true, 767,
+            {"two devices",
+             MAIN_VIEW_REMOTE_BACKUP,
+             {ids[0], ChannelIds(dvr2)[1]},
+             true,
+             767,
              true},
         };
         for (const Case& c : cases) {
@@ -86,8 +94,7 @@ TEST_F(PlaybackInMainTest, SearchRefusalsShowTheirTextAndSendNothing) {
             main.ShowView(MAIN_VIEW_CONTROL_PANEL, ID_SEARCH_TIME);
         }
         // Nothing searched (the ticks only asked for record dates).
-        EXPECT_EQ(scriptedSearch->Requests().size(),
-                  scriptedSearch->Count(BUS_MSG_FIND_REC_DATE));
+        EXPECT_EQ(scriptedSearch->Requests().size(), scriptedSearch->Count(BUS_MSG_FIND_REC_DATE));
         EXPECT_TRUE(questions.empty());
 
         // Without the replay right neither a row nor the time line plays.
@@ -345,8 +352,8 @@ TEST_F(PlaybackInMainTest, ListsKeepTheDeviceOrderWhileTheBarWalksInStartOrder) 
         EXPECT_EQ(jump(2, t + 5), t + 10);
         EXPECT_EQ(jump(3, t + 1050), t + 10);
         RecordSearchRequest sent;
-        ASSERT_TRUE(
-            RecordSearchRequest::Decode(scriptedSearch->Of(BUS_MSG_FIND_EVENT).at(0).payload, &sent));
+        ASSERT_TRUE(RecordSearchRequest::Decode(
+            scriptedSearch->Of(BUS_MSG_FIND_EVENT).at(0).payload, &sent));
         EXPECT_EQ(sent.eventType, 0xCu);
         EXPECT_EQ(sent.start, kPlaybackDay);
         EXPECT_EQ(sent.end, kPlaybackDay + 86399);

@@ -195,8 +195,8 @@ protected:
 
     /** A playback view (opened as by its menu command) with channels ticked in the tree
      *  and the day picked on the calendar. */
-    static void PrepareSearch(CKelmUIDlg& main, uint32_t view, const std::vector<uint32_t>& channels,
-                              uint32_t day = kPlaybackDay) {
+    static void PrepareSearch(CKelmUIDlg& main, uint32_t view,
+                              const std::vector<uint32_t>& channels, uint32_t day = kPlaybackDay) {
         main.ShowView(view, ID_SEARCH_TIME);
         Settle();
         ASSERT_TRUE(TickChannels(main.SearchChannelTree, channels));
