@@ -49,13 +49,13 @@ TEST_F(PlaybackCameraTest, TheBarWalksTheCameraFilesAndASeekOutsideThePlayingFil
         ASSERT_NO_FATAL_FAILURE(WaitOnline(cam));
         const uint32_t channel = ChannelIds(cam).at(0);
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {channel});
-        Command(main, 1055);
+        ClickSearch(main);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, CLangTable::Instance()->GetText(151));
         EXPECT_TRUE(main.TimeLinePanel.IsWindowVisible());
 
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {channel});
-        Command(main, 1055);
+        ClickSearch(main);
         EXPECT_FALSE(ChildShown(main.FileListPanel, IDC_FILE_LOCK));
         EXPECT_FALSE(ChildShown(main.FileListPanel, IDC_FILE_UNLOCK));
         EXPECT_FALSE(ChildShown(main.FileListPanel, IDC_FILE_DELETE));

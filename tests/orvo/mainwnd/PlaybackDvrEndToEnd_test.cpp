@@ -89,7 +89,7 @@ TEST_F(PlaybackDvrTest, TheTimeLinePlaysFourChannelsInFourWindowsAndStopReturnsT
         EXPECT_EQ(main.FindRecordDates(offline), 0);
         EXPECT_EQ(MarkedMonths(main.SearchTimePanel, 2011, 11, 4), std::vector<uint32_t>(4, 0u));
 
-        Command(main, 1055);
+        ClickSearch(main);
         ASSERT_EQ(main.TimeLinePanel.Segments().size(), 4u);
         for (uint32_t i = 0; i < 4; ++i) {
             EXPECT_EQ(main.TimeLinePanel.Segments()[i].channelNumber, i);
@@ -106,7 +106,7 @@ TEST_F(PlaybackDvrTest, TheTimeLinePlaysFourChannelsInFourWindowsAndStopReturnsT
         main.MoveWindow(window);
         Settle();
         main.GetWindowRect(&window);
-        Command(main, 1065);
+        ClickPlay(main);
         CRect bar;
         main.PlaybackBar.GetWindowRect(&bar);
         const CRect below = PlaybackBarPlace(window);
@@ -152,7 +152,7 @@ TEST_F(PlaybackDvrTest, AFilePlaysInOneWindowAndTheOtherSearchesFillTheirLists) 
         ASSERT_NO_FATAL_FAILURE(WaitOnline(dvr));
         const auto ids = ChannelIds(dvr);
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {ids[0]});
-        Command(main, 1055);
+        ClickSearch(main);
         ASSERT_EQ(main.FileListPanel.Items().size(), 1u);
         ASSERT_EQ(main.FileListPanel.List().GetItemCount(), 1);
         EXPECT_EQ(main.FoundFiles.size(), 1u);
@@ -169,21 +169,21 @@ TEST_F(PlaybackDvrTest, AFilePlaysInOneWindowAndTheOtherSearchesFillTheirLists) 
         PrepareSearch(main, MAIN_VIEW_EVENT_SEARCH, {ids[1], ids[2]});
         TickRecordTypes(main.SearchTimePanel, 0, true); // all kinds: the device filters on 0xF
         EXPECT_EQ(playback->PlaybackCount(), 0u);
-        Command(main, 1055);
+        ClickSearch(main);
         ASSERT_EQ(main.EventListPanel.List().GetItemCount(), 2);
         uint32_t start = 0, end = 0, channel = 99;
         EXPECT_EQ(main.EventListPanel.GetEventItem(0, &start, &end, &channel), dvr);
         EXPECT_EQ(channel, 1u);
         EXPECT_EQ(main.EventListPanel.GetEventItem(2, &start, &end, &channel), 0u);
         PrepareSearch(main, MAIN_VIEW_REMOTE_BACKUP, {ids[3]});
-        Command(main, 1055);
+        ClickSearch(main);
         ASSERT_EQ(main.BackupPanel.Segments().size(), 1u);
         ASSERT_EQ(main.BackupPanel.List().GetItemCount(), 1);
         EXPECT_EQ(main.BackupPanel.Segments()[0].channelNumber, 3u);
 
         // An event row plays too; the live view then takes the video area back.
         PrepareSearch(main, MAIN_VIEW_EVENT_SEARCH, {ids[1], ids[2]});
-        Command(main, 1055);
+        ClickSearch(main);
         DoubleClick(main, 1081, 1);
         EXPECT_EQ(main.PlaybackBar.PlaybackSource, 1);
         EXPECT_EQ(playback->PlaybackCount(), 1u);

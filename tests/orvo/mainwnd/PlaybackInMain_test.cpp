@@ -88,7 +88,7 @@ TEST_F(PlaybackInMainTest, SearchRefusalsShowTheirTextAndSendNothing) {
             if (!c.day)
                 LeaveNoDay(main.SearchTimePanel);
             boxes.clear();
-            Command(main, 1055);
+            ClickSearch(main);
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{Text(c.text)}) << c.name;
             EXPECT_EQ(main.LiveViewActive, 1) << c.name;
             main.ShowView(MAIN_VIEW_CONTROL_PANEL, ID_SEARCH_TIME);
@@ -310,7 +310,7 @@ TEST_F(PlaybackInMainTest, ListsKeepTheDeviceOrderWhileTheBarWalksInStartOrder) 
         ASSERT_NO_FATAL_FAILURE(WaitOnline(dvr));
         const auto ids = ChannelIds(dvr);
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {ids[0], ids[1]});
-        Command(main, 1055);
+        ClickSearch(main);
         EXPECT_EQ(main.FileListPanel.Items(), files);
         std::vector<uint32_t> order;
         for (const RecFileEntry& f : main.FoundFiles)
@@ -345,7 +345,7 @@ TEST_F(PlaybackInMainTest, ListsKeepTheDeviceOrderWhileTheBarWalksInStartOrder) 
 
         PrepareSearch(main, MAIN_VIEW_EVENT_SEARCH, {ids[2]});
         TickRecordTypes(main.SearchTimePanel, 0xC, false);
-        Command(main, 1055);
+        ClickSearch(main);
         uint32_t start = 0, end = 0, channel = 0;
         main.EventListPanel.GetEventItem(0, &start, &end, &channel);
         EXPECT_EQ(start, t + 1000);
@@ -395,7 +395,7 @@ TEST_F(PlaybackInMainTest, AWorkerThatDoesNotRunGivesNotConnectedAndNothingIsRea
         for (uint32_t view : {MAIN_VIEW_TIME_SEARCH, MAIN_VIEW_FILE_MANAGE}) {
             PrepareSearch(main, view, {ids[0]});
             boxes.clear();
-            Command(main, 1055);
+            ClickSearch(main);
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{Text(759)});
             EXPECT_FALSE(main.WaitDialog.IsWindowVisible());
         }
@@ -435,7 +435,7 @@ TEST_F(PlaybackInMainTest, ClicksMadeWhileASearchBlocksAreDropped) {
         buttonCentre = controlPanelButton->rect().center();
         buttonCentreOnScreen = controlPanelButton->mapToGlobal(buttonCentre);
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {ChannelIds(dvr)[0]});
-        Command(main, 1055);
+        ClickSearch(main);
         EXPECT_EQ(ShownSpans(main.TimeLinePanel), 1u);
         EXPECT_EQ(main.CurrentViewIndex(), MAIN_VIEW_TIME_SEARCH);
         // The same click made after the search goes through.

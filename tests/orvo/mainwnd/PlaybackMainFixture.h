@@ -203,12 +203,27 @@ protected:
         ChooseDay(main.SearchTimePanel, day);
         Settle();
     }
+    /** A double click on a row of the file (1087) or event (1081) list: the list tells
+     *  its panel, which tells the main window. */
     static void DoubleClick(CKelmUIDlg& main, int listId, int row) {
-        NMITEMACTIVATE n;
+        CDialog& panel = listId == IDC_FILE_LIST ? static_cast<CDialog&>(main.FileListPanel)
+                                                 : static_cast<CDialog&>(main.EventListPanel);
+        NMITEMACTIVATE n{};
+        n.hdr.hwndFrom = panel.GetDlgItem(listId)->m_hWnd;
         n.hdr.idFrom = static_cast<UINT_PTR>(listId);
         n.hdr.code = NM_DBLCLK;
         n.iItem = row;
-        main.SendMessage(WM_NOTIFY, static_cast<WPARAM>(listId), reinterpret_cast<LPARAM>(&n));
+        panel.SendMessage(WM_NOTIFY, static_cast<WPARAM>(listId), reinterpret_cast<LPARAM>(&n));
+        Settle();
+    }
+    /** Search on the time panel and Play on the time line, as the operator clicks them
+     *  (Play goes on only after a search that found something). */
+    static void ClickSearch(CKelmUIDlg& main) {
+        main.SearchTimePanel.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TIME_SEARCH, BN_CLICKED), 0);
+        Settle();
+    }
+    static void ClickPlay(CKelmUIDlg& main) {
+        main.TimeLinePanel.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TIMELINE_PLAY, BN_CLICKED), 0);
         Settle();
     }
     std::vector<std::string> BoxTexts() const {

@@ -51,6 +51,7 @@ using testing_support::Settle;
 testing_support::WindowScreens g_screens;
 constexpr uint32_t kDay = 1390435200; // 2014-01-23 of the device's clock
 
+/** A button clicked (the panels' buttons tell the main window). */
 void Command(CWnd& window, UINT id) {
     window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     Settle();
@@ -164,24 +165,24 @@ int main(int argc, char** argv) {
         // The time search: the device's days, then the spans of its four channels.
         OpenView(main, MAIN_VIEW_TIME_SEARCH, ids);
         ClickDevice(main.SearchChannelTree, dvr);
-        Command(main, 1055);
+        Command(main.SearchTimePanel, IDC_TIME_SEARCH);
         g_screens.Shoot(&main, "main-playback-time-search");
 
         // The playing face: the bar and four windows of the recorded pattern.
         TypeStartTime(main.TimeLinePanel, kDay + 8 * 3600 + 1800);
-        Command(main, 1065);
+        Command(main.TimeLinePanel, IDC_TIMELINE_PLAY);
         LetPicturesArrive(main);
         g_screens.Shoot(&main, "main-playback-playing-4");
 
         OpenView(main, MAIN_VIEW_FILE_MANAGE, ids);
-        Command(main, 1055);
+        Command(main.SearchTimePanel, IDC_TIME_SEARCH);
         g_screens.Shoot(&main, "main-playback-file-list");
         OpenView(main, MAIN_VIEW_EVENT_SEARCH, ids);
         TickRecordTypes(main.SearchTimePanel, 0, true);
-        Command(main, 1055);
+        Command(main.SearchTimePanel, IDC_TIME_SEARCH);
         g_screens.Shoot(&main, "main-playback-event-list");
         OpenView(main, MAIN_VIEW_REMOTE_BACKUP, ids);
-        Command(main, 1055);
+        Command(main.SearchTimePanel, IDC_TIME_SEARCH);
         g_screens.Shoot(&main, "main-playback-backup-list");
         return IDCANCEL;
     });
