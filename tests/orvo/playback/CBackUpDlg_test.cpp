@@ -103,7 +103,7 @@ TEST_F(BackupViewTest, RefusalsComeInOrderAndSendNothing) {
     BeUser("bob", ALL_USER_RIGHTS & ~RIGHT_REMOTE_BACKUP);
     Click(view, IDC_BACKUP_START);
     BeUser("admin", ALL_USER_RIGHTS, USER_LEVEL_ADMINISTRATOR);
-    Click(view, IDC_BACKUP_START); // offline: the empty list's device 0
+    Click(view, IDC_BACKUP_START); // an empty list: nothing to select
     Fill(10);
     Click(view, IDC_BACKUP_START); // the DVR is not logged in yet
     BringOnline();
@@ -118,7 +118,7 @@ TEST_F(BackupViewTest, RefusalsComeInOrderAndSendNothing) {
     Click(view, IDC_BACKUP_START);
     folder = (home.path() / "missing").string();
     Click(view, IDC_BACKUP_START);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(892), T(1127), T(1127), T(1130), T(833),
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(892), T(833), T(1127), T(1130), T(833),
                                                     T(834), T(834), T(834)}));
     EXPECT_TRUE(mailbox->Ids().empty());
     EXPECT_EQ(progressRuns, 0);
