@@ -1,16 +1,19 @@
 // Saves pictures of the playback panels as PNG files into the folder given as
 // the first argument: the playback bar playing, paused and with its speed
-// menu, the split popup, the time panel, the channel tree, the time line with
+// menu, the split popup, the time panel (DVR, camera), the channel tree, the time line with
 // spans, the file, event and backup lists, and the backup progress with the
 // device's disconnection warning. Under Xvfb (tests/ui/screens.sh) a
 // full-screen grab of each is saved as well. The playback and download
-// mailboxes are scripted; the device tree is a private one.
+// mailboxes are scripted; the device tree is a private one, with an IP camera
+// of the simulator logged in.
 #include <QApplication>
 #include <QMenu>
 
 #include <filesystem>
 
+#include "CIpcSimulator.h"
 #include "ScriptedMailbox.h"
+#include "common/Waiting.h"
 #include "db/SqliteDatabase.h"
 #include "orvo/controls/OrvoUi.h"
 #include "orvo/engine/CDeviceTreeManager.h"
@@ -33,6 +36,7 @@
 #include "platform/ui/DialogBuilders.h"
 
 #include <fennick/Fennick.h>
+#include <sorvane/Sorvane.h>
 
 #include "TempDir.h"
 #include "ui/ScreenShots.h"
@@ -103,6 +107,21 @@ int main(int argc, char** argv) {
     const uint32_t dvr = tree->AddDevice(site, "gate", "127.0.0.1", 1, "admin", "x", 8, 0);
     const uint32_t store = tree->AddRegion(site, "Store 12");
     tree->AddDevice(store, "back door", "127.0.0.2", 1, "admin", "x", 4, 2);
+    // An IP camera of the simulator, logged in, for the camera time panel.
+    ipcsim::CIpcSimulator cameraSim;
+    cameraSim.SetModelCode(0xC10);
+    if (!cameraSim.Start())
+        return 1;
+    SORVANE::SORVANE_Init();
+    SORVANE::SORVANE_SetReconnect(1000, 1);
+    const uint32_t camera =
+        tree->AddDevice(store, "lobby", "127.0.0.1", cameraSim.Port(), "admin", "secret", 1, 1);
+    tree->StartReconnectThread();
+    if (!testing_support::Eventually([&] {
+            Settle();
+            return tree->GetDeviceType(camera) == 1;
+        }))
+        return 1;
 
     ScriptedMailbox playback(
         BUS_BOX_PLAYBACK,
@@ -177,6 +196,10 @@ int main(int argc, char** argv) {
         SecondsToCalendar(platform::os::UtcMillis() / 1000, &today);
         time.SetMarkedDays(marks, 1, today.tm_year + 1900, today.tm_mon + 1);
         g_screens.Shoot(&time, "playback-time-panel-dvr");
+        // The simulator's camera of model 0xC10: Pir among the kinds.
+        time.SetDevice(static_cast<int>(camera), TRUE);
+        Settle();
+        g_screens.Shoot(&time, "playback-time-panel-camera");
         time.DestroyWindow();
         channels.DestroyWindow();
     }
@@ -244,7 +267,10 @@ int main(int argc, char** argv) {
     LAYOUT_Cleanup();
     playback.Stop();
     download.Stop();
+    tree->StopReconnectThread();
     tree->UnloadTree();
+    SORVANE::SORVANE_Cleanup();
+    cameraSim.Stop();
     orvo::engine::ShutdownOperationLog();
     platform::db::CloseSharedDatabases();
     SetModalHook({});
