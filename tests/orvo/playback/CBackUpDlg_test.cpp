@@ -1,8 +1,8 @@
 // The remote backup view and its progress dialog against the DVR simulator's
 // login (online status) and a scripted download mailbox: the refusals in
 // order, the requests of the ticked rows, the start statuses, the counter, the
-// four endings with one STOP and one "Stop" row each, and CancelBackup from
-// another thread.
+// four endings with one STOP and one "Stop" row each, CancelBackup from
+// another thread, and the disconnection text that stays for the run.
 #include "PanelFixture.h"
 #include "orvo/engine/UserRight.h"
 #include "orvo/playback/CBackUpDlg.h"
@@ -242,4 +242,42 @@ TEST_F(BackupViewTest, CancelBackupFromAnotherThread) {
     view.DestroyWindow();
     std::thread late([&] { view.CancelBackup(); });
     late.join();
+}
+
+TEST_F(BackupViewTest, DisconnectionTextStaysForTheRunWhilePollingGoesOn) {
+    StartMailbox();
+    BringOnline();
+    Fill(3);
+    for (int row : {0, 1, 2})
+        view.List().SetCheck(row, TRUE);
+    // The last answer repeats: the poll timer may run while the device
+    // reconnects, and the run goes on.
+    progress = {{0, 40, 20}, {1, 50, 60}, {2, 80, 90}};
+    const uint16_t port = server.Port();
+    auto offlineShown = [](CBackUpPercentDlg* p) {
+        CWnd* w = p->GetDlgItem(IDC_BACKUP_OFFLINE);
+        return (w->GetStyle() & WS_VISIBLE) ? std::string(w->GetWindowTextString()) : std::string();
+    };
+    std::vector<std::string> seen;
+    duringRun = [&](CBackUpPercentDlg* p) {
+        Poll(p);
+        seen.push_back(offlineShown(p));
+        server.Stop(); // the device drops
+        ASSERT_TRUE(testing_support::Eventually([&] {
+            Settle();
+            return CDeviceTreeManager::Instance()->GetDeviceStatus(dvr) == 0;
+        }));
+        Poll(p);
+        seen.push_back(offlineShown(p) + " " +
+                       std::string(p->GetDlgItem(IDC_BACKUP_FILE_COUNTER)->GetWindowTextString()));
+        ASSERT_TRUE(server.Start(port)); // and comes back
+        BringOnline();
+        Poll(p);
+        seen.push_back(offlineShown(p) + " " + std::to_string(p->Ended()));
+        Click(*p, IDCANCEL);
+    };
+    Click(view, IDC_BACKUP_START);
+    EXPECT_EQ(seen, (std::vector<std::string>{"", T(1128) + " 2/3", T(1128) + " 0"}));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(Count(BUS_MSG_DOWNLOAD_STOP), 1u);
 }
