@@ -18,14 +18,14 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCBackUpDlgTemplate =
     Dialog(CBackUpDlg::IDD, 530, 416, WS_CHILD,
            {List(IDC_BACKUP_LIST, 0, 0, 528, 392, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL),
             Button(IDC_BACKUP_ALL, 2, 396, 40, 14), Button(IDC_BACKUP_INVERSE, 48, 396, 40, 14),
             Button(IDC_BACKUP_START, 94, 396, 40, 14), Button(IDC_BACKUP_BROWSE, 140, 396, 40, 14),
             Edit(IDC_BACKUP_FOLDER, 186, 396, 100, 13, ES_AUTOHSCROLL),
             Static(IDC_BACKUP_COUNT, 440, 400, 80, 10)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCBackUpDlgRegistration(kCBackUpDlgTemplate);
 
 void Prompt(int textId) {
     CMessageBoxDlg box(PanelText(712), PanelText(textId), nullptr);

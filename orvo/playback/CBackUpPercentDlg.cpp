@@ -12,16 +12,16 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(CBackUpPercentDlg::IDD, 220, 110,
-                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, TextId(987),
-                                   {Static(IDC_BACKUP_FILE_CAPTION, 10, 24, 60, 9, TextId(988)),
-                                    Static(IDC_BACKUP_FILE_COUNTER, 150, 24, 60, 9, SS_RIGHT),
-                                    Progress(IDC_BACKUP_FILE_BAR, 10, 35, 200, 11),
-                                    Static(IDC_BACKUP_TOTAL_CAPTION, 10, 52, 60, 9, TextId(989)),
-                                    Progress(IDC_BACKUP_TOTAL_BAR, 10, 63, 200, 11),
-                                    Static(IDC_BACKUP_OFFLINE, 10, 78, 200, 9),
-                                    Button(IDCANCEL, 90, 91, 40, 14, WS_TABSTOP, TextId(289))});
-const DialogRegistrar kReg(kDlg);
+const DialogTemplate kCBackUpPercentDlgTemplate = Dialog(
+    CBackUpPercentDlg::IDD, 220, 110, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    TextId(987),
+    {Static(IDC_BACKUP_FILE_CAPTION, 10, 24, 60, 9, TextId(988)),
+     Static(IDC_BACKUP_FILE_COUNTER, 150, 24, 60, 9, SS_RIGHT),
+     Progress(IDC_BACKUP_FILE_BAR, 10, 35, 200, 11),
+     Static(IDC_BACKUP_TOTAL_CAPTION, 10, 52, 60, 9, TextId(989)),
+     Progress(IDC_BACKUP_TOTAL_BAR, 10, 63, 200, 11), Static(IDC_BACKUP_OFFLINE, 10, 78, 200, 9),
+     Button(IDCANCEL, 90, 91, 40, 14, WS_TABSTOP, TextId(289))});
+const DialogRegistrar kCBackUpPercentDlgRegistration(kCBackUpPercentDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CBackUpPercentDlg, CMyDialog)

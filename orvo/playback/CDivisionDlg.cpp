@@ -13,12 +13,12 @@ constexpr struct {
 } kSplits[7] = {{0x10000, 297, 295}, {0x20000, 299, 298},  {0x80000, 301, 300},
                 {0x80001, 303, 302}, {0x100002, 305, 304}, {0x100000, 690, 689},
                 {0x100001, 692, 691}};
-const DialogTemplate kDlg =
+const DialogTemplate kCDivisionDlgTemplate =
     Dialog(CDivisionDlg::IDD, 150, 20, WS_POPUP,
            {Button(1061, 2, 3, 18, 14), Button(1062, 23, 3, 18, 14), Button(1063, 44, 3, 18, 14),
             Button(1064, 65, 3, 18, 14), Button(1065, 86, 3, 18, 14), Button(1066, 107, 3, 18, 14),
             Button(1067, 128, 3, 18, 14)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCDivisionDlgRegistration(kCDivisionDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDivisionDlg, CDialog)

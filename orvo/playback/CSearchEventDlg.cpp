@@ -7,11 +7,11 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCSearchEventDlgTemplate =
     Dialog(CSearchEventDlg::IDD, 530, 416, WS_CHILD,
            {List(IDC_EVENT_LIST, 0, 0, 528, 392, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL),
             Static(IDC_RESULT_COUNT, 440, 400, 80, 10)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCSearchEventDlgRegistration(kCSearchEventDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSearchEventDlg, CDialog)

@@ -16,13 +16,13 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCSearchFileDlgTemplate =
     Dialog(CSearchFileDlg::IDD, 530, 416, WS_CHILD,
            {List(IDC_FILE_LIST, 0, 0, 528, 392, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL),
             Button(IDC_FILE_ALL, 2, 396, 40, 14), Button(IDC_FILE_INVERSE, 48, 396, 40, 14),
             Button(IDC_FILE_LOCK, 94, 396, 40, 14), Button(IDC_FILE_UNLOCK, 140, 396, 40, 14),
             Button(IDC_FILE_DELETE, 186, 396, 40, 14), Static(IDC_FILE_COUNT, 440, 400, 80, 10)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCSearchFileDlgRegistration(kCSearchFileDlgTemplate);
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSearchFileDlg, CDialog)

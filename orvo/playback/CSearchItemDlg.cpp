@@ -9,13 +9,13 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCSearchItemDlgTemplate =
     Dialog(CSearchItemDlg::IDD, 529, 416, WS_CHILD,
            {Static(IDC_TIMELINE, 0, 0, 529, 277, SS_NOTIFY),
             Static(IDC_TIMELINE_LABEL, 3, 400, 40, 9, TextId(376)),
             DateTime(IDC_TIMELINE_START, 48, 397, 100, 13, DTS_TIMEFORMAT | DTS_UPDOWN),
             Button(IDC_TIMELINE_PLAY, 500, 396, 24, 16)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCSearchItemDlgRegistration(kCSearchItemDlgTemplate);
 
 int64_t SecondsOf(const SYSTEMTIME& t) {
     struct tm f {};

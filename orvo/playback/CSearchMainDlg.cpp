@@ -26,7 +26,7 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg =
+const DialogTemplate kCSearchMainDlgTemplate =
     Dialog(CSearchMainDlg::IDD, 529, 22, WS_POPUP,
            {Button(IDC_BAR_STOP, 4, 4, 16, 14), Button(IDC_BAR_PAUSE, 22, 4, 16, 14),
             Button(IDC_BAR_STEP, 40, 4, 16, 14), Button(IDC_BAR_BACKWARD, 58, 4, 16, 14),
@@ -37,7 +37,7 @@ const DialogTemplate kDlg =
             Button(IDC_BAR_FULL_SCREEN, 410, 4, 16, 14), Button(IDC_BAR_SNAPSHOT, 432, 4, 16, 14),
             Button(IDC_BAR_SPLIT, 454, 4, 16, 14), Static(IDC_BAR_WINDOW_END, 484, 7, 34, 8),
             Slider(IDC_BAR_SLIDER, 0, 0, 529, 4, TBS_NOTICKS | TBS_BOTH)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCSearchMainDlgRegistration(kCSearchMainDlgTemplate);
 
 constexpr COLORREF kKey = RGB(255, 0, 255);
 constexpr uint32_t kSnapshotBytes = 8294400;

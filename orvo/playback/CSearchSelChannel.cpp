@@ -13,11 +13,11 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(
+const DialogTemplate kCSearchSelChannelTemplate = Dialog(
     CSearchSelChannel::IDD, 152, 245, WS_CHILD | WS_VISIBLE,
     {Tree(IDC_CHANNEL_TREE, 0, 0, 152, 245,
           TVS_CHECKBOXES | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS)});
-const DialogRegistrar kReg(kDlg);
+const DialogRegistrar kCSearchSelChannelRegistration(kCSearchSelChannelTemplate);
 constexpr COLORREF kTreeBackground = RGB(0xCD, 0xCD, 0xCD);
 constexpr uint32_t kNvrKind = 2;
 

@@ -10,14 +10,14 @@
 
 namespace {
 using namespace platform::ui::templates;
-const DialogTemplate kDlg = Dialog(CSearchTimeDlg::IDD, 152, 170, WS_CHILD,
-                                   {Check(IDC_TIME_ALL, 6, 106, 80, 10, TextId(381)),
-                                    Check(IDC_TIME_SCHEDULE, 6, 117, 80, 10, TextId(423)),
-                                    Check(IDC_TIME_SENSOR, 6, 128, 80, 10, TextId(425)),
-                                    Check(IDC_TIME_MOTION, 6, 139, 80, 10, TextId(424)),
-                                    Check(IDC_TIME_PIR, 6, 150, 80, 10, TextId(1050)),
-                                    Button(IDC_TIME_SEARCH, 100, 150, 40, 14)});
-const DialogRegistrar kReg(kDlg);
+const DialogTemplate kCSearchTimeDlgTemplate = Dialog(
+    CSearchTimeDlg::IDD, 152, 170, WS_CHILD,
+    {Check(IDC_TIME_ALL, 6, 106, 80, 10, TextId(381)),
+     Check(IDC_TIME_SCHEDULE, 6, 117, 80, 10, TextId(423)),
+     Check(IDC_TIME_SENSOR, 6, 128, 80, 10, TextId(425)),
+     Check(IDC_TIME_MOTION, 6, 139, 80, 10, TextId(424)),
+     Check(IDC_TIME_PIR, 6, 150, 80, 10, TextId(1050)), Button(IDC_TIME_SEARCH, 100, 150, 40, 14)});
+const DialogRegistrar kCSearchTimeDlgRegistration(kCSearchTimeDlgTemplate);
 constexpr uint32_t kCapabilityItem = 0xB090;
 } // namespace
 
