@@ -2,7 +2,8 @@
 // login (online status) and a scripted download mailbox: the refusals in
 // order, the requests of the ticked rows, the start statuses, the counter, the
 // four endings with one STOP and one "Stop" row each, CancelBackup from
-// another thread, and the disconnection text that stays for the run.
+// another thread, the disconnection text that stays for the run, and
+// requests whose answers say nothing.
 #include "PanelFixture.h"
 #include "orvo/engine/UserRight.h"
 #include "orvo/playback/CBackUpDlg.h"
@@ -56,6 +57,8 @@ protected:
                                   BUS_MSG_DOWNLOAD_STOP},
             [this](uint32_t id,
                    const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
+                if (garbled && id != BUS_MSG_DOWNLOAD_STOP)
+                    return std::vector<uint8_t>{}; // an answer that says nothing
                 if (id == BUS_MSG_DOWNLOAD_START)
                     return Word(startStatus);
                 if (id == BUS_MSG_DOWNLOAD_STOP)
@@ -88,6 +91,7 @@ protected:
     std::vector<RecordTimeItem> segments;
     std::unique_ptr<ScriptedMailbox> mailbox;
     uint32_t startStatus = 0;
+    std::atomic<bool> garbled{false};
     std::mutex progressLock;
     std::deque<DownloadProgress> progress;
     int progressRuns = 0;
@@ -280,4 +284,28 @@ TEST_F(BackupViewTest, DisconnectionTextStaysForTheRunWhilePollingGoesOn) {
     EXPECT_EQ(seen, (std::vector<std::string>{"", T(1128) + " 2/3", T(1128) + " 0"}));
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_EQ(Count(BUS_MSG_DOWNLOAD_STOP), 1u);
+}
+
+TEST_F(BackupViewTest, FailedRequestsRefuseTheStartAndEndTheRun) {
+    StartMailbox();
+    BringOnline();
+    Fill(3);
+    view.List().SetCheck(0, TRUE);
+    garbled = true;
+    Click(view, IDC_BACKUP_START); // the start fails: 759, no run
+    EXPECT_EQ(progressRuns, 0);
+    EXPECT_TRUE(running.empty());
+    garbled = false;
+    progress = {{0, 10, 5}};
+    duringRun = [&](CBackUpPercentDlg* p) {
+        Poll(p);
+        garbled = true;
+        Poll(p); // the poll fails: the run ends as failed
+        EXPECT_TRUE(p->Ended());
+    };
+    Click(view, IDC_BACKUP_START);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(759), T(150)}));
+    EXPECT_EQ(running, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Count(BUS_MSG_DOWNLOAD_STOP), 1u);
+    EXPECT_EQ(LogRows(), (std::vector<std::string>{"admin|4|Backup", "admin|4|Stop"}));
 }
