@@ -8,26 +8,38 @@
 //  3. one tick of the playback bar's timer 1 with a DVR playback port bound
 //     (goal under 5 ms of GUI time): the OSD time from the playback mailbox,
 //     the window, the labels, the slider and the stop counter; the reference
-//     is the bare OSD-time request through the bus.
+//     is the bare OSD-time request through the bus. Measured twice: with a
+//     scripted playback mailbox that answers at once, and during a real
+//     playback: the program's playback worker playing a recording of the DVR
+//     simulator (an H.264 clip made by ffmpeg; skipped without ffmpeg), the
+//     decoder decoding it.
 // The camera is the IP camera simulator in this process (so the device tree
-// reports an IP camera), the playback mailbox a scripted worker that answers
-// the OSD time at once.
+// reports an IP camera).
 // Usage: bench_playback [runs, default 20] [ticks, default 500]
+//                       [playback ticks, at the bar's 1 s period, default 30]
 #include <QApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchUiApp.h"
 #include "CIpcSimulator.h"
+#include "DvrSimDevice.h"
+#include "DvrSimRecordStore.h"
+#include "DvrSimServer.h"
+#include "H264Frames.h"
 #include "ScriptedMailbox.h"
 #include "TempDir.h"
 #include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
+#include "orvo/engine/CPlaybackWorker.h"
 #include "orvo/engine/CurrentUser.h"
 #include "orvo/engine/UserRight.h"
 #include "orvo/playback/CBackUpDlg.h"
@@ -36,7 +48,9 @@
 #include "orvo/playback/CSearchMainDlg.h"
 #include "orvo/playback/SearchPanelRules.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ModalHook.h"
 
+#include <brenlow/Brenlow.h>
 #include <fennick/Fennick.h>
 #include <sorvane/Sorvane.h>
 
@@ -77,6 +91,7 @@ void Settle() {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
+    const int playbackTicks = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
     bench::UiApp(argv[0]);
     testing_support::ProgramFolderScope home;
     CurrentUserRecord admin;
@@ -177,18 +192,125 @@ int main(int argc, char** argv) {
     bar.Create(CSearchMainDlg::IDD, nullptr);
     bar.ShowWindow(SW_SHOW);
     Settle();
-    Row("bar: one tick of timer 1 (DVR playback)", ticks,
+    Row("bar: one tick of timer 1 (scripted mailbox 3)", ticks,
         Measure(ticks, nullptr, [&] { bar.SendMessage(WM_TIMER, CSearchMainDlg::kTimeTimer, 0); }));
     std::vector<uint8_t> request;
     BusWord{dvr}.Encode(&request);
     uint32_t t = 0;
-    Row("reference: the OSD-time request alone", ticks, Measure(ticks, nullptr, [&] {
+    Row("reference: the OSD-time request alone (scripted)", ticks, Measure(ticks, nullptr, [&] {
             SendBusRequestStatus(BUS_BOX_PLAYBACK, BUS_MSG_PLAYBACK_OSD_TIME, request, &t);
         }));
     std::fprintf(stderr, "(checked %d rows in the reference, bar at %d)\n", ticked,
                  bar.SliderPos());
     bar.DestroyWindow();
     playback.Stop();
+
+    // The same during a real playback of the DVR simulator's recording.
+    const std::string clip = (home.path() / "clip.h264").string();
+    if (std::system(("ffmpeg -nostdin -loglevel error -f lavfi -i testsrc=size=704x576:rate=25"
+                     " -t 4 -pix_fmt yuv420p -c:v libx264 -bf 0 -g 25 -x264-params "
+                     "repeat-headers=1 -f h264 -y '" +
+                     clip + "'")
+                        .c_str()) == 0) {
+        dvrsim::DvrSimDevice device;
+        device.SetCredentials("admin", "secret");
+        dvrsim::DvrSimServer server{&device};
+        dvrsim::DvrSimRecordStore store(server, device);
+        constexpr uint32_t kStart = 1700000000;
+        dvrsim::SimRecording recording;
+        recording.channel = 0;
+        recording.start = kStart;
+        recording.end = kStart + 3600;
+        recording.width = 704;
+        recording.height = 576;
+        recording.frames = dvrsim::LoadAnnexB(clip);
+        store.Add(std::move(recording));
+        if (!server.Start())
+            return 1;
+        const uint32_t recorder = tree->AddDevice(region, "recorder", "127.0.0.1", server.Port(),
+                                                  "admin", "secret", 4, 0);
+        // A new pass at once: the running one has lengthened its pauses.
+        tree->StopReconnectThread();
+        tree->StartReconnectThread();
+        const auto online = Clock::now() + std::chrono::seconds(20);
+        while (tree->GetDeviceStatus(recorder) == 0 && Clock::now() < online)
+            Settle();
+        LAYOUT_UnbindPort(0); // the scripted playback's window plays the recording now
+        DECODE_Initial();
+        static std::atomic<int> pictures{0};
+        DECODE_SetDecDataCallback(
+            [](int32_t, uint16_t, int32_t, decode_frameInfo, void*) { ++pictures; }, nullptr);
+        DECODE_Start();
+        CPlaybackWorker worker(CMessageBus::Instance(), *tree);
+        worker.Start();
+        PlaybackStartRequest start;
+        start.firstWindow = 0;
+        start.start = kStart;
+        start.end = kStart + 3600;
+        start.deviceNodeId = recorder;
+        start.channels = {0};
+        std::vector<uint8_t> payload;
+        start.Encode(&payload);
+        uint32_t status = 99;
+        SendBusRequestStatus(BUS_BOX_PLAYBACK, BUS_MSG_PLAYBACK_START, payload, &status);
+        std::vector<uint8_t> osdRequest;
+        BusWord{recorder}.Encode(&osdRequest);
+        uint32_t now = 0;
+        const auto playing = Clock::now() + std::chrono::seconds(20);
+        while (now < kStart && Clock::now() < playing) {
+            Settle();
+            SendBusRequestStatus(BUS_BOX_PLAYBACK, BUS_MSG_PLAYBACK_OSD_TIME, osdRequest, &now);
+        }
+        if (status != CPlaybackWorker::kStartOk || now < kStart) {
+            std::fprintf(stderr, "the DVR playback did not start (status %u)\n", status);
+        } else {
+            CSearchMainDlg playingBar(nullptr);
+            playingBar.Create(CSearchMainDlg::IDD, nullptr);
+            playingBar.ShowWindow(SW_SHOW);
+            Settle();
+            // A box would end the playback: none is expected, any is counted.
+            int boxes = 0;
+            platform::ui::SetModalHook([&](platform::ui::ModalRequest&) -> std::optional<int> {
+                ++boxes;
+                return IDOK;
+            });
+            // Ticks at the bar's own period, the decoder and the GUI's other
+            // work going on between them.
+            Row("bar: one tick of timer 1 during a DVR simulator playback", playbackTicks,
+                Measure(
+                    playbackTicks,
+                    [] {
+                        const auto next =
+                            Clock::now() + std::chrono::milliseconds(CSearchMainDlg::kTimeMs);
+                        while (Clock::now() < next) {
+                            Settle();
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        }
+                    },
+                    [&] { playingBar.SendMessage(WM_TIMER, CSearchMainDlg::kTimeTimer, 0); }));
+            platform::ui::SetModalHook({});
+            if (boxes != 0)
+                std::fprintf(stderr, "%d boxes: the bar ended the playback\n", boxes);
+            Row("reference: the OSD-time request alone (DVR simulator playback)", ticks,
+                Measure(ticks, nullptr, [&] {
+                    SendBusRequestStatus(BUS_BOX_PLAYBACK, BUS_MSG_PLAYBACK_OSD_TIME, osdRequest,
+                                         &now);
+                }));
+            std::fprintf(stderr,
+                         "(the DVR playback at %u s of its recording, %llu frames queued, %d "
+                         "pictures decoded)\n",
+                         now - kStart, static_cast<unsigned long long>(worker.FramesDecoded()),
+                         pictures.load());
+            playingBar.DestroyWindow();
+        }
+        worker.Stop();
+        DECODE_Stop();
+        DECODE_SetDecDataCallback(nullptr, nullptr);
+        DECODE_Quit();
+        server.Stop();
+    } else {
+        std::fprintf(stderr, "no ffmpeg: the DVR simulator playback figure is left out\n");
+    }
     LAYOUT_Cleanup();
     fileList.DestroyWindow();
     eventList.DestroyWindow();

@@ -142,6 +142,12 @@ void CBackUpDlg::OnInverse() {
 void CBackUpDlg::OnBackup() {
     if (!RequireUserRight(RIGHT_REMOTE_BACKUP))
         return;
+    // An empty list names no device: there is nothing to select, not a
+    // disconnected device.
+    if (m_list.GetItemCount() == 0) {
+        Prompt(833);
+        return;
+    }
     if (CDeviceTreeManager::Instance()->GetDeviceStatus(m_deviceId) == 0) {
         CWarringDlg offline(PanelText(712), PanelText(1127), 0, nullptr);
         offline.DoModal();

@@ -1,8 +1,9 @@
 // The remote backup view and its progress dialog against the DVR simulator's
 // login (online status) and a scripted download mailbox: the refusals in
 // order, the requests of the ticked rows, the start statuses, the counter, the
-// four endings with one STOP and one "Stop" row each, and CancelBackup from
-// another thread.
+// four endings with one STOP and one "Stop" row each, CancelBackup from
+// another thread, the disconnection text that stays for the run, and
+// requests whose answers say nothing.
 #include "PanelFixture.h"
 #include "orvo/engine/UserRight.h"
 #include "orvo/playback/CBackUpDlg.h"
@@ -56,6 +57,8 @@ protected:
                                   BUS_MSG_DOWNLOAD_STOP},
             [this](uint32_t id,
                    const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
+                if (garbled && id != BUS_MSG_DOWNLOAD_STOP)
+                    return std::vector<uint8_t>{}; // an answer that says nothing
                 if (id == BUS_MSG_DOWNLOAD_START)
                     return Word(startStatus);
                 if (id == BUS_MSG_DOWNLOAD_STOP)
@@ -88,6 +91,7 @@ protected:
     std::vector<RecordTimeItem> segments;
     std::unique_ptr<ScriptedMailbox> mailbox;
     uint32_t startStatus = 0;
+    std::atomic<bool> garbled{false};
     std::mutex progressLock;
     std::deque<DownloadProgress> progress;
     int progressRuns = 0;
@@ -103,7 +107,7 @@ TEST_F(BackupViewTest, RefusalsComeInOrderAndSendNothing) {
     BeUser("bob", ALL_USER_RIGHTS & ~RIGHT_REMOTE_BACKUP);
     Click(view, IDC_BACKUP_START);
     BeUser("admin", ALL_USER_RIGHTS, USER_LEVEL_ADMINISTRATOR);
-    Click(view, IDC_BACKUP_START); // offline: the empty list's device 0
+    Click(view, IDC_BACKUP_START); // an empty list: nothing to select
     Fill(10);
     Click(view, IDC_BACKUP_START); // the DVR is not logged in yet
     BringOnline();
@@ -118,7 +122,7 @@ TEST_F(BackupViewTest, RefusalsComeInOrderAndSendNothing) {
     Click(view, IDC_BACKUP_START);
     folder = (home.path() / "missing").string();
     Click(view, IDC_BACKUP_START);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(892), T(1127), T(1127), T(1130), T(833),
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(892), T(833), T(1127), T(1130), T(833),
                                                     T(834), T(834), T(834)}));
     EXPECT_TRUE(mailbox->Ids().empty());
     EXPECT_EQ(progressRuns, 0);
@@ -242,4 +246,66 @@ TEST_F(BackupViewTest, CancelBackupFromAnotherThread) {
     view.DestroyWindow();
     std::thread late([&] { view.CancelBackup(); });
     late.join();
+}
+
+TEST_F(BackupViewTest, DisconnectionTextStaysForTheRunWhilePollingGoesOn) {
+    StartMailbox();
+    BringOnline();
+    Fill(3);
+    for (int row : {0, 1, 2})
+        view.List().SetCheck(row, TRUE);
+    // The last answer repeats: the poll timer may run while the device
+    // reconnects, and the run goes on.
+    progress = {{0, 40, 20}, {1, 50, 60}, {2, 80, 90}};
+    const uint16_t port = server.Port();
+    auto offlineShown = [](CBackUpPercentDlg* p) {
+        CWnd* w = p->GetDlgItem(IDC_BACKUP_OFFLINE);
+        return (w->GetStyle() & WS_VISIBLE) ? std::string(w->GetWindowTextString()) : std::string();
+    };
+    std::vector<std::string> seen;
+    duringRun = [&](CBackUpPercentDlg* p) {
+        Poll(p);
+        seen.push_back(offlineShown(p));
+        server.Stop(); // the device drops
+        ASSERT_TRUE(testing_support::Eventually([&] {
+            Settle();
+            return CDeviceTreeManager::Instance()->GetDeviceStatus(dvr) == 0;
+        }));
+        Poll(p);
+        seen.push_back(offlineShown(p) + " " +
+                       std::string(p->GetDlgItem(IDC_BACKUP_FILE_COUNTER)->GetWindowTextString()));
+        ASSERT_TRUE(server.Start(port)); // and comes back
+        BringOnline();
+        Poll(p);
+        seen.push_back(offlineShown(p) + " " + std::to_string(p->Ended()));
+        Click(*p, IDCANCEL);
+    };
+    Click(view, IDC_BACKUP_START);
+    EXPECT_EQ(seen, (std::vector<std::string>{"", T(1128) + " 2/3", T(1128) + " 0"}));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(Count(BUS_MSG_DOWNLOAD_STOP), 1u);
+}
+
+TEST_F(BackupViewTest, FailedRequestsRefuseTheStartAndEndTheRun) {
+    StartMailbox();
+    BringOnline();
+    Fill(3);
+    view.List().SetCheck(0, TRUE);
+    garbled = true;
+    Click(view, IDC_BACKUP_START); // the start fails: 759, no run
+    EXPECT_EQ(progressRuns, 0);
+    EXPECT_TRUE(running.empty());
+    garbled = false;
+    progress = {{0, 10, 5}};
+    duringRun = [&](CBackUpPercentDlg* p) {
+        Poll(p);
+        garbled = true;
+        Poll(p); // the poll fails: the run ends as failed
+        EXPECT_TRUE(p->Ended());
+    };
+    Click(view, IDC_BACKUP_START);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(759), T(150)}));
+    EXPECT_EQ(running, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Count(BUS_MSG_DOWNLOAD_STOP), 1u);
+    EXPECT_EQ(LogRows(), (std::vector<std::string>{"admin|4|Backup", "admin|4|Stop"}));
 }

@@ -329,3 +329,46 @@ TEST(BarSnapshotNames, DeviceNamesStayInTheFolder) {
               "/pics/____etc_01_2011_05_04_08_09_10.bmp");
     EXPECT_EQ(BarSnapshotPath("/p/", "a/b\\c", 9, when), "/p/a_b_c_10_2011_05_04_08_09_10.bmp");
 }
+
+// The split popup through the real live worker: 1062 shows 4 windows, again
+// the next 4; a split the worker does not answer changes and posts nothing;
+// losing activation hides the popup.
+TEST_F(BarTest, SplitPopupPagesTheGridThroughTheLiveWorker) {
+    CLiveWorker live(CMessageBus::Instance(), *CDeviceTreeManager::Instance());
+    ASSERT_TRUE(live.Start());
+    ShowBar(static_cast<uint32_t>(DeviceClock(8, 9, 10)));
+    const auto shown = [] {
+        _display_port ports[132] = {};
+        const int32_t n = LAYOUT_GetLayoutInfo(ports, 132);
+        std::vector<int> out;
+        for (int32_t i = 0; i < n; ++i)
+            if (ports[i].layer == 0 && ports[i].width != 0)
+                out.push_back(ports[i].index + 1);
+        return out;
+    };
+    const auto layoutChanges = [&] {
+        Settle();
+        size_t n = 0;
+        for (UINT id : host.Ids())
+            n += id == WM_VIEW_LAYOUT_CHANGED;
+        return n;
+    };
+    Click(bar, IDC_BAR_SPLIT);
+    CDivisionDlg& popup = bar.Division();
+    EXPECT_TRUE(popup.IsWindowVisible());
+    Click(popup, 1062);
+    EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(popup.GetSplitMode(), 0x20000u);
+    Click(popup, 1062);
+    EXPECT_EQ(shown(), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(layoutChanges(), 2u);
+
+    live.Stop();
+    Click(popup, 1063);
+    EXPECT_EQ(popup.GetSplitMode(), 0x20000u);
+    EXPECT_EQ(shown(), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(layoutChanges(), 2u);
+
+    popup.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(popup.IsWindowVisible());
+}

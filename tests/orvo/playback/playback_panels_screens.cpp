@@ -1,16 +1,19 @@
 // Saves pictures of the playback panels as PNG files into the folder given as
 // the first argument: the playback bar playing, paused and with its speed
-// menu, the split popup, the time panel, the channel tree, the time line with
+// menu, the split popup, the time panel (DVR, camera), the channel tree, the time line with
 // spans, the file, event and backup lists, and the backup progress with the
 // device's disconnection warning. Under Xvfb (tests/ui/screens.sh) a
 // full-screen grab of each is saved as well. The playback and download
-// mailboxes are scripted; the device tree is a private one.
+// mailboxes are scripted; the device tree is a private one, with an IP camera
+// of the simulator logged in.
 #include <QApplication>
 #include <QMenu>
 
 #include <filesystem>
 
+#include "CIpcSimulator.h"
 #include "ScriptedMailbox.h"
+#include "common/Waiting.h"
 #include "db/SqliteDatabase.h"
 #include "orvo/controls/OrvoUi.h"
 #include "orvo/engine/CDeviceTreeManager.h"
@@ -33,6 +36,7 @@
 #include "platform/ui/DialogBuilders.h"
 
 #include <fennick/Fennick.h>
+#include <sorvane/Sorvane.h>
 
 #include "TempDir.h"
 #include "ui/ScreenShots.h"
@@ -103,6 +107,21 @@ int main(int argc, char** argv) {
     const uint32_t dvr = tree->AddDevice(site, "gate", "127.0.0.1", 1, "admin", "x", 8, 0);
     const uint32_t store = tree->AddRegion(site, "Store 12");
     tree->AddDevice(store, "back door", "127.0.0.2", 1, "admin", "x", 4, 2);
+    // An IP camera of the simulator, logged in, for the camera time panel.
+    ipcsim::CIpcSimulator cameraSim;
+    cameraSim.SetModelCode(0xC10);
+    if (!cameraSim.Start())
+        return 1;
+    SORVANE::SORVANE_Init();
+    SORVANE::SORVANE_SetReconnect(1000, 1);
+    const uint32_t camera =
+        tree->AddDevice(store, "lobby", "127.0.0.1", cameraSim.Port(), "admin", "secret", 1, 1);
+    tree->StartReconnectThread();
+    if (!testing_support::Eventually([&] {
+            Settle();
+            return tree->GetDeviceType(camera) == 1;
+        }))
+        return 1;
 
     ScriptedMailbox playback(
         BUS_BOX_PLAYBACK,
@@ -137,22 +156,22 @@ int main(int argc, char** argv) {
         bar.UpdatePageLabel(first);
         bar.ShowWindow(SW_SHOW);
         Settle();
-        g_screens.Shoot(&bar, "playback-bar-playing");
+        g_screens.Shoot(&bar, "playback-panel-bar-playing");
         bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_FORWARD, BN_CLICKED), 0);
         SetModalHook([](ModalRequest& r) -> std::optional<int> {
             if (r.kind == ModalRequest::Kind::PopupMenu)
-                return ShootMenu(r, "playback-bar-speed-menu");
+                return ShootMenu(r, "playback-panel-bar-speed-menu");
             return std::nullopt;
         });
         bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_FORWARD_MENU, BN_CLICKED), 0);
         SetModalHook({});
-        g_screens.Shoot(&bar, "playback-bar-fast");
+        g_screens.Shoot(&bar, "playback-panel-bar-fast");
         bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_PAUSE, BN_CLICKED), 0);
-        g_screens.Shoot(&bar, "playback-bar-paused");
+        g_screens.Shoot(&bar, "playback-panel-bar-paused");
         bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_PAUSE, BN_CLICKED), 0);
         bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BAR_SPLIT, BN_CLICKED), 0);
         Settle();
-        g_screens.Shoot(&bar.Division(), "playback-split-popup");
+        g_screens.Shoot(&bar.Division(), "playback-panel-split-popup");
         bar.DestroyWindow();
     }
     {
@@ -167,7 +186,7 @@ int main(int argc, char** argv) {
                     channels.ItemClicked(c, true);
                 }
         }
-        g_screens.Shoot(&channels, "playback-channel-tree");
+        g_screens.Shoot(&channels, "playback-panel-channel-tree");
         CSearchTimeDlg time(&stage);
         Place(time, &stage, 228, 277);
         time.ShowRecordTypeBoxes(SW_SHOW);
@@ -176,7 +195,11 @@ int main(int argc, char** argv) {
         struct tm today {};
         SecondsToCalendar(platform::os::UtcMillis() / 1000, &today);
         time.SetMarkedDays(marks, 1, today.tm_year + 1900, today.tm_mon + 1);
-        g_screens.Shoot(&time, "playback-time-panel-dvr");
+        g_screens.Shoot(&time, "playback-panel-time-dvr");
+        // The simulator's camera of model 0xC10: Pir among the kinds.
+        time.SetDevice(static_cast<int>(camera), TRUE);
+        Settle();
+        g_screens.Shoot(&time, "playback-panel-time-camera");
         time.DestroyWindow();
         channels.DestroyWindow();
     }
@@ -193,7 +216,7 @@ int main(int argc, char** argv) {
         line.SetRecordSegments(spans.data(), static_cast<int>(spans.size()));
         line.SetDate(day);
         line.PlaceStart(8, 30);
-        g_screens.Shoot(&line, "playback-time-line");
+        g_screens.Shoot(&line, "playback-panel-time-line");
         line.DestroyWindow();
     }
     {
@@ -206,7 +229,7 @@ int main(int argc, char** argv) {
         list.FillList(files.data(), static_cast<int>(files.size()));
         list.List().SetCheck(1, TRUE);
         list.List().SetCheck(2, TRUE);
-        g_screens.Shoot(&list, "playback-file-list");
+        g_screens.Shoot(&list, "playback-panel-file-list");
         list.DestroyWindow();
 
         std::vector<RecordEventItem> events;
@@ -217,7 +240,7 @@ int main(int argc, char** argv) {
         CSearchEventDlg eventList(&stage);
         Place(eventList, &stage, 796, 600);
         eventList.FillList(events.data(), static_cast<int>(events.size()));
-        g_screens.Shoot(&eventList, "playback-event-list");
+        g_screens.Shoot(&eventList, "playback-panel-event-list");
         eventList.DestroyWindow();
 
         std::vector<RecordTimeItem> segments;
@@ -229,14 +252,14 @@ int main(int argc, char** argv) {
         backup.FillList(segments.data(), static_cast<int>(segments.size()));
         for (int row : {0, 3, 4})
             backup.List().SetCheck(row, TRUE);
-        g_screens.Shoot(&backup, "playback-backup-list");
+        g_screens.Shoot(&backup, "playback-panel-backup-list");
 
         CBackUpPercentDlg progress(nullptr);
         progress.SetRun(&backup, dvr, {});
         progress.SetFileCount(3);
         RunModal(progress, [&] {
             progress.SendMessage(WM_TIMER, CBackUpPercentDlg::kPollTimer, 0); // offline: 1128
-            g_screens.Shoot(&progress, "playback-backup-progress");
+            g_screens.Shoot(&progress, "playback-panel-backup-progress");
         });
         backup.DestroyWindow();
     }
@@ -244,7 +267,10 @@ int main(int argc, char** argv) {
     LAYOUT_Cleanup();
     playback.Stop();
     download.Stop();
+    tree->StopReconnectThread();
     tree->UnloadTree();
+    SORVANE::SORVANE_Cleanup();
+    cameraSim.Stop();
     orvo::engine::ShutdownOperationLog();
     platform::db::CloseSharedDatabases();
     SetModalHook({});
