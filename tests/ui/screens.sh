@@ -24,7 +24,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   if [ -x "$1/bin/identity_screens" ]; then "$1/bin/identity_screens" "$2"; fi
   if [ -x "$1/bin/mainwnd_screens" ]; then "$1/bin/mainwnd_screens" "$2"; fi
   if [ -x "$1/bin/video_screens" ]; then "$1/bin/video_screens" "$2"; fi
-  if [ -x "$1/bin/playback_main_screens" ]; then "$1/bin/playback_main_screens" "$2"; fi
+  if [ -x "$1/bin/playback_screens" ]; then "$1/bin/playback_screens" "$2"; fi
   if [ -x "$1/bin/rcfg_screens" ]; then "$1/bin/rcfg_screens" "$2"; fi
   if [ -x "$1/bin/ipc_rcfg_screens" ]; then "$1/bin/ipc_rcfg_screens" "$2"; fi
   if [ -x "$1/bin/admin_screens" ]; then "$1/bin/admin_screens" "$2"; fi

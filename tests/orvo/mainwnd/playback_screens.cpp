@@ -166,24 +166,24 @@ int main(int argc, char** argv) {
         OpenView(main, MAIN_VIEW_TIME_SEARCH, ids);
         ClickDevice(main.SearchChannelTree, dvr);
         Command(main.SearchTimePanel, IDC_TIME_SEARCH);
-        g_screens.Shoot(&main, "main-playback-time-search");
+        g_screens.Shoot(&main, "playback-time-search");
 
         // The playing face: the bar and four windows of the recorded pattern.
         TypeStartTime(main.TimeLinePanel, kDay + 8 * 3600 + 1800);
         Command(main.TimeLinePanel, IDC_TIMELINE_PLAY);
         LetPicturesArrive(main);
-        g_screens.Shoot(&main, "main-playback-playing-4");
+        g_screens.Shoot(&main, "playback-playing-4");
 
         OpenView(main, MAIN_VIEW_FILE_MANAGE, ids);
         Command(main.SearchTimePanel, IDC_TIME_SEARCH);
-        g_screens.Shoot(&main, "main-playback-file-list");
+        g_screens.Shoot(&main, "playback-file-list");
         OpenView(main, MAIN_VIEW_EVENT_SEARCH, ids);
         TickRecordTypes(main.SearchTimePanel, 0, true);
         Command(main.SearchTimePanel, IDC_TIME_SEARCH);
-        g_screens.Shoot(&main, "main-playback-event-list");
+        g_screens.Shoot(&main, "playback-event-list");
         OpenView(main, MAIN_VIEW_REMOTE_BACKUP, ids);
         Command(main.SearchTimePanel, IDC_TIME_SEARCH);
-        g_screens.Shoot(&main, "main-playback-backup-list");
+        g_screens.Shoot(&main, "playback-backup-list");
         return IDCANCEL;
     });
     main.DoModal();
