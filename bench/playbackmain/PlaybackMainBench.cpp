@@ -85,12 +85,14 @@ void Report(const char* what, std::vector<double> ms) {
                 ms.back());
 }
 
-/** The search mailbox answering every file search with the same prepared reply. */
+/** The search mailbox answering every file search with the same prepared reply, and the
+ *  record-date question of a tick in the channel tree with no dates. */
 class FileSearchMailbox : public CBusWorker {
 public:
     explicit FileSearchMailbox(std::vector<uint8_t> reply)
         : CBusWorker(CMessageBus::Instance(), BUS_BOX_SEARCH), m_reply(std::move(reply)) {
         On(BUS_MSG_FIND_FILE, [this](const BusEnvelope& r) { Answer(r, m_reply); });
+        On(BUS_MSG_FIND_REC_DATE, [this](const BusEnvelope& r) { Answer(r, {}); });
     }
     ~FileSearchMailbox() override { Stop(); }
 
