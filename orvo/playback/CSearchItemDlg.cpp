@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "ResultListLook.h"
+#include "os/Clock.h"
 #include "os/OsHelpers.h"
 #include "platform/ui/DialogBuilders.h"
 
@@ -72,10 +73,15 @@ BOOL CSearchItemDlg::OnInitDialog() {
     m_play.DrawTransparent();
     SetDlgItemText(IDC_TIMELINE_LABEL, PanelText(376));
     m_start.SetFormat("yyyy-MM-dd   HH:mm:ss");
-    SYSTEMTIME now;
-    m_start.GetTime(&now);
-    now.wHour = now.wMinute = now.wSecond = now.wMilliseconds = 0;
-    m_start.SetTime(&now);
+    // Today at 00:00:00, the day the calendar opens on (the PC's local date).
+    const time_t seconds = static_cast<time_t>(platform::os::UtcMillis() / 1000);
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    SYSTEMTIME today{};
+    today.wYear = static_cast<WORD>(local.tm_year + 1900);
+    today.wMonth = static_cast<WORD>(local.tm_mon + 1);
+    today.wDay = static_cast<WORD>(local.tm_mday);
+    m_start.SetTime(&today);
     return TRUE;
 }
 

@@ -165,6 +165,13 @@ TEST_F(PlaybackInMainTest, EmptyRowsStopsAndCalendarChangesDoNothingOutOfPlace) 
     ScriptPlayback({{BUS_MSG_PLAYBACK_START, ScriptedMailbox::Word(0)},
                     {BUS_MSG_PLAYBACK_STOP, ScriptedMailbox::Word(0)}});
     RunMain([&](CKelmUIDlg& main) {
+        // The picker opens on the calendar's day (today), at 00:00:00.
+        main.ShowView(MAIN_VIEW_TIME_SEARCH, ID_SEARCH_TIME);
+        Settle();
+        uint32_t today = 0, todayEnd = 0;
+        ASSERT_EQ(main.SearchTimePanel.GetSelectedDay(&today, &todayEnd), 1);
+        EXPECT_EQ(main.TimeLinePanel.GetDate(), today);
+
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {});
         RecFileEntry row = File(dvr, 0, kPlaybackDay, kPlaybackDay + 60);
         main.FileListPanel.FillList(&row, 1);
