@@ -19,6 +19,8 @@
 
 #include <QTreeWidgetItem>
 
+#include <atomic>
+
 using namespace panel_tests;
 
 namespace {
@@ -275,6 +277,7 @@ TEST_F(SearchPanelTest, FileOperationsSendTheRightFilesAndRefresh) {
         found.push_back({dvr, i % 2, i % 3 == 0 ? 1u : 0u, 1304496000u + i * 100,
                          1304496000u + i * 100 + 50, 1000 + i, 0});
     uint32_t operationStatus = 1;
+    std::atomic<bool> garbled{false};
     ScriptedMailbox search(
         BUS_BOX_SEARCH,
         {BUS_MSG_LOCK_FILE, BUS_MSG_UNLOCK_FILE, BUS_MSG_DELETE_FILE, BUS_MSG_FIND_FILE},
@@ -284,6 +287,8 @@ TEST_F(SearchPanelTest, FileOperationsSendTheRightFilesAndRefresh) {
                 EncodeBusList(std::span<const RecordFileItem>(found), &out);
                 return out;
             }
+            if (garbled)
+                return std::vector<uint8_t>{}; // an answer that says nothing
             return Word(operationStatus);
         });
     ASSERT_TRUE(search.Start());
@@ -325,6 +330,15 @@ TEST_F(SearchPanelTest, FileOperationsSendTheRightFilesAndRefresh) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(820), T(759)}));
     EXPECT_EQ(LogRows(), (std::vector<std::string>{"admin|3|Delete video files",
                                                    "admin|3|Unlock video files"}));
+    // No usable answer: the same.
+    boxes.clear();
+    operationStatus = 1;
+    garbled = true;
+    panel.List().SetCheck(1, TRUE);
+    Click(panel, IDC_FILE_LOCK);
+    garbled = false;
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(820), T(759)}));
+    EXPECT_EQ(LogRows().size(), 2u);
     // 5000 ticked files go in two requests of 4096 and 904.
     operationStatus = 1;
     std::vector<RecordFileItem> many(5000, RecordFileItem{dvr, 0, 0, 1, 2, 3, 4});
