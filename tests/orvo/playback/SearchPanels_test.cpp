@@ -35,6 +35,10 @@ public:
     PanelHost() : CDialog(kPanelHostId, nullptr) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message >= WM_USER || message == WM_COMMAND || message == WM_NOTIFY) {
+            const int from = LOWORD(wParam);
+            if (message == WM_NOTIFY && HIWORD(wParam) == static_cast<WORD>(NM_DBLCLK) &&
+                (from == IDC_EVENT_LIST || from == IDC_FILE_LIST)) // the lists' NMITEMACTIVATE
+                activatedRow = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;
             messages.push_back({message, message == WM_SEARCH_CHANNEL_SELECTED
                                              ? static_cast<WPARAM>(lParam)
                                              : wParam});
@@ -50,6 +54,7 @@ public:
         return out;
     }
     std::vector<std::pair<UINT, WPARAM>> messages;
+    int activatedRow = -1; ///< the row of the last double click passed on
 };
 
 class SearchPanelTest : public PanelTest {
@@ -269,6 +274,45 @@ TEST_F(SearchPanelTest, EventListTextsAndKeptItems) {
     panel.GetDlgItemText(IDC_RESULT_COUNT, count);
     EXPECT_EQ(count, "total:0");
     panel.DestroyWindow();
+}
+
+// A double click on a row of the event or file list asks the main window to
+// play it: WM_NOTIFY (list id, NM_DBLCLK) with the list's row; the row's
+// kept item is what the main window then reads.
+TEST_F(SearchPanelTest, ListDoubleClicksAskTheMainWindowToPlay) {
+    auto doubleClickRow = [](CMyLsitCtrl& list, int row) {
+        CRect r;
+        ASSERT_TRUE(list.GetItemRect(row, &r, LVIR_BOUNDS));
+        list.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(r.left + 40, r.CenterPoint().y));
+    };
+    uint32_t start = 0, end = 0, channel = 0;
+    CSearchEventDlg events(&host);
+    ASSERT_TRUE(events.Create(CSearchEventDlg::IDD, &host));
+    events.MoveWindow(0, 0, 600, 300);
+    RecordEventItem e[] = {{dvr, 1, 1304496000u, 1304496100u, 0x4},
+                           {dvr, 3, 1304497000u, 1304497200u, 0x8}};
+    events.FillList(e, 2);
+    doubleClickRow(events.List(), 1);
+    ASSERT_EQ(host.Of(WM_NOTIFY), (std::vector<std::pair<UINT, WPARAM>>{
+                                      {WM_NOTIFY, MAKEWPARAM(IDC_EVENT_LIST, NM_DBLCLK)}}));
+    EXPECT_EQ(events.GetEventItem(host.activatedRow, &start, &end, &channel), dvr);
+    EXPECT_EQ(std::vector<uint32_t>({start, end, channel}),
+              (std::vector<uint32_t>{1304497000u, 1304497200u, 3}));
+
+    CSearchFileDlg files(&host);
+    ASSERT_TRUE(files.Create(CSearchFileDlg::IDD, &host));
+    files.MoveWindow(0, 0, 600, 300);
+    RecordFileItem f[] = {{dvr, 2, 0, 1304490000u, 1304490900u, 7, 0},
+                          {dvr, 0, 1, 1304491000u, 1304491500u, 8, 0}};
+    files.FillList(f, 2);
+    doubleClickRow(files.List(), 0);
+    ASSERT_EQ(host.Of(WM_NOTIFY).size(), 2u);
+    EXPECT_EQ(host.Of(WM_NOTIFY)[1].second, MAKEWPARAM(IDC_FILE_LIST, NM_DBLCLK));
+    EXPECT_EQ(files.GetFileItem(host.activatedRow, &start, &end, &channel), dvr);
+    EXPECT_EQ(std::vector<uint32_t>({start, end, channel}),
+              (std::vector<uint32_t>{1304490000u, 1304490900u, 2}));
+    files.DestroyWindow();
+    events.DestroyWindow();
 }
 
 TEST_F(SearchPanelTest, FileOperationsSendTheRightFilesAndRefresh) {
