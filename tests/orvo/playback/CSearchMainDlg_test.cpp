@@ -73,6 +73,8 @@ protected:
                                   BUS_MSG_PLAYBACK_STOP, BUS_MSG_PLAYBACK_START},
             [this](uint32_t id,
                    const std::vector<uint8_t>&) -> std::optional<std::vector<uint8_t>> {
+                if (garbled && id != BUS_MSG_PLAYBACK_STOP)
+                    return std::vector<uint8_t>{}; // an answer that says nothing
                 if (id == BUS_MSG_PLAYBACK_OSD_TIME)
                     return Word(osdTime.load());
                 if (id == BUS_MSG_PLAYBACK_CONTROL)
@@ -134,6 +136,7 @@ protected:
     std::unique_ptr<ScriptedMailbox> mailbox;
     std::atomic<uint32_t> osdTime{0};
     bool seekAccepted = true;
+    std::atomic<bool> garbled{false};
 
 private:
     std::string m_tz;
@@ -249,6 +252,28 @@ TEST_F(BarTest, StopRulesOnTheClock) {
         Tick(1000);
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_TRUE(bar.Paused());
+}
+
+TEST_F(BarTest, FailedRequestsAreARefusedSeekAndNoTime) {
+    const int64_t t = DeviceClock(14, 47, 13);
+    ShowBar(static_cast<uint32_t>(t));
+    EXPECT_EQ(bar.SliderPos(), 516);
+    garbled = true;
+    CWnd* slider = bar.GetDlgItem(IDC_BAR_SLIDER);
+    static_cast<CSliderCtrl*>(slider)->SetPos(100);
+    bar.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                    reinterpret_cast<LPARAM>(slider->m_hWnd));
+    garbled = false;
+    osdTime = static_cast<uint32_t>(t + 2);
+    Tick(1000); // nothing pending: the slider follows the time at once
+    EXPECT_EQ(bar.SliderPos(), 517);
+    garbled = true;
+    for (int i = 0; i < 3; ++i)
+        Tick(1000);
+    EXPECT_TRUE(BoxTexts().empty());
+    Tick(1000); // the 4th tick without a usable time
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{T(827)});
+    EXPECT_EQ(Count(BUS_MSG_PLAYBACK_STOP), 1u);
 }
 
 TEST_F(BarTest, DvrJumpWaitsForTheNewHalfHour) {

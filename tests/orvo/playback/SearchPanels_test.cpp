@@ -19,6 +19,8 @@
 
 #include <QTreeWidgetItem>
 
+#include <atomic>
+
 using namespace panel_tests;
 
 namespace {
@@ -33,6 +35,10 @@ public:
     PanelHost() : CDialog(kPanelHostId, nullptr) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message >= WM_USER || message == WM_COMMAND || message == WM_NOTIFY) {
+            const int from = LOWORD(wParam);
+            if (message == WM_NOTIFY && HIWORD(wParam) == static_cast<WORD>(NM_DBLCLK) &&
+                (from == IDC_EVENT_LIST || from == IDC_FILE_LIST)) // the lists' NMITEMACTIVATE
+                activatedRow = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;
             messages.push_back({message, message == WM_SEARCH_CHANNEL_SELECTED
                                              ? static_cast<WPARAM>(lParam)
                                              : wParam});
@@ -48,6 +54,7 @@ public:
         return out;
     }
     std::vector<std::pair<UINT, WPARAM>> messages;
+    int activatedRow = -1; ///< the row of the last double click passed on
 };
 
 class SearchPanelTest : public PanelTest {
@@ -269,12 +276,52 @@ TEST_F(SearchPanelTest, EventListTextsAndKeptItems) {
     panel.DestroyWindow();
 }
 
+// A double click on a row of the event or file list asks the main window to
+// play it: WM_NOTIFY (list id, NM_DBLCLK) with the list's row; the row's
+// kept item is what the main window then reads.
+TEST_F(SearchPanelTest, ListDoubleClicksAskTheMainWindowToPlay) {
+    auto doubleClickRow = [](CMyLsitCtrl& list, int row) {
+        CRect r;
+        ASSERT_TRUE(list.GetItemRect(row, &r, LVIR_BOUNDS));
+        list.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(r.left + 40, r.CenterPoint().y));
+    };
+    uint32_t start = 0, end = 0, channel = 0;
+    CSearchEventDlg events(&host);
+    ASSERT_TRUE(events.Create(CSearchEventDlg::IDD, &host));
+    events.MoveWindow(0, 0, 600, 300);
+    RecordEventItem e[] = {{dvr, 1, 1304496000u, 1304496100u, 0x4},
+                           {dvr, 3, 1304497000u, 1304497200u, 0x8}};
+    events.FillList(e, 2);
+    doubleClickRow(events.List(), 1);
+    ASSERT_EQ(host.Of(WM_NOTIFY), (std::vector<std::pair<UINT, WPARAM>>{
+                                      {WM_NOTIFY, MAKEWPARAM(IDC_EVENT_LIST, NM_DBLCLK)}}));
+    EXPECT_EQ(events.GetEventItem(host.activatedRow, &start, &end, &channel), dvr);
+    EXPECT_EQ(std::vector<uint32_t>({start, end, channel}),
+              (std::vector<uint32_t>{1304497000u, 1304497200u, 3}));
+
+    CSearchFileDlg files(&host);
+    ASSERT_TRUE(files.Create(CSearchFileDlg::IDD, &host));
+    files.MoveWindow(0, 0, 600, 300);
+    RecordFileItem f[] = {{dvr, 2, 0, 1304490000u, 1304490900u, 7, 0},
+                          {dvr, 0, 1, 1304491000u, 1304491500u, 8, 0}};
+    files.FillList(f, 2);
+    doubleClickRow(files.List(), 0);
+    ASSERT_EQ(host.Of(WM_NOTIFY).size(), 2u);
+    EXPECT_EQ(host.Of(WM_NOTIFY)[1].second, MAKEWPARAM(IDC_FILE_LIST, NM_DBLCLK));
+    EXPECT_EQ(files.GetFileItem(host.activatedRow, &start, &end, &channel), dvr);
+    EXPECT_EQ(std::vector<uint32_t>({start, end, channel}),
+              (std::vector<uint32_t>{1304490000u, 1304490900u, 2}));
+    files.DestroyWindow();
+    events.DestroyWindow();
+}
+
 TEST_F(SearchPanelTest, FileOperationsSendTheRightFilesAndRefresh) {
     std::vector<RecordFileItem> found;
     for (uint32_t i = 0; i < 6; ++i)
         found.push_back({dvr, i % 2, i % 3 == 0 ? 1u : 0u, 1304496000u + i * 100,
                          1304496000u + i * 100 + 50, 1000 + i, 0});
     uint32_t operationStatus = 1;
+    std::atomic<bool> garbled{false};
     ScriptedMailbox search(
         BUS_BOX_SEARCH,
         {BUS_MSG_LOCK_FILE, BUS_MSG_UNLOCK_FILE, BUS_MSG_DELETE_FILE, BUS_MSG_FIND_FILE},
@@ -284,6 +331,8 @@ TEST_F(SearchPanelTest, FileOperationsSendTheRightFilesAndRefresh) {
                 EncodeBusList(std::span<const RecordFileItem>(found), &out);
                 return out;
             }
+            if (garbled)
+                return std::vector<uint8_t>{}; // an answer that says nothing
             return Word(operationStatus);
         });
     ASSERT_TRUE(search.Start());
@@ -325,6 +374,15 @@ TEST_F(SearchPanelTest, FileOperationsSendTheRightFilesAndRefresh) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(820), T(759)}));
     EXPECT_EQ(LogRows(), (std::vector<std::string>{"admin|3|Delete video files",
                                                    "admin|3|Unlock video files"}));
+    // No usable answer: the same.
+    boxes.clear();
+    operationStatus = 1;
+    garbled = true;
+    panel.List().SetCheck(1, TRUE);
+    Click(panel, IDC_FILE_LOCK);
+    garbled = false;
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{T(820), T(759)}));
+    EXPECT_EQ(LogRows().size(), 2u);
     // 5000 ticked files go in two requests of 4096 and 904.
     operationStatus = 1;
     std::vector<RecordFileItem> many(5000, RecordFileItem{dvr, 0, 0, 1, 2, 3, 4});
