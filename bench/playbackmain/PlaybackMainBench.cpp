@@ -33,6 +33,7 @@
 #include "TempDir.h"
 #include "db/SqliteDatabase.h"
 #include "media/NullAudio.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CBusWorker.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLocalConfigFile.h"
@@ -43,9 +44,9 @@
 #include "orvo/engine/PasswordHash.h"
 #include "orvo/engine/UserAccounts.h"
 #include "orvo/engine/UserRight.h"
-#include "orvo/mainwnd/BusRequest.h"
 #include "orvo/mainwnd/CKelmUIDlg.h"
 #include "orvo/mainwnd/MainMessages.h"
+#include "orvo/mainwnd/PanelGestures.h"
 #include "orvo/mainwnd/PlaybackSearchRules.h"
 #include "orvo/mainwnd/VideoWidget.h"
 #include "platform/ui/ModalHook.h"
@@ -53,6 +54,8 @@
 
 #include <brenlow/Brenlow.h>
 #include <sorvane/Sorvane.h>
+
+using namespace mainwnd_tests;
 
 namespace {
 
@@ -82,12 +85,14 @@ void Report(const char* what, std::vector<double> ms) {
                 ms.back());
 }
 
-/** The search mailbox answering every file search with the same prepared reply. */
+/** The search mailbox answering every file search with the same prepared reply, and the
+ *  record-date question of a tick in the channel tree with no dates. */
 class FileSearchMailbox : public CBusWorker {
 public:
     explicit FileSearchMailbox(std::vector<uint8_t> reply)
         : CBusWorker(CMessageBus::Instance(), BUS_BOX_SEARCH), m_reply(std::move(reply)) {
         On(BUS_MSG_FIND_FILE, [this](const BusEnvelope& r) { Answer(r, m_reply); });
+        On(BUS_MSG_FIND_REC_DATE, [this](const BusEnvelope& r) { Answer(r, {}); });
     }
     ~FileSearchMailbox() override { Stop(); }
 
@@ -222,14 +227,14 @@ int main(int argc, char** argv) {
         // 1. The file search of 10,000 files.
         main.ShowView(MAIN_VIEW_FILE_MANAGE, ID_SEARCH_TIME);
         Settle();
-        main.SearchChannelTree.SetCheckedChannels({channel});
-        main.SearchTimePanel.ChooseDay(kDay);
+        TickChannels(main.SearchChannelTree, {channel});
+        ChooseDay(main.SearchTimePanel, kDay);
         std::vector<double> window, transport, sortOnly;
         for (int i = 0; i < searches; ++i) {
             const auto t0 = Clock::now();
             main.SendMessage(WM_COMMAND, MAKEWPARAM(1055, BN_CLICKED), 0);
             window.push_back(Ms(Clock::now() - t0));
-            if (main.FileListPanel.Rows().size() != kFiles || main.FoundFiles.size() != kFiles)
+            if (main.FileListPanel.Items().size() != kFiles || main.FoundFiles.size() != kFiles)
                 ++failures;
             Settle();
             std::vector<uint8_t> request, answer;
@@ -249,10 +254,10 @@ int main(int argc, char** argv) {
         // 2. Click on play -> first picture.
         main.ShowView(MAIN_VIEW_TIME_SEARCH, ID_SEARCH_TIME);
         Settle();
-        main.SearchChannelTree.SetCheckedChannels({channel});
+        TickChannels(main.SearchChannelTree, {channel});
         std::vector<double> picture, face, direct;
         for (int i = 0; i < plays; ++i) {
-            main.TimeLinePanel.SetPickerTime(kDay + 8 * 3600 + 60);
+            TypeStartTime(main.TimeLinePanel, kDay + 8 * 3600 + 60);
             Clock::time_point returned{};
             const auto t0 = Clock::now();
             const auto first = FirstPresentAfter(main, main.VideoArea.Video()->PresentCount(), [&] {

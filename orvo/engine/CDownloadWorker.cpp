@@ -1,6 +1,7 @@
 #include "CDownloadWorker.h"
 
 #include "CDownloadWorker_Tree.h"
+#include "os/OsHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,11 +53,11 @@ std::string CDownloadWorker::SafeNamePart(const std::string& name) {
 
 std::string CDownloadWorker::FileName(const std::string& folder, const std::string& deviceName,
                                       uint32_t channelNumber, uint32_t start, uint32_t end) {
-    const time_t from = static_cast<time_t>(start);
-    const time_t to = static_cast<time_t>(end);
+    // The device's clock, as the list rows show it: the engine made these
+    // seconds from the device's calendar fields on the UTC calendar.
     tm a{}, b{};
-    localtime_r(&from, &a);
-    localtime_r(&to, &b);
+    ::SecondsToCalendar(start, &a);
+    ::SecondsToCalendar(end, &b);
     char tail[64];
     std::snprintf(tail, sizeof tail, "_CAM%02u_%04d%02d%02d%02d%02d%02d_%02d%02d%02d.avi",
                   (channelNumber + 1) % 1000u, a.tm_year + 1900, a.tm_mon + 1, a.tm_mday, a.tm_hour,

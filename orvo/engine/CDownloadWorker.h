@@ -40,7 +40,8 @@ public:
     void Cleanup();
 
     /** The target file: folder + safe device name + "_CAMnn_YYYYMMDDhhmmss_hhmmss.avi"
-     *  (channel number + 1, local start date and time, local end time), at
+     *  (channel number + 1, the start date and time and the end time on the
+     *  device's clock, read on the UTC calendar), at
      *  most 255 characters. */
     static std::string FileName(const std::string& folder, const std::string& deviceName,
                                 uint32_t channelNumber, uint32_t start, uint32_t end);

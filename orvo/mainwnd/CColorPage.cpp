@@ -1,9 +1,9 @@
 #include "CColorPage.h"
 
-#include "BusRequest.h"
 #include "PtzSheetActions.h"
 #include "SheetListPage.h"
 #include "orvo/engine/BusMessages.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CMessageBus.h"
 #include "orvo/engine/OperationLog.h"

@@ -240,6 +240,12 @@ BOOL CKelmUIDlg::OnInitDialog() {
     SetWindowText(LangText(948));
     ShowWindow(SW_SHOW);
     LoadLocalFolders();
+    BackupPanel.SetHost({[app = &m_app] { return app->LocalFolders().backup; },
+                         [this](bool running) { SetBackupRunning(running); },
+                         [](const std::string& folder, uint32_t minimumMB) {
+                             return IsDiskSpaceLow(folder, minimumMB) != FALSE;
+                         }});
+    PlaybackBar.SetPictureFolder([app = &m_app] { return app->LocalFolders().picture; });
     DECODE_SetDecPlanarCallback(&CKelmUIDlg::OnDecodedFrame, this);
     CDeviceTreeManager::Instance()->LoadTree();
     CDeviceTreeManager::Instance()->StartReconnectThread();

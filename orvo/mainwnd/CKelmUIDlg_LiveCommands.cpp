@@ -8,7 +8,6 @@
 
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
 #include "MainMessages.h"
 #include "QueuedInput.h"
 #include "SidePanelBus.h"
@@ -17,6 +16,7 @@
 #include "orvo/controls/CWarringDlg.h"
 #include "orvo/controls/RequireUserRight.h"
 #include "orvo/engine/BusMessages.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLangTable.h"
 #include "orvo/engine/CLiveWorker.h"

@@ -8,11 +8,11 @@
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
 #include "MainMessages.h"
 #include "SideMenuRules.h"
 #include "VideoMenuRules.h"
 #include "orvo/engine/BusMessages.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLangTable.h"
 #include "os/ByteIo.h"

@@ -10,14 +10,15 @@
 
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
 #include "MainMessages.h"
 #include "PlaybackSearchRules.h"
 #include "QueuedInput.h"
+#include "VideoAreaRules.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/controls/CWarringDlg.h"
 #include "orvo/controls/RequireUserRight.h"
 #include "orvo/controls/SetDlgItemLangText.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CPlaybackWorker.h"
 #include "orvo/engine/OperationLog.h"
@@ -201,7 +202,7 @@ void CKelmUIDlg::SearchBackupSegments(std::span<const uint8_t> request) {
     std::vector<uint8_t> reply;
     if (!RunSearch(BUS_MSG_FIND_TIME, request, &reply))
         return;
-    const auto items = DecodeBusList<RecTimeEntry>(reply);
+    auto items = DecodeBusList<RecTimeEntry>(reply);
     BackupPanel.FillList(items.data(), static_cast<int>(items.size()));
     if (items.empty())
         PlaybackQuestion(this, 764);
@@ -294,6 +295,10 @@ bool CKelmUIDlg::SendPlaybackStart(const PlaybackStartRequest& request) {
 }
 
 void CKelmUIDlg::ShowPlayingFace(uint32_t splitMode) {
+    // The bar is a popup: it goes below the video area wherever the window is now.
+    CRect window;
+    GetWindowRect(&window);
+    PlaybackBar.MoveWindow(PlaybackBarPlace(window));
     PlaybackBar.ShowWindow(SW_SHOW);
     SearchChannelTree.EnableWindow(FALSE);
     SearchTimePanel.EnableWindow(FALSE);

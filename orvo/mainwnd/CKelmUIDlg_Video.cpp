@@ -14,12 +14,12 @@
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
 #include "MainMessages.h"
 #include "VideoAreaRules.h"
 #include "VideoWidget.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/engine/BusMessages.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CLangTable.h"
 #include "orvo/engine/CLiveWorker.h"
 #include "orvo/engine/CMessageBus.h"

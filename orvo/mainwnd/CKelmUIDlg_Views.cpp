@@ -7,13 +7,13 @@
 #include <castrel/Castrel.h>
 #include <fennick/Fennick.h>
 
-#include "BusRequest.h"
 #include "MainMessages.h"
 #include "MainPopups.h"
 #include "UserManual.h"
 #include "orvo/controls/CAudioDlg.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/engine/BusMessages.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLangTable.h"
 #include "orvo/engine/CMessageBus.h"

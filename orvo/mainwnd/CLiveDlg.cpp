@@ -2,12 +2,12 @@
 #include "orvo/controls/SetDlgItemLangText.h"
 #include "orvo/controls/Skins.h"
 
-#include "BusRequest.h"
 #include "CKelmUIDlg.h"
 #include "MainMessages.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/controls/CWarringDlg.h"
 #include "orvo/engine/BusMessages.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLangTable.h"
 #include "orvo/engine/CLiveWorker.h"

@@ -1,9 +1,9 @@
 #include "PtzSheetActions.h"
 #include "orvo/controls/Skins.h"
 
-#include "BusRequest.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/engine/BusMessages.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CLangTable.h"
 #include "orvo/engine/OperationLog.h"
 #include "platform/ui/CBitmap.h"

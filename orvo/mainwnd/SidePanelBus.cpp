@@ -1,6 +1,6 @@
 #include "SidePanelBus.h"
 
-#include "BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CMessageBus.h"
 #include "os/ByteIo.h"

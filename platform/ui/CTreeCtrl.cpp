@@ -483,8 +483,19 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
     // and the state changes (a poll that sets every item's check state each
     // time, or a tree marking its new items, costs nothing then).
     const int index = static_cast<int>((state & 0xF000) >> 12);
-    if ((mask & 0xF000) && item->data(0, Qt::UserRole + 3).toInt() != index) {
+    const QVariant kept = item->data(0, Qt::UserRole + 3);
+    if ((mask & 0xF000) && (!kept.isValid() || kept.toInt() != index)) {
         item->setData(0, Qt::UserRole + 3, index);
+        // With check boxes the state image is the box: 0 none, 1 clear, 2 ticked.
+        if (m_style & TVS_CHECKBOXES) {
+            if (index == 0) {
+                item->setData(0, Qt::CheckStateRole, QVariant());
+                item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+            } else {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(0, index == 2 ? Qt::Checked : Qt::Unchecked);
+            }
+        }
         if (m_stateImages)
             ApplyIcon(item);
     }

@@ -32,6 +32,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   if [ -x "$1/bin/devmanage_screens" ]; then "$1/bin/devmanage_screens" "$2"; fi
   if [ -x "$1/bin/ptzsheet_screens" ]; then "$1/bin/ptzsheet_screens" "$2"; fi
   if [ -x "$1/bin/sidepanel_screens" ]; then "$1/bin/sidepanel_screens" "$2"; fi
+  if [ -x "$1/bin/playback_panels_screens" ]; then "$1/bin/playback_panels_screens" "$2"; fi
   kill $wm 2>/dev/null || true
 ' screens "$build" "$out"
 echo "screenshots in $out"

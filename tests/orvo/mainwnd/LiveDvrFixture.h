@@ -6,10 +6,10 @@
 #include "MainWindowFixture.h"
 #include "media/NullAudio.h"
 #include "orvo/engine/BusMessages.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "orvo/engine/CLiveWorker.h"
 #include "orvo/engine/CMessageBus.h"
-#include "orvo/mainwnd/BusRequest.h"
 
 #include "DvrSimLiveDevice.h"
 #include "DvrSimServer.h"

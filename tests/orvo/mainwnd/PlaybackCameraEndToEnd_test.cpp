@@ -49,23 +49,26 @@ TEST_F(PlaybackCameraTest, TheBarWalksTheCameraFilesAndASeekOutsideThePlayingFil
         ASSERT_NO_FATAL_FAILURE(WaitOnline(cam));
         const uint32_t channel = ChannelIds(cam).at(0);
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {channel});
-        Command(main, 1055);
+        ClickSearch(main);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, CLangTable::Instance()->GetText(151));
         EXPECT_TRUE(main.TimeLinePanel.IsWindowVisible());
 
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {channel});
-        Command(main, 1055);
-        EXPECT_EQ(main.FileListPanel.FileButtonsHidden(), 1);
-        ASSERT_EQ(main.FileListPanel.Rows().size(), 3u);
+        ClickSearch(main);
+        EXPECT_FALSE(ChildShown(main.FileListPanel, IDC_FILE_LOCK));
+        EXPECT_FALSE(ChildShown(main.FileListPanel, IDC_FILE_UNLOCK));
+        EXPECT_FALSE(ChildShown(main.FileListPanel, IDC_FILE_DELETE));
+        ASSERT_EQ(main.FileListPanel.Items().size(), 3u);
         ASSERT_EQ(main.FoundFiles.size(), 3u);
         EXPECT_EQ(main.FoundFiles[0].start, kPlaybackDay + 8 * kHour);
 
         DoubleClick(main, 1087, 1); // the 10:00 file
         EXPECT_EQ(main.PlaybackActive, 1) << (boxes.empty() ? "" : boxes.back().text)
                                           << (questions.empty() ? "" : questions.back());
-        EXPECT_EQ(main.PlaybackBar.PlaybackControlsShown(), 0);
-        EXPECT_EQ(main.PlaybackBar.PlaybackSource, 0u);
+        EXPECT_FALSE(ChildShown(main.PlaybackBar, IDC_BAR_STEP));
+        EXPECT_TRUE(ChildShown(main.PlaybackBar, IDC_BAR_SNAPSHOT));
+        EXPECT_EQ(main.PlaybackBar.PlaybackSource, 0);
         EXPECT_TRUE(Eventually([&] { return camera.PlaybacksStarted() == 1; }));
 
         // The bar's next and previous from 10:30, inside the playing file.

@@ -8,6 +8,7 @@
 #include "common/ScopedTimeZone.h"
 #include "orvo/engine/CLangTable.h"
 #include "orvo/mainwnd/MainMessages.h"
+#include "orvo/mainwnd/VideoAreaRules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,30 +80,38 @@ TEST_F(PlaybackDvrTest, TheTimeLinePlaysFourChannelsInFourWindowsAndStopReturnsT
         const auto ids = ChannelIds(dvr);
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, ids);
 
-        // The days across the year end, marked from the device's date list.
-        main.SearchChannelTree.SelectDevice(dvr);
-        NMHDR click;
-        click.idFrom = 1012;
-        click.code = NM_CLICK;
-        main.SendMessage(WM_NOTIFY, 1012, reinterpret_cast<LPARAM>(&click));
-        EXPECT_EQ(main.SearchTimePanel.MarkedMonths(),
-                  (std::vector<uint32_t>{(1u << 29) | (1u << 30), 0x3u}));
-        EXPECT_EQ(main.SearchTimePanel.MarkedYear(), 2011);
-        EXPECT_EQ(main.SearchTimePanel.MarkedMonth(), 12);
+        // The days across the year end, marked from the device's date list (the ticks
+        // already asked for them; a click on the device is served from the cache).
+        ASSERT_TRUE(ClickDevice(main.SearchChannelTree, dvr));
+        const std::vector<uint32_t> marked = {0, (1u << 29) | (1u << 30), 0x3u, 0};
+        EXPECT_EQ(MarkedMonths(main.SearchTimePanel, 2011, 11, 4), marked);
         // A device without dates clears the marks.
         EXPECT_EQ(main.FindRecordDates(offline), 0);
-        EXPECT_TRUE(main.SearchTimePanel.MarkedMonths().empty());
+        EXPECT_EQ(MarkedMonths(main.SearchTimePanel, 2011, 11, 4), std::vector<uint32_t>(4, 0u));
 
-        Command(main, 1055);
-        ASSERT_EQ(main.TimeLinePanel.SegmentCount(), 4u);
+        ClickSearch(main);
+        ASSERT_EQ(main.TimeLinePanel.Segments().size(), 4u);
         for (uint32_t i = 0; i < 4; ++i) {
             EXPECT_EQ(main.TimeLinePanel.Segments()[i].channelNumber, i);
             EXPECT_EQ(main.TimeLinePanel.Segments()[i].start, kRecordStart + i);
+            EXPECT_EQ(main.TimeLinePanel.TimeLine().GetSpanCount(static_cast<int>(i)), 1u) << i;
         }
-        EXPECT_EQ(main.TimeLinePanel.TimeLineRows(), 4);
+        EXPECT_EQ(main.TimeLinePanel.TimeLine().GetRowCount(), 4);
 
-        main.TimeLinePanel.SetPickerTime(kRecordStart + 5);
-        Command(main, 1065);
+        TypeStartTime(main.TimeLinePanel, kRecordStart + 5);
+        // The window stands elsewhere than where it opened: the bar follows it.
+        CRect window;
+        main.GetWindowRect(&window);
+        window.OffsetRect(40, 30);
+        main.MoveWindow(window);
+        Settle();
+        main.GetWindowRect(&window);
+        ClickPlay(main);
+        CRect bar;
+        main.PlaybackBar.GetWindowRect(&bar);
+        const CRect below = PlaybackBarPlace(window);
+        EXPECT_EQ(std::vector<int>({bar.left, bar.top, bar.right, bar.bottom}),
+                  std::vector<int>({below.left, below.top, below.right, below.bottom}));
         EXPECT_EQ(main.PlaybackActive, 1);
         EXPECT_EQ(main.LiveViewActive, 0);
         EXPECT_TRUE(main.PlaybackBar.IsWindowVisible());
@@ -111,7 +120,7 @@ TEST_F(PlaybackDvrTest, TheTimeLinePlaysFourChannelsInFourWindowsAndStopReturnsT
         EXPECT_FALSE(main.SearchChannelTree.IsWindowEnabled());
         EXPECT_FALSE(main.SearchTimePanel.IsWindowEnabled());
         EXPECT_EQ(main.PlaybackBar.GetSplitMode(), 0x20000u);
-        EXPECT_EQ(main.PlaybackBar.PlaybackControlsShown(), 1);
+        EXPECT_TRUE(ChildShown(main.PlaybackBar, IDC_BAR_STEP));
         EXPECT_EQ(ShownWindows(), 4);
         EXPECT_TRUE(WindowsShowTheirChannels(main, 4));
         EXPECT_EQ(playback->PlaybackCount(), 1u);
@@ -124,7 +133,7 @@ TEST_F(PlaybackDvrTest, TheTimeLinePlaysFourChannelsInFourWindowsAndStopReturnsT
         EXPECT_FALSE(main.PlaybackBar.IsWindowVisible());
         EXPECT_FALSE(main.VideoArea.IsWindowVisible());
         EXPECT_TRUE(main.TimeLinePanel.IsWindowVisible());
-        EXPECT_EQ(main.TimeLinePanel.SegmentCount(), 0u);
+        EXPECT_EQ(ShownSpans(main.TimeLinePanel), 0u);
         EXPECT_TRUE(main.SearchChannelTree.IsWindowEnabled());
         EXPECT_TRUE(main.SearchTimePanel.IsWindowEnabled());
     });
@@ -143,12 +152,13 @@ TEST_F(PlaybackDvrTest, AFilePlaysInOneWindowAndTheOtherSearchesFillTheirLists) 
         ASSERT_NO_FATAL_FAILURE(WaitOnline(dvr));
         const auto ids = ChannelIds(dvr);
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {ids[0]});
-        Command(main, 1055);
-        ASSERT_EQ(main.FileListPanel.Rows().size(), 1u);
+        ClickSearch(main);
+        ASSERT_EQ(main.FileListPanel.Items().size(), 1u);
+        ASSERT_EQ(main.FileListPanel.List().GetItemCount(), 1);
         EXPECT_EQ(main.FoundFiles.size(), 1u);
         DoubleClick(main, 1087, 0);
         EXPECT_EQ(main.PlaybackActive, 1);
-        EXPECT_EQ(main.PlaybackBar.PlaybackSource, 0u);
+        EXPECT_EQ(main.PlaybackBar.PlaybackSource, 0);
         EXPECT_EQ(main.PlaybackBar.GetSplitMode(), 0x10000u);
         EXPECT_FALSE(main.FileListPanel.IsWindowVisible());
         EXPECT_EQ(ShownWindows(), 1);
@@ -156,22 +166,26 @@ TEST_F(PlaybackDvrTest, AFilePlaysInOneWindowAndTheOtherSearchesFillTheirLists) 
 
         // The event search by type and the backup search, each through its view
         // (which stops the playback first).
-        main.SearchTimePanel.SetRecordTypeMask(0xF);
         PrepareSearch(main, MAIN_VIEW_EVENT_SEARCH, {ids[1], ids[2]});
+        TickRecordTypes(main.SearchTimePanel, 0, true); // all kinds: the device filters on 0xF
         EXPECT_EQ(playback->PlaybackCount(), 0u);
-        Command(main, 1055);
-        ASSERT_EQ(main.EventListPanel.Rows().size(), 2u);
-        EXPECT_EQ(main.EventListPanel.Rows()[0].channelNumber, 1u);
+        ClickSearch(main);
+        ASSERT_EQ(main.EventListPanel.List().GetItemCount(), 2);
+        uint32_t start = 0, end = 0, channel = 99;
+        EXPECT_EQ(main.EventListPanel.GetEventItem(0, &start, &end, &channel), dvr);
+        EXPECT_EQ(channel, 1u);
+        EXPECT_EQ(main.EventListPanel.GetEventItem(2, &start, &end, &channel), 0u);
         PrepareSearch(main, MAIN_VIEW_REMOTE_BACKUP, {ids[3]});
-        Command(main, 1055);
-        ASSERT_EQ(main.BackupPanel.Rows().size(), 1u);
-        EXPECT_EQ(main.BackupPanel.Rows()[0].channelNumber, 3u);
+        ClickSearch(main);
+        ASSERT_EQ(main.BackupPanel.Segments().size(), 1u);
+        ASSERT_EQ(main.BackupPanel.List().GetItemCount(), 1);
+        EXPECT_EQ(main.BackupPanel.Segments()[0].channelNumber, 3u);
 
         // An event row plays too; the live view then takes the video area back.
         PrepareSearch(main, MAIN_VIEW_EVENT_SEARCH, {ids[1], ids[2]});
-        Command(main, 1055);
+        ClickSearch(main);
         DoubleClick(main, 1081, 1);
-        EXPECT_EQ(main.PlaybackBar.PlaybackSource, 1u);
+        EXPECT_EQ(main.PlaybackBar.PlaybackSource, 1);
         EXPECT_EQ(playback->PlaybackCount(), 1u);
         Command(main, IDC_TOP_LIVE);
         EXPECT_EQ(playback->PlaybackCount(), 0u);
@@ -186,17 +200,17 @@ TEST_F(PlaybackDvrTest, TheWorkersRefusalsEndThePlaybackBeforeItStarts) {
     RunMain([&](CKelmUIDlg& main) {
         ASSERT_NO_FATAL_FAILURE(WaitOnline(dvr));
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {});
-        const RecFileEntry rows[] = {
+        RecFileEntry rows[] = {
             {offline, 0, 0, kRecordStart, kRecordStart + 60, 0, 0}, // no session: 9
             {dvr, 0, 0, kRecordStart, kRecordStart + 60, 0, 0},     // the device refuses: 31
         };
-        main.FileListPanel.FillList(rows, 2);
         store->Refuse(0x1502);
         for (int row : {0, 1}) {
-            const int resets = main.PlaybackBar.ResetCount();
-            DoubleClick(main, 1087, row);
+            main.FileListPanel.FillList(&rows[row], 1);           // one device's search result each
+            main.PlaybackBar.SetDlgItemText(IDC_BAR_SPEED, "2X"); // a reset shows ">1X"
+            DoubleClick(main, 1087, 0);
             EXPECT_EQ(main.PlaybackActive, 0) << row;
-            EXPECT_EQ(main.PlaybackBar.ResetCount(), resets + 1) << row;
+            EXPECT_EQ(main.PlaybackBar.LabelText(IDC_BAR_SPEED), ">1X") << row;
         }
         EXPECT_EQ(playback->PlaybackCount(), 0u);
     });

@@ -53,29 +53,48 @@ TEST_F(PlaybackInMainTest, SearchRefusalsShowTheirTextAndSendNothing) {
             std::vector<uint32_t> channels;
             bool day;
             int text;
+            bool acrossDevices; // boxes of two devices, which no click on the tree leaves
         };
         const Case cases[] = {
-            {"no channel", MAIN_VIEW_TIME_SEARCH, {}, true, 767},
-            {"event search without a type", MAIN_VIEW_EVENT_SEARCH, {ids[0]}, true, 768},
+            {"no channel", MAIN_VIEW_TIME_SEARCH, {}, true, 767, false},
+            {"event search without a type", MAIN_VIEW_EVENT_SEARCH, {ids[0]}, true, 768, false},
             {"an offline device",
              MAIN_VIEW_TIME_SEARCH,
              {ids[0], ChannelIds(offline)[0]},
              true,
-             953},
-            {"no day", MAIN_VIEW_FILE_MANAGE, {ids[1]}, false, 769},
-            {"two devices", MAIN_VIEW_REMOTE_BACKUP, {ids[0], ChannelIds(dvr2)[1]}, true, 767},
+             953,
+             true},
+            {"an offline device ticked",
+             MAIN_VIEW_TIME_SEARCH,
+             {ChannelIds(offline)[0]},
+             true,
+             953,
+             false},
+            {"no day", MAIN_VIEW_FILE_MANAGE, {ids[1]}, false, 769, false},
+            {"two devices",
+             MAIN_VIEW_REMOTE_BACKUP,
+             {ids[0], ChannelIds(dvr2)[1]},
+             true,
+             767,
+             true},
         };
         for (const Case& c : cases) {
-            PrepareSearch(main, c.view, c.channels);
+            PrepareSearch(main, c.view, c.acrossDevices ? std::vector<uint32_t>{} : c.channels);
+            if (c.acrossDevices) {
+                ASSERT_TRUE(TickAcrossDevices(main.SearchChannelTree, c.channels));
+            }
+            if (c.view == MAIN_VIEW_EVENT_SEARCH)
+                TickRecordTypes(main.SearchTimePanel, 0, false);
             if (!c.day)
-                main.SearchTimePanel.ClearDay();
+                LeaveNoDay(main.SearchTimePanel);
             boxes.clear();
-            Command(main, 1055);
+            ClickSearch(main);
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{Text(c.text)}) << c.name;
             EXPECT_EQ(main.LiveViewActive, 1) << c.name;
             main.ShowView(MAIN_VIEW_CONTROL_PANEL, ID_SEARCH_TIME);
         }
-        EXPECT_TRUE(scriptedSearch->Requests().empty());
+        // Nothing searched (the ticks only asked for record dates).
+        EXPECT_EQ(scriptedSearch->Requests().size(), scriptedSearch->Count(BUS_MSG_FIND_REC_DATE));
         EXPECT_TRUE(questions.empty());
 
         // Without the replay right neither a row nor the time line plays.
@@ -84,7 +103,7 @@ TEST_F(PlaybackInMainTest, SearchRefusalsShowTheirTextAndSendNothing) {
         user.User_Right &= ~RIGHT_REMOTE_REPLAY;
         CurrentUser::Instance()->SetRecord(user);
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {ids[0]});
-        const RecFileEntry row = File(dvr, 0, kPlaybackDay, kPlaybackDay + 60);
+        RecFileEntry row = File(dvr, 0, kPlaybackDay, kPlaybackDay + 60);
         main.FileListPanel.FillList(&row, 1);
         boxes.clear();
         DoubleClick(main, 1087, 0);
@@ -119,11 +138,11 @@ TEST_F(PlaybackInMainTest, OnlyAStartAnswerOfZeroStartsAPlayback) {
             main.EventListPanel.FillList(&e, 1);
             boxes.clear();
             questions.clear();
-            const int resets = main.PlaybackBar.ResetCount();
+            main.PlaybackBar.SetDlgItemText(IDC_BAR_SPEED, "2X"); // a reset shows ">1X"
             DoubleClick(main, 1081, 0);
             EXPECT_EQ(questions, c.questions);
             EXPECT_EQ(BoxTexts(), c.boxes);
-            EXPECT_EQ(main.PlaybackBar.ResetCount() - resets, c.resets);
+            EXPECT_EQ(main.PlaybackBar.LabelText(IDC_BAR_SPEED), c.resets ? ">1X" : "2X");
             EXPECT_EQ(main.PlaybackActive, 0);
             EXPECT_FALSE(main.PlaybackBar.IsWindowVisible());
             EXPECT_TRUE(main.EventListPanel.IsWindowVisible());
@@ -146,8 +165,15 @@ TEST_F(PlaybackInMainTest, EmptyRowsStopsAndCalendarChangesDoNothingOutOfPlace) 
     ScriptPlayback({{BUS_MSG_PLAYBACK_START, ScriptedMailbox::Word(0)},
                     {BUS_MSG_PLAYBACK_STOP, ScriptedMailbox::Word(0)}});
     RunMain([&](CKelmUIDlg& main) {
+        // The picker opens on the calendar's day (today), at 00:00:00.
+        main.ShowView(MAIN_VIEW_TIME_SEARCH, ID_SEARCH_TIME);
+        Settle();
+        uint32_t today = 0, todayEnd = 0;
+        ASSERT_EQ(main.SearchTimePanel.GetSelectedDay(&today, &todayEnd), 1);
+        EXPECT_EQ(main.TimeLinePanel.GetDate(), today);
+
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {});
-        const RecFileEntry row = File(dvr, 0, kPlaybackDay, kPlaybackDay + 60);
+        RecFileEntry row = File(dvr, 0, kPlaybackDay, kPlaybackDay + 60);
         main.FileListPanel.FillList(&row, 1);
         DoubleClick(main, 1087, -1);
         // No playback window: nothing to stop, the sound window is forgotten all the same.
@@ -157,21 +183,25 @@ TEST_F(PlaybackInMainTest, EmptyRowsStopsAndCalendarChangesDoNothingOutOfPlace) 
         EXPECT_TRUE(scriptedPlayback->Requests().empty());
 
         // The time line hidden: the calendar moves nothing.
-        main.TimeLinePanel.SetPickerTime(kPlaybackDay + 3600);
-        main.SearchTimePanel.ChooseDay(kPlaybackDay + 5 * 86400);
-        main.SendMessage(WM_CALENDAR_CHANGED, 0, 0);
+        PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {});
+        TypeStartTime(main.TimeLinePanel, kPlaybackDay + 3600);
+        PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {});
+        ChooseDay(main.SearchTimePanel, kPlaybackDay + 5 * 86400);
+        Settle();
         EXPECT_EQ(main.TimeLinePanel.GetDate(), kPlaybackDay + 3600);
         // Shown, the picker takes the day and keeps its time of day.
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {});
-        main.SearchTimePanel.ChooseDay(kPlaybackDay + 5 * 86400);
-        main.SendMessage(WM_CALENDAR_CHANGED, 0, 0);
+        EXPECT_EQ(main.TimeLinePanel.GetDate(), kPlaybackDay + 3600);
+        ChooseDay(main.SearchTimePanel, kPlaybackDay + 5 * 86400);
+        Settle();
         EXPECT_EQ(main.TimeLinePanel.GetDate(), kPlaybackDay + 5 * 86400 + 3600);
 
-        // The event view tells the time panel the tree's device.
-        main.SearchChannelTree.SelectDevice(dvr);
+        // The event view tells the time panel the tree's device; other views do not.
+        ASSERT_TRUE(ClickDevice(main.SearchChannelTree, dvr));
+        PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {});
+        EXPECT_EQ(main.SearchTimePanel.DeviceId(), 0u);
         PrepareSearch(main, MAIN_VIEW_EVENT_SEARCH, {});
-        EXPECT_EQ(main.SearchTimePanel.Device(), static_cast<int>(dvr));
-        EXPECT_EQ(main.SearchTimePanel.EventSearch(), 1);
+        EXPECT_EQ(main.SearchTimePanel.DeviceId(), dvr);
         main.SendMessage(WM_CAPTURE_NOT_PLAYING, 0, 0);
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.back().text, Text(1133));
@@ -198,7 +228,7 @@ TEST_F(PlaybackInMainTest, TwentyPollsWithoutATimeStopThePlaybackAndSayItFailed)
     RunMain([&](CKelmUIDlg& main) {
         const auto ids = ChannelIds(dvr);
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {ids[3], ids[1]});
-        main.TimeLinePanel.SetPickerTime(kPlaybackDay + 8 * 3600 + 30);
+        TypeStartTime(main.TimeLinePanel, kPlaybackDay + 8 * 3600 + 30);
         boxes.clear();
         // The pauses before the polls pass on the replaceable clock.
         std::atomic<bool> running{true};
@@ -226,7 +256,7 @@ TEST_F(PlaybackInMainTest, TwentyPollsWithoutATimeStopThePlaybackAndSayItFailed)
     ASSERT_FALSE(seen.empty());
     PlaybackStartRequest sent;
     ASSERT_TRUE(PlaybackStartRequest::Decode(seen[0].payload, &sent));
-    EXPECT_EQ(sent.channels, (std::vector<uint32_t>{3, 1}));
+    EXPECT_EQ(sent.channels, (std::vector<uint32_t>{1, 3})); // the tree's order
     EXPECT_EQ(sent.start, kPlaybackDay + 8 * 3600 + 30);
     EXPECT_EQ(sent.end, kPlaybackDay + 86399);
     // Every poll names the device.
@@ -244,13 +274,20 @@ TEST_F(PlaybackInMainTest, TheTimeLinePlaysNoMoreThan64ChannelsOfOneDevice) {
         ASSERT_EQ(ids.size(), 65u);
         const std::vector<uint32_t> mixed = {ChannelIds(dvr)[0], ChannelIds(offline)[0]};
         for (const auto& checked : {std::vector<uint32_t>{}, ids, mixed}) {
-            PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, checked);
+            PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {});
+            ASSERT_TRUE(TickAcrossDevices(main.SearchChannelTree, checked));
             questions.clear();
             Command(main, 1065);
             EXPECT_EQ(questions, std::vector<std::string>{Text(767)}) << checked.size();
         }
         EXPECT_TRUE(scriptedPlayback->Requests().empty());
         // 64 of them are played (here refused by the worker as not connected).
+        // Ticked one by one in the tree, which takes 65 of one device.
+        PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, ids);
+        questions.clear();
+        Command(main, 1065);
+        EXPECT_EQ(questions, std::vector<std::string>{Text(767)});
+        EXPECT_TRUE(scriptedPlayback->Requests().empty());
         ids.pop_back();
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, ids);
         Command(main, 1065);
@@ -280,14 +317,15 @@ TEST_F(PlaybackInMainTest, ListsKeepTheDeviceOrderWhileTheBarWalksInStartOrder) 
         ASSERT_NO_FATAL_FAILURE(WaitOnline(dvr));
         const auto ids = ChannelIds(dvr);
         PrepareSearch(main, MAIN_VIEW_FILE_MANAGE, {ids[0], ids[1]});
-        Command(main, 1055);
-        EXPECT_EQ(main.FileListPanel.Rows(), files);
+        ClickSearch(main);
+        EXPECT_EQ(main.FileListPanel.Items(), files);
         std::vector<uint32_t> order;
         for (const RecFileEntry& f : main.FoundFiles)
             order.push_back(f.channelNumber);
         EXPECT_EQ(order, (std::vector<uint32_t>{0, 1, 2, 3}));
-        EXPECT_EQ(main.FileListPanel.SearchRequest(), scriptedSearch->Requests().at(0).payload);
-        EXPECT_EQ(main.FileListPanel.FileButtonsHidden(), 0); // a DVR locks and deletes
+        EXPECT_EQ(main.FileListPanel.SearchRequest(),
+                  scriptedSearch->Of(BUS_MSG_FIND_FILE).at(0).payload);
+        EXPECT_TRUE(ChildShown(main.FileListPanel, IDC_FILE_LOCK)); // a DVR locks and deletes
         EXPECT_EQ(main.LiveViewActive, 0);
         EXPECT_EQ(main.TimeLineRows, 4);
 
@@ -312,14 +350,17 @@ TEST_F(PlaybackInMainTest, ListsKeepTheDeviceOrderWhileTheBarWalksInStartOrder) 
         EXPECT_EQ(seek(t + 700, t + 100), 0); // later than every end: the seek goes ahead
         main.SendMessage(WM_PLAYBACK_CHECK_RANGE, 0, 0);
 
-        main.SearchTimePanel.SetRecordTypeMask(0xC);
         PrepareSearch(main, MAIN_VIEW_EVENT_SEARCH, {ids[2]});
-        Command(main, 1055);
-        EXPECT_EQ(main.EventListPanel.Rows().at(0).start, t + 1000);
+        TickRecordTypes(main.SearchTimePanel, 0xC, false);
+        ClickSearch(main);
+        uint32_t start = 0, end = 0, channel = 0;
+        main.EventListPanel.GetEventItem(0, &start, &end, &channel);
+        EXPECT_EQ(start, t + 1000);
         EXPECT_EQ(jump(2, t + 5), t + 10);
         EXPECT_EQ(jump(3, t + 1050), t + 10);
         RecordSearchRequest sent;
-        ASSERT_TRUE(RecordSearchRequest::Decode(scriptedSearch->Requests().at(1).payload, &sent));
+        ASSERT_TRUE(RecordSearchRequest::Decode(
+            scriptedSearch->Of(BUS_MSG_FIND_EVENT).at(0).payload, &sent));
         EXPECT_EQ(sent.eventType, 0xCu);
         EXPECT_EQ(sent.start, kPlaybackDay);
         EXPECT_EQ(sent.end, kPlaybackDay + 86399);
@@ -338,18 +379,15 @@ TEST_F(PlaybackInMainTest, RecordDatesAreAskedOncePerDevice) {
                                                    word(31, 12, 2011), word(1, 1, 2012)})}});
     RunMain([&](CKelmUIDlg& main) {
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {});
-        main.SearchChannelTree.SelectDevice(dvr);
         for (int click = 0; click < 2; ++click) {
-            NMHDR n;
-            n.idFrom = 1012;
-            n.code = NM_CLICK;
-            main.SendMessage(WM_NOTIFY, 1012, reinterpret_cast<LPARAM>(&n));
-            EXPECT_EQ(main.SearchTimePanel.MarkedMonths(),
-                      (std::vector<uint32_t>{(1u << 29) | (1u << 30), 0x3u}));
-            EXPECT_EQ(main.SearchTimePanel.MarkedYear(), 2011);
-            EXPECT_EQ(main.SearchTimePanel.MarkedMonth(), 12);
+            // The marks cleared, so the second click shows what the cache gives.
+            main.SearchTimePanel.SetMarkedDays(nullptr, 0, 0, 0);
+            ASSERT_TRUE(ClickDevice(main.SearchChannelTree, dvr));
+            // November 2011 to February 2012 as the calendar shows them.
+            EXPECT_EQ(MarkedMonths(main.SearchTimePanel, 2011, 11, 4),
+                      (std::vector<uint32_t>{0, (1u << 29) | (1u << 30), 0x3u, 0}))
+                << click;
         }
-        EXPECT_EQ(main.SearchTimePanel.MarkCalls(), 2);
     });
     const auto seen = scriptedSearch->Requests();
     ASSERT_EQ(seen.size(), 1u); // the second click is served from the cache
@@ -364,11 +402,12 @@ TEST_F(PlaybackInMainTest, AWorkerThatDoesNotRunGivesNotConnectedAndNothingIsRea
         for (uint32_t view : {MAIN_VIEW_TIME_SEARCH, MAIN_VIEW_FILE_MANAGE}) {
             PrepareSearch(main, view, {ids[0]});
             boxes.clear();
-            Command(main, 1055);
+            ClickSearch(main);
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{Text(759)});
             EXPECT_FALSE(main.WaitDialog.IsWindowVisible());
         }
-        EXPECT_EQ(main.TimeLinePanel.SegmentCount(), 0u);
+        EXPECT_EQ(ShownSpans(main.TimeLinePanel), 0u);
+        EXPECT_TRUE(main.TimeLinePanel.Segments().empty());
         EXPECT_TRUE(main.FoundFiles.empty());
         EXPECT_TRUE(questions.empty()); // no "No data!" for a reply that never came
         EXPECT_EQ(main.FindRecordDates(dvr), 0);
@@ -403,8 +442,8 @@ TEST_F(PlaybackInMainTest, ClicksMadeWhileASearchBlocksAreDropped) {
         buttonCentre = controlPanelButton->rect().center();
         buttonCentreOnScreen = controlPanelButton->mapToGlobal(buttonCentre);
         PrepareSearch(main, MAIN_VIEW_TIME_SEARCH, {ChannelIds(dvr)[0]});
-        Command(main, 1055);
-        EXPECT_EQ(main.TimeLinePanel.SegmentCount(), 1u);
+        ClickSearch(main);
+        EXPECT_EQ(ShownSpans(main.TimeLinePanel), 1u);
         EXPECT_EQ(main.CurrentViewIndex(), MAIN_VIEW_TIME_SEARCH);
         // The same click made after the search goes through.
         QTest::mouseClick(controlPanelButton, Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "FakeLiveMailbox.h"
 #include "H264Frames.h"
 #include "MainWindowFixture.h"
+#include "PanelGestures.h"
 #include "media/NullAudio.h"
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/CBusWorker.h"
@@ -66,6 +67,14 @@ public:
     std::vector<Seen> Requests() {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_seen;
+    }
+    /** The requests of one id, in arrival order. */
+    std::vector<Seen> Of(uint32_t id) {
+        std::vector<Seen> out;
+        for (const Seen& s : Requests())
+            if (s.id == id)
+                out.push_back(s);
+        return out;
     }
     size_t Count(uint32_t id) {
         size_t n = 0;
@@ -157,7 +166,9 @@ protected:
         ASSERT_TRUE(search->Start());
         ASSERT_TRUE(playback->Start());
     }
+    /** Ticks in the tree ask for the device's record dates: none, unless the test says. */
     void ScriptSearch(std::map<uint32_t, ScriptedMailbox::Script> scripts) {
+        scripts.try_emplace(BUS_MSG_FIND_REC_DATE, ScriptedMailbox::List<BusWord>({}));
         scriptedSearch = std::make_unique<ScriptedMailbox>(BUS_BOX_SEARCH, std::move(scripts));
         ASSERT_TRUE(scriptedSearch->Start());
     }
@@ -182,19 +193,37 @@ protected:
         return ids;
     }
 
-    /** A playback view (opened as by its menu command) with channels ticked and the day chosen. */
-    static void PrepareSearch(CKelmUIDlg& main, uint32_t view, std::vector<uint32_t> channels) {
+    /** A playback view (opened as by its menu command) with channels ticked in the tree
+     *  and the day picked on the calendar. */
+    static void PrepareSearch(CKelmUIDlg& main, uint32_t view,
+                              const std::vector<uint32_t>& channels, uint32_t day = kPlaybackDay) {
         main.ShowView(view, ID_SEARCH_TIME);
         Settle();
-        main.SearchChannelTree.SetCheckedChannels(std::move(channels));
-        main.SearchTimePanel.ChooseDay(kPlaybackDay);
+        ASSERT_TRUE(TickChannels(main.SearchChannelTree, channels));
+        ChooseDay(main.SearchTimePanel, day);
+        Settle();
     }
+    /** A double click on a row of the file (1087) or event (1081) list: the list tells
+     *  its panel, which tells the main window. */
     static void DoubleClick(CKelmUIDlg& main, int listId, int row) {
-        NMITEMACTIVATE n;
+        CDialog& panel = listId == IDC_FILE_LIST ? static_cast<CDialog&>(main.FileListPanel)
+                                                 : static_cast<CDialog&>(main.EventListPanel);
+        NMITEMACTIVATE n{};
+        n.hdr.hwndFrom = panel.GetDlgItem(listId)->m_hWnd;
         n.hdr.idFrom = static_cast<UINT_PTR>(listId);
         n.hdr.code = NM_DBLCLK;
         n.iItem = row;
-        main.SendMessage(WM_NOTIFY, static_cast<WPARAM>(listId), reinterpret_cast<LPARAM>(&n));
+        panel.SendMessage(WM_NOTIFY, static_cast<WPARAM>(listId), reinterpret_cast<LPARAM>(&n));
+        Settle();
+    }
+    /** Search on the time panel and Play on the time line, as the operator clicks them
+     *  (Play goes on only after a search that found something). */
+    static void ClickSearch(CKelmUIDlg& main) {
+        main.SearchTimePanel.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TIME_SEARCH, BN_CLICKED), 0);
+        Settle();
+    }
+    static void ClickPlay(CKelmUIDlg& main) {
+        main.TimeLinePanel.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TIMELINE_PLAY, BN_CLICKED), 0);
         Settle();
     }
     std::vector<std::string> BoxTexts() const {

@@ -1,5 +1,5 @@
 // Saves pictures of the main window as PNG files into the folder given as the
-// first argument: every view (the stand-ins as empty panels), the function panel
+// first argument: every view (empty: no device, no search), the function panel
 // with its hover caption, the more-views menu's six views, the About box, the
 // exit question and the lock over the main window. Under Xvfb
 // (tests/ui/screens.sh) a grab of the whole screen is saved as well. It runs in

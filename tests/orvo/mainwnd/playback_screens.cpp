@@ -14,6 +14,7 @@
 
 #include "FakeLiveMailbox.h"
 #include "LiveFeed.h"
+#include "PanelGestures.h"
 #include "db/SqliteDatabase.h"
 #include "media/NullAudio.h"
 #include "orvo/controls/CMessageBoxDlg.h"
@@ -50,6 +51,7 @@ using testing_support::Settle;
 testing_support::WindowScreens g_screens;
 constexpr uint32_t kDay = 1390435200; // 2014-01-23 of the device's clock
 
+/** A button clicked (the panels' buttons tell the main window). */
 void Command(CWnd& window, UINT id) {
     window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     Settle();
@@ -66,8 +68,9 @@ void LetPicturesArrive(CKelmUIDlg& main) {
 void OpenView(CKelmUIDlg& main, uint32_t view, const std::vector<uint32_t>& channels) {
     main.ShowView(view, ID_SEARCH_TIME);
     Settle();
-    main.SearchChannelTree.SetCheckedChannels(channels);
-    main.SearchTimePanel.ChooseDay(kDay);
+    TickChannels(main.SearchChannelTree, channels);
+    ChooseDay(main.SearchTimePanel, kDay);
+    Settle();
 }
 
 } // namespace
@@ -161,26 +164,25 @@ int main(int argc, char** argv) {
 
         // The time search: the device's days, then the spans of its four channels.
         OpenView(main, MAIN_VIEW_TIME_SEARCH, ids);
-        main.SearchChannelTree.SelectDevice(dvr);
-        main.FindRecordDates(dvr);
-        Command(main, 1055);
+        ClickDevice(main.SearchChannelTree, dvr);
+        Command(main.SearchTimePanel, IDC_TIME_SEARCH);
         g_screens.Shoot(&main, "playback-time-search");
 
         // The playing face: the bar and four windows of the recorded pattern.
-        main.TimeLinePanel.SetPickerTime(kDay + 8 * 3600 + 1800);
-        Command(main, 1065);
+        TypeStartTime(main.TimeLinePanel, kDay + 8 * 3600 + 1800);
+        Command(main.TimeLinePanel, IDC_TIMELINE_PLAY);
         LetPicturesArrive(main);
         g_screens.Shoot(&main, "playback-playing-4");
 
         OpenView(main, MAIN_VIEW_FILE_MANAGE, ids);
-        Command(main, 1055);
+        Command(main.SearchTimePanel, IDC_TIME_SEARCH);
         g_screens.Shoot(&main, "playback-file-list");
-        main.SearchTimePanel.SetRecordTypeMask(0xF);
         OpenView(main, MAIN_VIEW_EVENT_SEARCH, ids);
-        Command(main, 1055);
+        TickRecordTypes(main.SearchTimePanel, 0, true);
+        Command(main.SearchTimePanel, IDC_TIME_SEARCH);
         g_screens.Shoot(&main, "playback-event-list");
         OpenView(main, MAIN_VIEW_REMOTE_BACKUP, ids);
-        Command(main, 1055);
+        Command(main.SearchTimePanel, IDC_TIME_SEARCH);
         g_screens.Shoot(&main, "playback-backup-list");
         return IDCANCEL;
     });

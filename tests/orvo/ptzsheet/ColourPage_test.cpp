@@ -6,7 +6,7 @@
 // a load and a PTZ command in flight together, each getting its own answer.
 #include "PtzSheetFixture.h"
 
-#include "orvo/mainwnd/BusRequest.h"
+#include "orvo/engine/BusRequest.h"
 #include "orvo/mainwnd/ColorPageRules.h"
 #include "orvo/mainwnd/PtzSheetActions.h"
 

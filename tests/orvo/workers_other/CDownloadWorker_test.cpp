@@ -76,6 +76,17 @@ TEST_F(DownloadNaming, NamesFollowTheDeviceChannelAndLocalTimes) {
     EXPECT_EQ(full, std::string(250, 'f') + tail);
 }
 
+// The name shows the device's clock as the list rows do, whatever the PC's
+// zone: a half-hour zone moves neither the date nor the times.
+TEST_F(DownloadNaming, NamesKeepTheDeviceClockOutsideUtc) {
+    setenv("TZ", "IST-5:30", 1);
+    tzset();
+    const uint32_t from = UtcSeconds(2012, 3, 4, 23, 50, 1);
+    const uint32_t to = UtcSeconds(2012, 3, 4, 23, 59, 59);
+    EXPECT_EQ(CDownloadWorker::FileName("/b/", "dvr1", 2, from, to),
+              "/b/dvr1_CAM03_20120304235001_235959.avi");
+}
+
 TEST_F(DownloadNaming, HostileDeviceNamesStayInsideTheFolder) {
     const struct {
         const char* name;
