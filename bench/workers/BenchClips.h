@@ -22,7 +22,7 @@ std::vector<dvrsim::H264Frame> MakeTestClip(const std::filesystem::path& dir, co
 std::vector<dvrsim::H264Frame> MakeStampClip(const std::filesystem::path& dir, int width,
                                              int height);
 
-/** The stamp of a picture at (x, y, w, h) in 0x00RRGGBB pixels; -1 when the
+/** The stamp of a picture at (x, y, w, h) in 0xFFRRGGBB pixels; -1 when the
  *  three rows sampled disagree or a stripe is neither dark nor light. */
 int ReadStamp(const uint32_t* pixels, int32_t stride, int32_t x, int32_t y, int32_t w, int32_t h);
 

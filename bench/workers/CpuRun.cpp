@@ -228,12 +228,12 @@ void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& conf
     const PacedDecodeCost contexts = PacedDecode(clip, config.windows, BrenlowWorkers(), 2.0);
     // The parts whose size follows from the code: the live ring of the device
     // library, Brenlow's frame slots (address space: only the bytes of the
-    // largest frame each slot held are touched), Castrel's framebuffer and the
-    // window's copy. Castrel scales every picture straight into the framebuffer,
-    // so its ports keep no scaled pictures.
+    // largest frame each slot held are touched) and Castrel's framebuffer.
+    // Castrel scales every picture straight into the framebuffer, so its ports
+    // keep no scaled pictures, and the window paints from it, keeping no copy.
     const double ring = 4194304 / mib;
     const double slots = BrenlowWorkers() * 3.0 * 1048576 / mib;
-    const double frame = 2.0 * kScreenWidth * kScreenHeight * 4 / mib;
+    const double frame = double(kScreenWidth) * kScreenHeight * 4 / mib;
     const double codecs = double(contexts.heapBytes) / mib;
     std::printf("opened %d/%d; engine heap %.1f MiB, resident %.1f MiB, of which:\n", opened,
                 config.windows, double(heap) / mib, double(resident) / mib);
@@ -241,7 +241,7 @@ void RunMemory(const Clips& clips, const SimProcess& sims, const CpuConfig& conf
         "  libavcodec contexts (as many paced contexts alone): %.1f MiB (%.2f per window)\n",
         codecs, codecs / config.windows);
     std::printf("  Halbrek live ring %.1f MiB, Brenlow frame slots %.1f MiB of heap, framebuffer "
-                "and the window's copy %.1f MiB (the ports keep no scaled pictures)\n",
+                "%.1f MiB (the ports keep no scaled pictures, the window no copy)\n",
                 ring, slots, frame);
     std::printf("  the rest of the heap (decoded pictures kept for redraws, texts, device "
                 "libraries, tree, bus): %.1f MiB\n",

@@ -3,29 +3,14 @@
 #include "BenchClips.h"
 #include "ThreadCpu.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace workers_bench {
 
 void Surface::Present(void* context, const uint32_t* pixels, int32_t stride, int32_t width,
-                      int32_t height, DISPLAY_RECT changed) {
+                      int32_t height, DISPLAY_RECT /*changed: the widget paints it*/) {
     auto* self = static_cast<Surface*>(context);
     if (!pixels || width <= 0 || height <= 0 || stride < width)
         return;
     std::lock_guard<std::mutex> guard(self->m_lock);
-    if (self->m_width != width || self->m_height != height) {
-        self->m_width = width;
-        self->m_height = height;
-        self->m_pixels.assign(static_cast<size_t>(width) * height, 0);
-    }
-    const int32_t left = std::max(0, changed.left), right = std::min(width, changed.right);
-    const int32_t top = std::max(0, changed.top), bottom = std::min(height, changed.bottom);
-    if (right > left)
-        for (int32_t y = top; y < bottom; ++y)
-            std::memcpy(&self->m_pixels[static_cast<size_t>(y) * width + left],
-                        pixels + static_cast<size_t>(y) * stride + left,
-                        static_cast<size_t>(right - left) * 4);
     ++self->m_presents;
     if (self->m_watching) {
         const int32_t* r = self->m_watch;

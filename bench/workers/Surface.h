@@ -1,7 +1,8 @@
 #pragma once
-// The in-memory video window: Castrel's presenter copies the changed part
-// of the framebuffer as the video widget does, and may watch the stamp of
-// one port (its first change to each value, with the steady time).
+// The in-memory video window: Castrel's presenter keeps no copy of the
+// framebuffer, as the video widget (which paints straight from it), counts
+// the presents and may watch the stamp of one port (its first change to each
+// value, with the steady time).
 #include <castrel/Castrel.h>
 
 #include <atomic>
@@ -27,8 +28,6 @@ public:
 
 private:
     std::mutex m_lock;
-    std::vector<uint32_t> m_pixels; // the widget's copy
-    int32_t m_width = 0, m_height = 0;
     std::atomic<uint64_t> m_presents{0};
     bool m_watching = false;
     int32_t m_watch[4] = {0, 0, 0, 0};

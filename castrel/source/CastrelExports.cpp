@@ -16,6 +16,10 @@ CASTREL_API int32_t DISPLAY_SetWindowSize(DISPLAY_WINDOW window, int32_t width, 
 CASTREL_API void DISPLAY_UnregisterWindow(DISPLAY_WINDOW window) {
     g_display.UnregisterWindow(window);
 }
+CASTREL_API int32_t DISPLAY_PaintWindow(DISPLAY_WINDOW window, DISPLAY_PaintFn paint,
+                                        void* context) {
+    return g_display.PaintWindow(window, paint, context);
+}
 CASTREL_API int32_t DISPLAY_Init(DISPLAY_WINDOW window, int32_t portCount) {
     return g_display.Init(window, portCount);
 }

@@ -102,6 +102,14 @@ void DisplayManager::UnregisterWindow(DISPLAY_WINDOW window) {
         m_window.reset(); // keep drawing into the framebuffer, present nowhere
 }
 
+int32_t DisplayManager::PaintWindow(DISPLAY_WINDOW window, DISPLAY_PaintFn paint, void* context) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!paint || !m_window || m_frame.Empty() || m_windows.Get(window) != m_window)
+        return 0;
+    paint(context, m_frame.pixels.data(), m_frame.width, m_frame.width, m_frame.height);
+    return 1;
+}
+
 int32_t DisplayManager::Init(DISPLAY_WINDOW window, int32_t portCount) {
     std::lock_guard<std::mutex> lock(m_lock);
     ReleaseAll();

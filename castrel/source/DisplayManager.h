@@ -43,6 +43,8 @@ public:
                                   int32_t height);
     int32_t SetWindowSize(DISPLAY_WINDOW window, int32_t width, int32_t height);
     void UnregisterWindow(DISPLAY_WINDOW window);
+    /** Calls paint with the framebuffer under the lock when window is the one drawn into. */
+    int32_t PaintWindow(DISPLAY_WINDOW window, DISPLAY_PaintFn paint, void* context);
 
     int32_t Init(DISPLAY_WINDOW window, int32_t portCount);
     void Quit();

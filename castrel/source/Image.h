@@ -1,6 +1,6 @@
 #pragma once
-// A 32-bit image (0x00RRGGBB, top row first, rows packed): the framebuffer,
-// the scaled copy of a port's picture and the on-screen-text surfaces.
+// A 32-bit image (0xFFRRGGBB, opaque as Qt's RGB32 wants it; top row first,
+// rows packed): the framebuffer and the on-screen-text surfaces.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -59,14 +59,16 @@ struct Rect {
 Rect Intersect(const Rect& a, const Rect& b);
 Rect Union(const Rect& a, const Rect& b);
 
-/** Windows COLORREF (0x00BBGGRR) to a framebuffer pixel (0x00RRGGBB). */
+/** The top byte of every framebuffer pixel: opaque. */
+constexpr uint32_t kOpaque = 0xFF000000u;
+/** Windows COLORREF (0x00BBGGRR) to a framebuffer pixel (0xFFRRGGBB). */
 constexpr uint32_t PixelOfColorRef(uint32_t c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    return kOpaque | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 constexpr uint32_t kBackgroundPixel = PixelOfColorRef(0x44413C);
 constexpr uint32_t kFramePixel = PixelOfColorRef(0xB4B4B4);
 constexpr uint32_t kHighlightPixel = PixelOfColorRef(0x006EDC);
-constexpr uint32_t kHaloPixel = 0x00FFFFFF;
+constexpr uint32_t kHaloPixel = 0xFFFFFFFFu;
 constexpr uint32_t kColourKey = 0; // text surfaces: black lets the picture show through
 
 /** Fills r (clipped to the image). */

@@ -19,7 +19,7 @@ namespace {
 // BT.601 in 16.16 fixed point, the same pixels as the decoder's snapshots.
 inline uint32_t Convert(uint8_t y, uint8_t u, uint8_t v) {
     const platform::media::Bt601Rgb p = platform::media::Bt601ToRgb(y, u, v);
-    return (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
+    return kOpaque | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
 }
 
 Rect ClipSource(Rect source, int32_t w, int32_t h) {
@@ -226,7 +226,7 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
         uint32_t* d = out.Row(y);
         for (int32_t x = 0; x < out.width; ++x) {
             const uint8_t* p = row + static_cast<size_t>(columns[x]) * bytes; // B G R (X)
-            d[x] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+            d[x] = kOpaque | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
         }
     }
 }

@@ -65,7 +65,7 @@ inline void ScalePlanar(const PlanarView& picture, Rect source, Image& out) {
 /** Copies a picture that is kept for redraws (memcpy's result; bypasses the caches). */
 void CopyPictureBytes(uint8_t* dst, const uint8_t* src, size_t bytes);
 
-/** One YUY2 pixel pair member as 0x00RRGGBB, with the BT.601 studio-range formulas. */
+/** One YUY2 pixel pair member as 0xFFRRGGBB, with the BT.601 studio-range formulas. */
 uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v);
 
 } // namespace castrel

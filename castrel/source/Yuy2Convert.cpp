@@ -1,5 +1,6 @@
 #include "Yuy2Convert.h"
 
+#include "Image.h"
 #include "media/Bt601.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,7 +17,7 @@ void ConvertScalar(const uint8_t* in, int32_t pairs, uint32_t* out) {
         for (int k = 0; k < 2; ++k) {
             const platform::media::Bt601Rgb p =
                 platform::media::Bt601ToRgb(in[2 * k], in[1], in[3]);
-            out[k] = (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
+            out[k] = kOpaque | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
         }
     }
 }
@@ -65,6 +66,7 @@ void ConvertSse2(const uint8_t* in, int32_t pairs, uint32_t* out) {
     const __m128i gFromUV = _mm_set1_epi32(kGFromUV);
     const __m128i rFromUV = _mm_set1_epi32(kRFromUV);
     const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi8(-1);
 
     int32_t i = 0;
     for (; i + 4 <= pairs; i += 4, in += 16, out += 8) {
@@ -92,9 +94,9 @@ void ConvertSse2(const uint8_t* in, int32_t pairs, uint32_t* out) {
         };
         const __m128i bg = _mm_packus_epi16(channel(cb), channel(cg)); // B0..7 G0..7
         const __m128i r = _mm_packus_epi16(channel(cr), zero);         // R0..7 0..
-        // Bytes B G R 0 per pixel, which is 0x00RRGGBB in memory.
+        // Bytes B G R FF per pixel, which is 0xFFRRGGBB in memory.
         const __m128i bgPairs = _mm_unpacklo_epi8(bg, _mm_srli_si128(bg, 8));
-        const __m128i r0 = _mm_unpacklo_epi8(r, zero);
+        const __m128i r0 = _mm_unpacklo_epi8(r, opaque);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bgPairs, r0));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bgPairs, r0));
     }
@@ -114,6 +116,7 @@ __attribute__((target("avx2"))) void ConvertAvx2(const uint8_t* in, int32_t pair
     const __m256i gFromUV = _mm256_set1_epi32(kGFromUV);
     const __m256i rFromUV = _mm256_set1_epi32(kRFromUV);
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi8(-1);
 
     int32_t i = 0;
     for (; i + 8 <= pairs; i += 8, in += 32, out += 16) {
@@ -143,7 +146,7 @@ __attribute__((target("avx2"))) void ConvertAvx2(const uint8_t* in, int32_t pair
         const __m256i bg = _mm256_packus_epi16(channel(cb), channel(cg));
         const __m256i r = _mm256_packus_epi16(channel(cr), zero);
         const __m256i bgPairs = _mm256_unpacklo_epi8(bg, _mm256_srli_si256(bg, 8));
-        const __m256i r0 = _mm256_unpacklo_epi8(r, zero);
+        const __m256i r0 = _mm256_unpacklo_epi8(r, opaque);
         const __m256i lo = _mm256_unpacklo_epi16(bgPairs, r0); // pixels 0..3, 8..11
         const __m256i hi = _mm256_unpackhi_epi16(bgPairs, r0); // pixels 4..7, 12..15
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),

@@ -1,5 +1,5 @@
 #pragma once
-// YUY2 -> 0x00RRGGBB conversion of runs of pixel pairs with the integer BT.601
+// YUY2 -> 0xFFRRGGBB conversion of runs of pixel pairs with the integer BT.601
 // formulas of platform/media/Bt601.h. The vector kernels give exactly the
 // pixels of the scalar one; the fastest the processor has is used.
 #include <cstdint>

@@ -6,9 +6,9 @@
  * electronic zoom.
  *
  * Castrel composes the video area into a framebuffer of its own (32-bit
- * pixels 0x00RRGGBB, top row first, the size of the video window's client
- * area). Port rectangles (`_display_port`, from Fennick) are in the video
- * window's client coordinates, which are also framebuffer coordinates.
+ * pixels 0xFFRRGGBB, opaque, which is Qt's RGB32 as it stands; top row first,
+ * the size of the video window's client area). Port rectangles (`_display_port`, from Fennick) are
+ * in the video window's client coordinates, which are also framebuffer coordinates.
  *
  * Windows. The window argument of DISPLAY_Init is a handle (positive 31-bit
  * id) returned by DISPLAY_RegisterWindow: the video widget (or a test's
@@ -18,7 +18,9 @@
  * what it needs and return quickly, and must not call DISPLAY_ functions.
  * A widget that guards its copy with a lock of its own must not call DISPLAY_
  * functions while holding it. Coalescing the repaints is the presenter's
- * business (a Qt widget calls update()).
+ * business (a Qt widget calls update()). A widget need not copy at all: its
+ * paint handler draws straight from the framebuffer through
+ * DISPLAY_PaintWindow, under the same lock.
  *
  * Threads. Every export may be called from any thread. One lock serialises the
  * port work and the framebuffer: a picture is converted and scaled straight
@@ -104,6 +106,10 @@ struct DISPLAY_RECT {
 typedef void (*DISPLAY_PresentFn)(void* context, const uint32_t* pixels, int32_t stride,
                                   int32_t width, int32_t height, DISPLAY_RECT changed);
 
+/** Painter of a window: the framebuffer as a presenter gets it. Called under Castrel's lock. */
+typedef void (*DISPLAY_PaintFn)(void* context, const uint32_t* pixels, int32_t stride,
+                                int32_t width, int32_t height);
+
 /**
  * Registers a video window of width x height client pixels (1 .. DISPLAY_MAX_SIDE) and
  * its presenter. Returns the window handle, 0 on bad arguments.
@@ -117,6 +123,13 @@ CASTREL_API DISPLAY_WINDOW DISPLAY_RegisterWindow(DISPLAY_PresentFn present, voi
 CASTREL_API int32_t DISPLAY_SetWindowSize(DISPLAY_WINDOW window, int32_t width, int32_t height);
 /** Forgets the window; its presenter is not called again once this returns. */
 CASTREL_API void DISPLAY_UnregisterWindow(DISPLAY_WINDOW window);
+/**
+ * Calls paint once, under Castrel's lock, with the framebuffer, when `window` is the
+ * window Castrel draws into (DISPLAY_Init) and the framebuffer is not empty: 1. Else 0,
+ * and paint is not called. paint must return quickly and must not call DISPLAY_ functions.
+ */
+CASTREL_API int32_t DISPLAY_PaintWindow(DISPLAY_WINDOW window, DISPLAY_PaintFn paint,
+                                        void* context);
 
 /** Sets up drawing of portCount ports (1 .. 4096) into the window. 1 ok, 0 failed. */
 CASTREL_API int32_t DISPLAY_Init(DISPLAY_WINDOW window, int32_t portCount);

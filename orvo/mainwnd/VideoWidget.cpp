@@ -7,11 +7,12 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvo::mainwnd {
 
 VideoWidget::VideoWidget(QWidget* parent) : QWidget(parent) {
-    // The widget paints every pixel itself from the framebuffer copy.
+    // The widget paints every pixel itself from Castrel's framebuffer.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
 }
@@ -34,28 +35,29 @@ void VideoWidget::SetResizeHandler(std::function<void(int32_t, int32_t)> handler
 void VideoWidget::Present(void* context, const uint32_t* pixels, int32_t stride, int32_t width,
                           int32_t height, DISPLAY_RECT changed) {
     auto* self = static_cast<VideoWidget*>(context);
-    self->CopyIn(pixels, stride, width, height, changed);
+    if (!pixels || width <= 0 || height <= 0 || stride < width)
+        return;
+    self->NoteChanged(width, height, changed);
     ++self->m_presents;
     // One queued repaint at a time; update() coalesces further on the GUI thread.
     if (!self->m_repaintPosted.exchange(true))
         QMetaObject::invokeMethod(
             self,
             [self] {
-                self->m_repaintPosted = false;
-                self->update();
+                QRect dirty;
+                {
+                    std::lock_guard<std::mutex> lock(self->m_lock);
+                    self->m_repaintPosted = false;
+                    dirty = std::exchange(self->m_dirty, QRect());
+                }
+                if (!dirty.isEmpty())
+                    self->update(dirty);
             },
             Qt::QueuedConnection);
 }
 
-void VideoWidget::CopyIn(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
-                         DISPLAY_RECT changed) {
-    if (!pixels || width <= 0 || height <= 0 || stride < width)
-        return;
+void VideoWidget::NoteChanged(int32_t width, int32_t height, DISPLAY_RECT changed) {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_image.width() != width || m_image.height() != height) {
-        m_image = QImage(width, height, QImage::Format_RGB32);
-        m_image.fill(Qt::black);
-    }
     const int32_t left = std::max(0, changed.left);
     const int32_t top = std::max(0, changed.top);
     const int32_t right = std::min(width, changed.right);
@@ -63,30 +65,47 @@ void VideoWidget::CopyIn(const uint32_t* pixels, int32_t stride, int32_t width, 
     if (!m_breaks.empty() && std::this_thread::get_id() != m_guiThread) {
         const QRect drawn(QPoint(left, top), QPoint(right - 1, bottom - 1));
         // The picture's rectangle may leave the window's frame out: the centre decides.
-        std::erase_if(m_breaks,
-                      [&](const VideoBreak& b) { return drawn.contains(b.rect.center()); });
+        std::erase_if(m_breaks, [&](const VideoBreak& b) {
+            if (!drawn.contains(b.rect.center()))
+                return false;
+            m_dirty |= b.rect; // its text may reach past the picture
+            return true;
+        });
     }
-    for (int32_t y = top; y < bottom; ++y) {
-        const uint32_t* from = pixels + static_cast<size_t>(y) * stride;
-        auto* to = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
-        // Castrel's pixels are 0x00RRGGBB; Qt's RGB32 wants the top byte set.
-        for (int32_t x = left; x < right; ++x)
-            to[x] = from[x] | 0xFF000000u;
-    }
+    if (right > left && bottom > top)
+        m_dirty |= QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+namespace {
+struct FramebufferPaint {
+    QPainter& painter;
+    QRect exposed;
+    QRect covered; // the framebuffer's rectangle, once painted
+};
+} // namespace
+
+void VideoWidget::PaintFramebuffer(void* context, const uint32_t* pixels, int32_t stride,
+                                   int32_t width, int32_t height) {
+    auto* paint = static_cast<FramebufferPaint*>(context);
+    // A view of the framebuffer, no copy: its pixels are 0xFFRRGGBB, Qt's RGB32.
+    const QImage frame(reinterpret_cast<const uchar*>(pixels), width, height,
+                       static_cast<qsizetype>(stride) * 4, QImage::Format_RGB32);
+    const QRect part = paint->exposed & frame.rect();
+    if (!part.isEmpty())
+        paint->painter.drawImage(part.topLeft(), frame, part);
+    paint->covered = frame.rect();
 }
 
 void VideoWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_image.isNull()) {
-        painter.fillRect(event->rect(), Qt::black);
-        return;
-    }
-    painter.drawImage(event->rect().topLeft(), m_image, event->rect());
-    // Space the framebuffer does not cover yet (during a resize) stays black.
-    const QRegion rest = QRegion(event->rect()) - QRegion(m_image.rect());
+    FramebufferPaint paint{painter, event->rect(), QRect()};
+    if (m_window != 0)
+        DISPLAY_PaintWindow(m_window, &VideoWidget::PaintFramebuffer, &paint);
+    // Space the framebuffer does not cover (before the first layout, during a resize) is black.
+    const QRegion rest = QRegion(event->rect()) - QRegion(paint.covered);
     for (const QRect& r : rest)
         painter.fillRect(r, Qt::black);
+    std::lock_guard<std::mutex> lock(m_lock);
     PaintOverlay(painter);
 }
 

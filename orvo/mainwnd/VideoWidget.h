@@ -4,11 +4,14 @@
  * Castrel's framebuffer.
  *
  * Castrel calls Present (with its lock held, from whichever thread drew,
- * decoding threads included); it copies the changed rectangle into the
- * widget's image under m_lock and asks the GUI thread for a repaint through
- * one queued call (further presents before that repaint ride on it).
- * paintEvent draws the image. No DISPLAY_ function is called while m_lock is
- * held. Resizes are reported to the owner through the resize handler, which
+ * decoding threads included); it adds the changed rectangle to the part to
+ * repaint under m_lock and asks the GUI thread for a repaint of that part
+ * through one queued call (further presents before that repaint ride on it).
+ * The widget keeps no copy of the picture: paintEvent draws the exposed part
+ * straight from Castrel's framebuffer (its pixels are Qt's RGB32 as they
+ * stand) through DISPLAY_PaintWindow, under Castrel's lock, and black where
+ * Castrel has no framebuffer for this window. No DISPLAY_ function is called
+ * while m_lock is held. Resizes are reported to the owner through the resize handler, which
  * runs on the GUI thread. The widget registers itself as a Castrel window and
  * unregisters when destroyed, so Castrel never presents to a gone widget.
  *
@@ -23,6 +26,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <atomic>
@@ -86,14 +90,15 @@ protected:
 private:
     static void Present(void* context, const uint32_t* pixels, int32_t stride, int32_t width,
                         int32_t height, DISPLAY_RECT changed);
-    void CopyIn(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
-                DISPLAY_RECT changed);
+    void NoteChanged(int32_t width, int32_t height, DISPLAY_RECT changed);
+    static void PaintFramebuffer(void* context, const uint32_t* pixels, int32_t stride,
+                                 int32_t width, int32_t height);
 
     void PaintOverlay(class QPainter& painter);
     const QImage& Icon(unsigned bitmap);
 
-    mutable std::mutex m_lock; // guards m_image and m_breaks
-    QImage m_image;
+    mutable std::mutex m_lock; // guards m_dirty and m_breaks
+    QRect m_dirty;             // presented since the last queued repaint
     std::vector<VideoBreak> m_breaks;
     std::vector<VideoStrip> m_strips;   // GUI thread
     std::optional<QRect> m_rubberBand;  // GUI thread

@@ -81,6 +81,51 @@ TEST_F(DisplayFixture, RefreshWithoutStreamsDrawsBackgroundFramesAndHighlight) {
     EXPECT_EQ(m_surface.At(799, 599), kFrame);
 }
 
+namespace {
+// What a paint handler was given: every pixel, read while the call lasts.
+struct PaintedFrame {
+    int calls = 0;
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    static void Paint(void* ctx, const uint32_t* px, int32_t stride, int32_t w, int32_t h) {
+        auto* self = static_cast<PaintedFrame*>(ctx);
+        ++self->calls;
+        self->width = w;
+        self->height = h;
+        self->pixels.clear();
+        for (int32_t y = 0; y < h; ++y)
+            self->pixels.insert(self->pixels.end(), px + size_t(y) * stride,
+                                px + size_t(y) * stride + w);
+    }
+};
+} // namespace
+
+TEST_F(DisplayFixture, PaintWindowHandsOutTheFramebufferOfTheDrawnWindowOnly) {
+    Open(0, 0);
+    m_display.Refresh();
+    Show(0, Yuy2Picture(352, 288, 235, 16, 176));
+    PaintedFrame painted;
+    ASSERT_EQ(m_display.PaintWindow(m_surface.Window(), &PaintedFrame::Paint, &painted), 1);
+    ASSERT_EQ(painted.calls, 1);
+    ASSERT_EQ(painted.width, 800);
+    ASSERT_EQ(painted.height, 600);
+    // The same words the presenter was given, every one opaque.
+    for (int32_t y = 0; y < 600; y += 7)
+        for (int32_t x = 0; x < 800; x += 5) {
+            ASSERT_EQ(painted.pixels[size_t(y) * 800 + x], m_surface.At(x, y)) << x << "," << y;
+            ASSERT_EQ(painted.pixels[size_t(y) * 800 + x] >> 24, 0xFFu) << x << "," << y;
+        }
+    EXPECT_EQ(painted.pixels[17 * 800 + 1], kWhite);
+    // Another registered window, no handler, an unknown handle, and after Quit: nothing.
+    MemorySurface other(m_display, 64, 48);
+    EXPECT_EQ(m_display.PaintWindow(other.Window(), &PaintedFrame::Paint, &painted), 0);
+    EXPECT_EQ(m_display.PaintWindow(m_surface.Window(), nullptr, &painted), 0);
+    EXPECT_EQ(m_display.PaintWindow(12345, &PaintedFrame::Paint, &painted), 0);
+    m_display.Quit();
+    EXPECT_EQ(m_display.PaintWindow(m_surface.Window(), &PaintedFrame::Paint, &painted), 0);
+    EXPECT_EQ(painted.calls, 1);
+}
+
 TEST_F(DisplayFixture, TwoByTwoCompositionAtPortCorners) {
     Open(0, 0);
     Open(3, 1);
@@ -240,8 +285,8 @@ TEST_F(DisplayFixture, BottomUpRgbPicturesShowTheirTopRowFirst) {
     m_display.VideoOut(7, 0, 1, bmp.data(), 23); // one byte short
     EXPECT_EQ(m_surface.Presents(), 0);
     m_display.VideoOut(7, 0, 1, bmp.data(), 24);
-    EXPECT_EQ(m_surface.At(5, 20), 0xC00000u);
-    EXPECT_EQ(m_surface.At(390, 290), 0x000030u);
+    EXPECT_EQ(m_surface.At(5, 20), 0xFFC00000u);
+    EXPECT_EQ(m_surface.At(390, 290), 0xFF000030u);
 }
 
 TEST_F(DisplayFixture, PicturesFromManyThreadsWhileTheLayoutChanges) {
@@ -298,7 +343,7 @@ TEST(DisplayManager, InitNeedsARegisteredWindowAndQuitReleases) {
 
 namespace {
 struct ExportSurface {
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(64 * 48, 0xFF000000);
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(64 * 48, 0);
     static void Present(void* ctx, const uint32_t* px, int32_t stride, int32_t, int32_t,
                         DISPLAY_RECT r) {
         auto* self = static_cast<ExportSurface*>(ctx);

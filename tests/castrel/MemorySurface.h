@@ -16,7 +16,7 @@ public:
         m_window = display.RegisterWindow(&MemorySurface::Present, this, width, height);
     }
 
-    static constexpr uint32_t kUnpresented = 0xFF000000; // never a framebuffer pixel
+    static constexpr uint32_t kUnpresented = 0; // top byte clear: never a framebuffer pixel
 
     DISPLAY_WINDOW Window() const { return m_window; }
     uint32_t At(int32_t x, int32_t y) const {
@@ -85,7 +85,7 @@ inline DISPLAY_VIDEO_FORMAT Yuy2Format(int32_t w, int32_t h) {
     return f;
 }
 
-constexpr uint32_t kWhite = 0xFEFEFE; // luma 235 through the BT.601 studio-range formulas
-constexpr uint32_t kBlack = 0x000000; // luma 16
+constexpr uint32_t kWhite = 0xFFFEFEFE; // luma 235 through the BT.601 studio-range formulas
+constexpr uint32_t kBlack = 0xFF000000; // luma 16 (the top byte: opaque)
 
 } // namespace castrel::test

@@ -16,11 +16,12 @@ TEST(PictureScaler, Bt601StudioRangeValues) {
         uint8_t y, u, v;
         uint32_t rgb;
     };
-    // Worked by hand from the 16.16 coefficients; the shifts are arithmetic.
+    // Worked by hand from the 16.16 coefficients; the shifts are arithmetic. The
+    // top byte of every pixel is 0xFF (opaque, Qt's RGB32 as it stands).
     for (const Case& c : {Case{16, 128, 128, 0x000000}, Case{235, 128, 128, 0xFEFEFE},
                           Case{81, 90, 240, 0xFE0000}, Case{0, 128, 128, 0x000000},
                           Case{255, 255, 255, 0xFF7DFF}, Case{145, 54, 34, 0x00FF00}}) {
-        EXPECT_EQ(castrel::Yuy2Pixel(c.y, c.u, c.v), c.rgb)
+        EXPECT_EQ(castrel::Yuy2Pixel(c.y, c.u, c.v), 0xFF000000u | c.rgb)
             << int(c.y) << " " << int(c.u) << " " << int(c.v);
     }
 }

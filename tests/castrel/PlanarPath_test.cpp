@@ -162,10 +162,12 @@ struct PlanarCase {
 };
 
 // CIF, D1, a 1080p picture, and a decoder's 1088-row picture of which 1080
-// rows are shown: the bottom rows are black in both paths.
+// rows are shown: the bottom rows are black in both paths. A D1 picture whose
+// planes cover an odd number of columns: the last pair that is not whole is black.
 constexpr PlanarCase kPlanarCases[] = {
     {"CIF", 352, 288, 352, 288},
     {"D1", 704, 576, 704, 576},
+    {"D1 showing 699 columns and 571 rows", 704, 576, 699, 571},
     {"1080p", 1920, 1080, 1920, 1080},
     {"1088 rows showing 1080", 1920, 1088, 1920, 1080},
 };
