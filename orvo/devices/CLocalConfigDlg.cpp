@@ -178,8 +178,11 @@ bool CLocalConfigDlg::StopRecordingFirst() {
 }
 
 void CLocalConfigDlg::LogChange(int labelTextId) {
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LOCAL_CONFIG,
-                      "[" + LangText(labelTextId) + "]: " + LangText(860));
+    std::string text("[");
+    text += LangText(labelTextId);
+    text += "]: ";
+    text += LangText(860);
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_LOCAL_CONFIG, text);
 }
 
 void CLocalConfigDlg::BrowseFolder(Folder which) {

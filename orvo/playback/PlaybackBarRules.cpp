@@ -39,7 +39,7 @@ constexpr PageRow kPages[] = {{0x10000, 1, 128},  {0x20000, 4, 32},  {0x80000, 6
                               {0x1000000, 49, 3}, {0x2000000, 64, 2}};
 
 std::string Clock(int hour, int minute, int second) {
-    char text[16];
+    char text[40]; // room for any three ints, though the fields are two digits
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
     return text;
 }

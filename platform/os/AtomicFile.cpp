@@ -18,7 +18,10 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 
 /** ".<name>." : what every temporary of path starts with (mkstemp adds six characters). */
 std::string TemporaryPrefix(const std::filesystem::path& path) {
-    return "." + path.filename().string() + ".";
+    std::string prefix(".");
+    prefix += path.filename().string();
+    prefix += '.';
+    return prefix;
 }
 
 } // namespace

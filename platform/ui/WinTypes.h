@@ -164,6 +164,10 @@ public:
     bool IsEmpty() const { return empty(); }
     void Empty() { clear(); }
     operator const char*() const { return c_str(); }
+    // The second call writes into a buffer of the size the first call measured;
+    // the optimizer cannot see that and warns of a truncation that never happens.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
     void Format(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
         va_list ap;
         va_start(ap, fmt);
@@ -182,6 +186,7 @@ public:
         out.resize(static_cast<size_t>(n));
         assign(out);
     }
+#pragma GCC diagnostic pop
     CString Left(int n) const {
         return substr(0, static_cast<size_t>(std::clamp(n, 0, GetLength())));
     }
