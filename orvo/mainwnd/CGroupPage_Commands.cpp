@@ -186,30 +186,11 @@ void CGroupPage::OnOpenGroup() {
 void CGroupPage::OpenGroupAt(HTREEITEM group, int w0, bool drop) {
     std::vector<ChannelRecord> channels(device_tree::kGroupSlotCount);
     const int n = CDeviceTreeManager::Instance()->GetGroupChannels(ItemData(group), channels);
-    // The windows from w0 on, after window 127 window 0, each at most once.
-    std::vector<int> targets;
-    for (int i = 0; i < std::min(n, kVideoWindowCount); ++i)
-        targets.push_back((w0 + i) % kVideoWindowCount);
-    std::vector<int> others;
-    for (int w = 0; w < kVideoWindowCount; ++w)
-        if (InGroup(ItemOf(w), group) &&
-            std::find(targets.begin(), targets.end(), w) == targets.end())
-            others.push_back(w);
-    // Pass 1: one question for every recording among the windows to be freed.
-    bool recording = false;
-    for (int w : targets)
-        recording = recording || Marked(ItemOf(w));
-    for (int w : others)
-        recording = recording || Marked(ItemOf(w));
-    if (recording && !AskStopRecording())
+    // The windows from w0 on; they and the group's channels shown elsewhere are
+    // freed first, after one question for every recording among them.
+    const std::vector<int> targets = WindowsFrom(w0, n);
+    if (!FreeWindowsFor(targets, [&](HTREEITEM item) { return InGroup(item, group); }))
         return;
-    // Passes 2 and 3: the target windows, then the group's channels elsewhere.
-    for (int w : targets)
-        if (!FreeWindow(w, false, nullptr))
-            return;
-    for (int w : others)
-        if (!FreeWindow(w, false, nullptr))
-            return;
     PostMain(WM_VIDEO_WINDOW_CLOSED, 0);
     DISPLAY_Refresh();
     // Pass 4: the i-th channel item to the i-th window.

@@ -195,31 +195,12 @@ void CListPage::OpenDeviceAt(HTREEITEM device, int w0, bool refresh) {
     if (!CDeviceTreeManager::Instance()->GetDeviceInfo(ItemData(device), &record))
         return;
     // The windows the channels go to, from w0 on, after window 127 window 0;
-    // never more than the video area has, so none is used twice.
-    std::vector<int> targets;
-    const int n = std::min<int>(record.channelCount, kVideoWindowCount);
-    for (int i = 0; i < n; ++i)
-        targets.push_back((w0 + i) % kVideoWindowCount);
-    // Every target window is freed, and so is every other window showing a
-    // channel of this device: recordings among them stop after one question.
-    std::vector<int> others;
-    for (int w = 0; w < kVideoWindowCount; ++w)
-        if (IsChannelOf(ItemOf(w), device) &&
-            std::find(targets.begin(), targets.end(), w) == targets.end())
-            others.push_back(w);
-    bool recording = false;
-    for (int w : targets)
-        recording = recording || Marked(ItemOf(w));
-    for (int w : others)
-        recording = recording || Marked(ItemOf(w));
-    if (recording && !AskStopRecording())
+    // never more than the video area has, so none is used twice. Every target
+    // window is freed, and so is every other window showing a channel of this
+    // device: recordings among them stop after one question.
+    const std::vector<int> targets = WindowsFrom(w0, static_cast<int>(record.channelCount));
+    if (!FreeWindowsFor(targets, [&](HTREEITEM item) { return IsChannelOf(item, device); }))
         return;
-    for (int w : targets)
-        if (!FreeWindow(w, false, nullptr))
-            return;
-    for (int w : others)
-        if (!FreeWindow(w, false, nullptr))
-            return;
     if (refresh)
         DISPLAY_Refresh();
     bool opened = false;

@@ -1,5 +1,7 @@
 #include "CSidePage.h"
 
+#include <algorithm>
+
 #include "CKelmUIDlg.h"
 #include "MainMessages.h"
 #include "SidePanelBus.h"
@@ -330,6 +332,35 @@ bool CSidePage::StopItemRecording(HTREEITEM item) {
         return false;
     }
     SetChannelState(ItemData(item), 0);
+    return true;
+}
+
+std::vector<int> CSidePage::WindowsFrom(int w0, int count) {
+    std::vector<int> windows;
+    for (int i = 0; i < std::min(count, kVideoWindowCount); ++i)
+        windows.push_back((w0 + i) % kVideoWindowCount);
+    return windows;
+}
+
+bool CSidePage::FreeWindowsFor(const std::vector<int>& targets,
+                               const std::function<bool(HTREEITEM)>& belongs) {
+    std::vector<int> others;
+    for (int w = 0; w < kVideoWindowCount; ++w)
+        if (belongs(ItemOf(w)) && std::find(targets.begin(), targets.end(), w) == targets.end())
+            others.push_back(w);
+    bool recording = false;
+    for (int w : targets)
+        recording = recording || Marked(ItemOf(w));
+    for (int w : others)
+        recording = recording || Marked(ItemOf(w));
+    if (recording && !AskStopRecording())
+        return false;
+    for (int w : targets)
+        if (!FreeWindow(w, false, nullptr))
+            return false;
+    for (int w : others)
+        if (!FreeWindow(w, false, nullptr))
+            return false;
     return true;
 }
 

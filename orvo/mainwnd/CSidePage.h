@@ -19,9 +19,11 @@
  */
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "MainWindowData.h"
 #include "orvo/engine/DeviceTreeRecords.h"
@@ -136,6 +138,13 @@ protected:
     /** Step A: frees window w (asking first when asked is false and it records);
      *  false when the command is to end. *freed tells whether a window was freed. */
     bool FreeWindow(int w, bool ask, bool* freed);
+    /** count windows from w0 on, after window 127 window 0, each at most once. */
+    static std::vector<int> WindowsFrom(int w0, int count);
+    /** Frees the target windows, then every other window whose item belongs to
+     *  what opens (one recording question for all of them first); false when
+     *  the operator refused or a window could not be freed. */
+    bool FreeWindowsFor(const std::vector<int>& targets,
+                        const std::function<bool(HTREEITEM)>& belongs);
     /** The channel record of an item's channel id; false when none. */
     bool ChannelOf(HTREEITEM item, ChannelRecord* out) const;
     /** The close of a stream switch: a marked channel's recording is stopped
