@@ -240,23 +240,8 @@ void CGroupPage::AllToStream(uint32_t stream) {
     HTREEITEM group = m_tree.GetSelectedItem();
     if (!group || ItemIcon(group) != GROUP_ICON_GROUP || !RequireUserRight(RIGHT_LIVE, 883))
         return;
-    SendMain(WM_SYNC_AUDIO_WINDOW);
-    int switched = 0;
-    for (int s = 0; s < kVideoWindowCount; ++s) {
-        HTREEITEM item = ItemOf(s);
-        if (!InGroup(item, group))
-            continue;
-        if (side_bus::QueryStream(ItemData(item)) == 1 - stream) {
-            CloseForReopen(item);
-            const bool reopened = side_bus::OpenLive(ItemData(item), stream, s) == LIVE_OPEN_OK;
-            switched += reopened ? 1 : 0;
-            KeepRecordingAfterReopen(item, reopened);
-        }
-        ChannelRecord channel;
-        if (m_audioWindow == s && ChannelOf(item, &channel))
-            side_bus::PostLiveAudio(channel.deviceId, channel.channelNumber);
-    }
-    DropQueuedInput();
+    const int switched =
+        SwitchShownToStream(stream, [&](HTREEITEM item) { return InGroup(item, group); });
     if (switched > 0)
         Log(LOG_OP_LIVE, GroupLogText(group, stream == 0 ? 301 : 302));
 }

@@ -274,23 +274,8 @@ void CListPage::AllToStream(uint32_t stream) {
     HTREEITEM device = m_tree.GetSelectedItem();
     if (!device || !RequireUserRight(RIGHT_LIVE, 883))
         return;
-    SendMain(WM_SYNC_AUDIO_WINDOW);
-    int switched = 0;
-    for (int n = 0; n < kVideoWindowCount; ++n) {
-        HTREEITEM item = ItemOf(n);
-        if (!IsChannelOf(item, device))
-            continue;
-        if (side_bus::QueryStream(ItemData(item)) == 1 - stream) {
-            CloseForReopen(item);
-            const bool reopened = side_bus::OpenLive(ItemData(item), stream, n) == LIVE_OPEN_OK;
-            switched += reopened ? 1 : 0;
-            KeepRecordingAfterReopen(item, reopened);
-        }
-        ChannelRecord channel;
-        if (m_audioWindow == n && ChannelOf(item, &channel))
-            side_bus::PostLiveAudio(channel.deviceId, channel.channelNumber);
-    }
-    DropQueuedInput();
+    const int switched =
+        SwitchShownToStream(stream, [&](HTREEITEM item) { return IsChannelOf(item, device); });
     if (switched > 0)
         Log(LOG_OP_LIVE, DeviceLogText(device, stream == 0 ? 301 : 302));
 }

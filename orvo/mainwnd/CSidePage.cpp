@@ -4,6 +4,7 @@
 
 #include "CKelmUIDlg.h"
 #include "MainMessages.h"
+#include "QueuedInput.h"
 #include "SidePanelBus.h"
 #include "orvo/controls/CMessageBoxDlg.h"
 #include "orvo/controls/CWarringDlg.h"
@@ -362,6 +363,27 @@ bool CSidePage::FreeWindowsFor(const std::vector<int>& targets,
         if (!FreeWindow(w, false, nullptr))
             return false;
     return true;
+}
+
+int CSidePage::SwitchShownToStream(uint32_t stream, const std::function<bool(HTREEITEM)>& belongs) {
+    SendMain(WM_SYNC_AUDIO_WINDOW);
+    int switched = 0;
+    for (int w = 0; w < kVideoWindowCount; ++w) {
+        HTREEITEM item = ItemOf(w);
+        if (!belongs(item))
+            continue;
+        if (side_bus::QueryStream(ItemData(item)) == 1 - stream) {
+            CloseForReopen(item);
+            const bool reopened = side_bus::OpenLive(ItemData(item), stream, w) == LIVE_OPEN_OK;
+            switched += reopened ? 1 : 0;
+            KeepRecordingAfterReopen(item, reopened);
+        }
+        ChannelRecord channel;
+        if (m_audioWindow == w && ChannelOf(item, &channel))
+            side_bus::PostLiveAudio(channel.deviceId, channel.channelNumber);
+    }
+    DropQueuedInput();
+    return switched;
 }
 
 bool CSidePage::FreeWindow(int w, bool ask, bool* freed) {

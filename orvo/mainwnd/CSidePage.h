@@ -154,6 +154,11 @@ protected:
     /** After the reopen of a stream switch: a marked channel records again after
      *  a successful reopen; it loses its mark after a failed reopen or start. */
     void KeepRecordingAfterReopen(HTREEITEM item, bool reopened);
+    /** "All to main/sub stream": every shown channel that belongs (by the
+     *  page's rule) and is on the other stream is reopened on stream, its
+     *  recording kept; the sound window follows; queued input is dropped after.
+     *  Gives the number of channels switched. */
+    int SwitchShownToStream(uint32_t stream, const std::function<bool(HTREEITEM)>& belongs);
     /** Shows a message box with a language text. */
     static void Tell(int textId);
     /** The page's log row. */

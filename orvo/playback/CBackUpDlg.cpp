@@ -28,7 +28,7 @@ const DialogTemplate kCBackUpDlgTemplate =
 const DialogRegistrar kCBackUpDlgRegistration(kCBackUpDlgTemplate);
 
 void Prompt(int textId) {
-    CMessageBoxDlg box(PanelText(712), PanelText(textId), nullptr);
+    CMessageBoxDlg box(LangText(712), LangText(textId), nullptr);
     box.DoModal();
 }
 
@@ -84,7 +84,7 @@ BOOL CBackUpDlg::OnInitDialog() {
     const std::pair<int, int> columns[] = {{402, 131}, {290, 131}, {376, 262}, {377, 257}};
     int at = 1;
     for (const auto& [text, width] : columns)
-        m_list.InsertColumn(at++, PanelText(text), LVCFMT_CENTER, width);
+        m_list.InsertColumn(at++, LangText(text), LVCFMT_CENTER, width);
     m_list.InitSkinScroll();
     const std::pair<CButtonST*, int> buttons[] = {
         {&m_all, 404}, {&m_inverse, 405}, {&m_browse, 296}, {&m_backup, 411}};
@@ -112,12 +112,8 @@ void CBackUpDlg::ClearList() {
 }
 
 void CBackUpDlg::FillList(RecordTimeItem* segments, int count) {
-    const std::span<RecordTimeItem> list(segments, segments && count > 0 ? count : 0);
     m_list.DeleteAllItems();
-    m_deviceId = ListDevice(std::span<const RecordTimeItem>(list));
-    if (m_deviceId != 0 && CDeviceTreeManager::Instance()->GetDeviceType(m_deviceId) != 0)
-        SortByChannelAndStart(list);
-    m_segments.assign(list.begin(), list.end());
+    m_deviceId = KeepResultItems(segments, count, IsCameraDevice, &m_segments);
     int row = 0;
     for (const RecordTimeItem& s : m_segments) {
         const int at = m_list.InsertItem(row++, "");
@@ -149,7 +145,7 @@ void CBackUpDlg::OnBackup() {
         return;
     }
     if (CDeviceTreeManager::Instance()->GetDeviceStatus(m_deviceId) == 0) {
-        CWarringDlg offline(PanelText(712), PanelText(1127), 0, nullptr);
+        CWarringDlg offline(LangText(712), LangText(1127), 0, nullptr);
         offline.DoModal();
         return;
     }
@@ -184,7 +180,7 @@ void CBackUpDlg::OnBackup() {
         Prompt(BackupStartStatusText(status));
         return;
     }
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_BACKUP, PanelText(411));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_BACKUP, LangText(411));
     if (m_host.setBackupRunning)
         m_host.setBackupRunning(true);
     CBackUpPercentDlg progress(nullptr);

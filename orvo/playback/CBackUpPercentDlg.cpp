@@ -59,10 +59,10 @@ BOOL CBackUpPercentDlg::OnInitDialog() {
         bar->SetTextForeColour(RGB(0xFE, 0x80, 0x18));
         bar->SetTextBkColour(RGB(0xFE, 0x80, 0x18));
     }
-    SetWindowText(PanelText(987));
-    SetDlgItemText(IDC_BACKUP_FILE_CAPTION, PanelText(988));
-    SetDlgItemText(IDC_BACKUP_TOTAL_CAPTION, PanelText(989));
-    SkinSmallButton(m_cancel, PanelText(289));
+    SetWindowText(LangText(987));
+    SetDlgItemText(IDC_BACKUP_FILE_CAPTION, LangText(988));
+    SetDlgItemText(IDC_BACKUP_TOTAL_CAPTION, LangText(989));
+    SkinSmallButton(m_cancel, LangText(289));
     ResetBars();
     return TRUE;
 }
@@ -81,7 +81,7 @@ void CBackUpPercentDlg::EndRun(int result) {
     SendBusRequest(BUS_BOX_DOWNLOAD, BUS_MSG_DOWNLOAD_STOP, {}, nullptr);
     KillTimer(kPollTimer);
     EndDialog(result);
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_BACKUP, PanelText(412));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_BACKUP, LangText(412));
 }
 
 void CBackUpPercentDlg::OnTimer(UINT_PTR id) {
@@ -99,7 +99,7 @@ void CBackUpPercentDlg::OnTimer(UINT_PTR id) {
     const BackupPoll poll = ReadBackupProgress(progress, m_fileCount);
     if (poll.end == BackupPoll::End::Failed) {
         EndRun(IDOK);
-        CWarringDlg failed(PanelText(712), PanelText(150), 0, GetParent());
+        CWarringDlg failed(LangText(712), LangText(150), 0, GetParent());
         failed.DoModal();
         if (m_owner)
             m_owner->ClearList();
@@ -107,7 +107,7 @@ void CBackUpPercentDlg::OnTimer(UINT_PTR id) {
     }
     if (CDeviceTreeManager::Instance()->GetDeviceStatus(m_deviceId) == 0) {
         if (CWnd* w = GetDlgItem(IDC_BACKUP_OFFLINE)) {
-            w->SetWindowText(PanelText(1128));
+            w->SetWindowText(LangText(1128));
             w->ShowWindow(SW_SHOW);
         }
     }
@@ -116,7 +116,7 @@ void CBackUpPercentDlg::OnTimer(UINT_PTR id) {
     m_totalBar.SetPos(poll.totalPercent);
     if (poll.end == BackupPoll::End::Completed) {
         EndRun(IDOK);
-        CWarringDlg done(PanelText(712), PanelText(835), 0, GetParent());
+        CWarringDlg done(LangText(712), LangText(835), 0, GetParent());
         done.DoModal();
     }
 }

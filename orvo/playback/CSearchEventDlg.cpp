@@ -40,7 +40,7 @@ BOOL CSearchEventDlg::OnInitDialog() {
     const std::pair<int, int> columns[] = {{290, 112}, {376, 224}, {377, 224}, {378, 219}};
     int at = 1;
     for (const auto& [text, width] : columns)
-        m_list.InsertColumn(at++, PanelText(text), LVCFMT_CENTER, width);
+        m_list.InsertColumn(at++, LangText(text), LVCFMT_CENTER, width);
     m_list.InitSkinScroll();
     ShowCountLabel(GetDlgItem(IDC_RESULT_COUNT), 0);
     return TRUE;
@@ -52,12 +52,8 @@ void CSearchEventDlg::OnCancel() {
 }
 
 void CSearchEventDlg::FillList(RecordEventItem* items, int count) {
-    const std::span<RecordEventItem> list(items, items && count > 0 ? count : 0);
     m_list.DeleteAllItems();
-    m_deviceId = ListDevice(std::span<const RecordEventItem>(list));
-    if (m_deviceId != 0 && CDeviceTreeManager::Instance()->GetDeviceType(m_deviceId) != 0)
-        SortByChannelAndStart(list);
-    m_items.assign(list.begin(), list.end());
+    m_deviceId = KeepResultItems(items, count, IsCameraDevice, &m_items);
     int row = 0;
     for (const RecordEventItem& e : m_items) {
         const int at = m_list.InsertItem(row++, "");
@@ -65,7 +61,7 @@ void CSearchEventDlg::FillList(RecordEventItem* items, int count) {
         m_list.SetItemText(at, 2, ListTimeText(e.start).c_str());
         m_list.SetItemText(at, 3, ListTimeText(e.end).c_str());
         const int type = EventTypeTextId(e.eventWord);
-        m_list.SetItemText(at, 4, type ? PanelText(type).c_str() : "");
+        m_list.SetItemText(at, 4, type ? LangText(type).c_str() : "");
         m_list.SetItemData(at, e.start);
     }
     ShowCountLabel(GetDlgItem(IDC_RESULT_COUNT), static_cast<long>(m_items.size()));

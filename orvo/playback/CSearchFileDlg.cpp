@@ -63,7 +63,7 @@ BOOL CSearchFileDlg::OnInitDialog() {
         {402, 112}, {290, 112}, {376, 224}, {377, 224}, {403, 107}};
     int at = 1;
     for (const auto& [text, width] : columns)
-        m_list.InsertColumn(at++, PanelText(text), LVCFMT_CENTER, width);
+        m_list.InsertColumn(at++, LangText(text), LVCFMT_CENTER, width);
     m_list.InitSkinScroll();
     const std::pair<CButtonST*, int> buttons[] = {
         {&m_all, 404}, {&m_inverse, 405}, {&m_lock, 407}, {&m_unlock, 409}, {&m_delete, 406}};
@@ -79,13 +79,9 @@ void CSearchFileDlg::OnCancel() {
 }
 
 void CSearchFileDlg::FillList(RecordFileItem* items, int count) {
-    const std::span<RecordFileItem> list(items, items && count > 0 ? count : 0);
     m_list.DeleteAllItems();
-    m_deviceId = ListDevice(std::span<const RecordFileItem>(list));
-    if (m_deviceId != 0 && CDeviceTreeManager::Instance()->GetDeviceType(m_deviceId) != 0)
-        SortByChannelAndStart(list);
-    m_items.assign(list.begin(), list.end());
-    const CString locked = PanelText(408);
+    m_deviceId = KeepResultItems(items, count, IsCameraDevice, &m_items);
+    const CString locked = LangText(408);
     int row = 0;
     for (const RecordFileItem& f : m_items) {
         const int at = m_list.InsertItem(row++, "");
@@ -153,11 +149,11 @@ void CSearchFileDlg::RunOperation(FileOperation op) {
         ChooseFiles(op, std::span<const RecordFileItem>(m_items.data(), rows),
                     std::span<const bool>(ticked.get(), rows));
     if (choice.refusalText != 0) {
-        CMessageBoxDlg box(PanelText(712), PanelText(choice.refusalText), GetParent());
+        CMessageBoxDlg box(LangText(712), LangText(choice.refusalText), GetParent());
         box.DoModal();
         return;
     }
-    CMessageBoxDlg ask(PanelText(712), PanelText(texts.question), GetParent());
+    CMessageBoxDlg ask(LangText(712), LangText(texts.question), GetParent());
     if (ask.DoModal() != IDOK)
         return;
     bool done = true;
@@ -174,7 +170,7 @@ void CSearchFileDlg::RunOperation(FileOperation op) {
         ShowPromptById(759);
         return;
     }
-    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_REPLAY, PanelText(texts.logText));
+    WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REMOTE_REPLAY, LangText(texts.logText));
 }
 
 void CSearchFileDlg::Refresh() {

@@ -71,7 +71,7 @@ BOOL CSearchItemDlg::OnInitDialog() {
     m_play.SetBitmaps(237, RGB(255, 0, 255), 236, RGB(255, 0, 255));
     m_play.DrawBorder(FALSE);
     m_play.DrawTransparent();
-    SetDlgItemText(IDC_TIMELINE_LABEL, PanelText(376));
+    SetDlgItemText(IDC_TIMELINE_LABEL, LangText(376));
     m_start.SetFormat("yyyy-MM-dd   HH:mm:ss");
     // Today at 00:00:00, the day the calendar opens on (the PC's local date).
     const time_t seconds = static_cast<time_t>(platform::os::UtcMillis() / 1000);

@@ -318,7 +318,7 @@ void CSearchMainDlg::OnHScroll(UINT code, UINT, CWnd* bar) {
         if (CWnd* main = Main())
             main->SendMessage(WM_PLAYBACK_CHECK_RANGE, 0, reinterpret_cast<LPARAM>(&check));
         if (check.result == 1 || check.result == -1) {
-            CMessageBoxDlg box(PanelText(712), PanelText(771), Main());
+            CMessageBoxDlg box(LangText(712), LangText(771), Main());
             box.DoModal();
             return;
         }
@@ -347,7 +347,7 @@ void CSearchMainDlg::MoveSlider(int position) {
 void CSearchMainDlg::EndWithMessage(int textId) {
     KillTimer(kTimeTimer);
     m_timeTimerRunning = false;
-    CMessageBoxDlg box(PanelText(712), PanelText(textId), Main());
+    CMessageBoxDlg box(LangText(712), LangText(textId), Main());
     box.DoModal();
     OnStop();
 }
@@ -521,7 +521,7 @@ void CSearchMainDlg::OnCapture() {
         if (ports[i].index == selected)
             port = &ports[i];
     if (!port || port->source == 0) {
-        CMessageBoxDlg box(PanelText(712), PanelText(773), Main());
+        CMessageBoxDlg box(LangText(712), LangText(773), Main());
         box.DoModal();
         return;
     }
@@ -566,8 +566,8 @@ void CSearchMainDlg::OnCapture() {
     const std::string channelName =
         port->channel < channelCount ? std::string(channels[port->channel].Name()) : std::string();
     WriteOperationLog(LOG_MAJOR_OPERATE, LOG_OP_REPLAY_SNAP,
-                      PanelText(903) + "[" + DeviceNameOf(device) + "] " + PanelText(583) + "[" +
-                          channelName + "]: " + PanelText(881));
+                      LangText(903) + "[" + DeviceNameOf(device) + "] " + LangText(583) + "[" +
+                          channelName + "]: " + LangText(881));
 }
 
 void CSearchMainDlg::ShowPlaybackControls(BOOL show) {

@@ -242,7 +242,7 @@ void CSearchSelChannel::ItemDoubleClicked(HTREEITEM item) {
         return;
     }
     if (TickChannel(&m_ticks, DeviceOf(item), false, true) == TickEffect::Refused) {
-        CWarringDlg warning(PanelText(717), PanelText(829), 0, nullptr);
+        CWarringDlg warning(LangText(717), LangText(829), 0, nullptr);
         warning.DoModal();
         return;
     }
@@ -262,9 +262,9 @@ void CSearchSelChannel::ItemRightClicked(HTREEITEM item, CPoint screen) {
         if (menu.LoadMenu(437)) {
             if (CMenu* sub = menu.GetSubMenu(4)) {
                 sub->ModifyMenu(ID_SEARCH_TREE_ALL, MF_BYCOMMAND | MF_STRING, ID_SEARCH_TREE_ALL,
-                                PanelText(381).c_str());
+                                LangText(381).c_str());
                 sub->ModifyMenu(ID_SEARCH_TREE_CLEAR, MF_BYCOMMAND | MF_STRING,
-                                ID_SEARCH_TREE_CLEAR, PanelText(951).c_str());
+                                ID_SEARCH_TREE_CLEAR, LangText(951).c_str());
                 if (CDeviceTreeManager::Instance()->GetDeviceTypeField(m_clickedDevice) == kNvrKind)
                     sub->DeleteMenu(ID_SEARCH_TREE_ALL, MF_BYCOMMAND);
                 sub->TrackPopupMenu(TPM_LEFTALIGN, screen.x, screen.y, this);

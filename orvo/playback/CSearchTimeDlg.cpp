@@ -54,7 +54,7 @@ BOOL CSearchTimeDlg::OnInitDialog() {
                                             {IDC_TIME_SCHEDULE, 423},
                                             {IDC_TIME_PIR, 1050}};
     for (const auto& [id, text] : captions)
-        SetDlgItemText(id, PanelText(text));
+        SetDlgItemText(id, LangText(text));
     Check(IDC_TIME_ALL, true);
     Show(IDC_TIME_PIR, false);
     LayoutBoxes();

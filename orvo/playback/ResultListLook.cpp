@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "orvo/engine/CLangTable.h"
+#include "orvo/engine/CDeviceTreeManager.h"
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CDC.h"
 
-CString PanelText(int id) {
-    return CLangTable::Instance()->GetText(id);
+bool IsCameraDevice(uint32_t deviceId) {
+    return CDeviceTreeManager::Instance()->GetDeviceType(deviceId) != 0;
 }
 
 void PaintPanelStrip(CWnd* panel, int left) {
@@ -30,7 +30,7 @@ void ShowCountLabel(CWnd* label, long count) {
     if (!label)
         return;
     // The table's text is not used as a format: its "%ld" is replaced.
-    std::string text = PanelText(817);
+    std::string text = LangText(817);
     const size_t at = text.find("%ld");
     if (at == std::string::npos)
         text += std::to_string(count);
@@ -49,7 +49,7 @@ void SkinListButton(CButtonST& button, int textId) {
     button.SetColor(CButtonST::BTNST_COLOR_FG_FOCUS, RGB(255, 255, 255));
     button.DrawTransparent();
     button.DrawBorder(FALSE);
-    button.SetWindowText(PanelText(textId));
+    button.SetWindowText(LangText(textId));
 }
 
 CBrush* PanelCtlColor(CDC* dc, UINT kind, CBrush* brush) {

@@ -5,6 +5,9 @@
  * the "total:%ld" count label, the list buttons (bitmaps 662 / 661 with white
  * text) and the static colours. GUI thread.
  */
+#include <cstdint>
+
+#include "orvo/controls/SetDlgItemLangText.h"
 #include "platform/ui/CBrush.h"
 #include "platform/ui/CButtonST.h"
 #include "platform/ui/CDialog.h"
@@ -19,5 +22,5 @@ void SkinListButton(CButtonST& button, int textId);
 CBrush* PanelCtlColor(CDC* dc, UINT kind, CBrush* brush);
 /** The label placed at (client right - its width - 2, client bottom - 28). */
 void PlaceCountLabel(CWnd* panel, CWnd* label);
-/** The language text of id. */
-CString PanelText(int id);
+/** True when the device tree knows the device as an IP camera (type other than 0). */
+bool IsCameraDevice(uint32_t deviceId);

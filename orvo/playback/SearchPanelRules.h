@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "PlaybackRecords.h"
 
@@ -45,6 +46,19 @@ template <class Item> void SortByChannelAndStart(std::span<Item> items) {
 /** The device of a result list: the first item's, 0 for an empty list. */
 template <class Item> uint32_t ListDevice(std::span<const Item> items) {
     return items.empty() ? 0 : items.front().deviceNodeId;
+}
+
+/** What a result list keeps of a reply: the items (none for null or a count of 0 or
+ *  less), a camera's put in channel-and-start order in place, copied into kept.
+ *  isCamera(device) tells a camera's list. Gives the list's device (0: empty). */
+template <class Item, class IsCamera>
+uint32_t KeepResultItems(Item* items, int count, IsCamera isCamera, std::vector<Item>* kept) {
+    const std::span<Item> list(items, items && count > 0 ? static_cast<size_t>(count) : 0);
+    const uint32_t device = ListDevice(std::span<const Item>(list));
+    if (device != 0 && isCamera(device))
+        SortByChannelAndStart(list);
+    kept->assign(list.begin(), list.end());
+    return device;
 }
 
 /** The channel tree's tick bookkeeping: the device whose channels are ticked
