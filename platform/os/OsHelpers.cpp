@@ -96,8 +96,10 @@ void StopThread(ThreadHandle** handlePtr, RunningFlag* running) {
     if (!handlePtr || !*handlePtr)
         return;
     ThreadHandle* handle = *handlePtr;
-    if (running)
+    if (running) {
         running->store(0);
+        platform::os::WakeSleepers(); // a pause of the thread ends now
+    }
     if (handle->thread.get_id() == std::this_thread::get_id()) {
         // A thread stopping itself cannot join: let it end on its own.
         handle->thread.detach();

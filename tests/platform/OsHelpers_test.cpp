@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -102,6 +106,53 @@ TEST(Clock, UtcCanGoBackMonotonicCannot) {
     EXPECT_GE(platform::os::MonoMillis(), mono);
     platform::os::TestClock::Reset();
     EXPECT_GE(platform::os::UtcMillis(), utc);
+}
+
+// A pause of an hour: the thread ends only because the stop wakes it (or, at
+// worst, because its sleep is cut into slices).
+void SleepAnHour(void* arg) {
+    auto* flag = static_cast<RunningFlag*>(arg);
+    EXPECT_FALSE(platform::os::SleepUntil(platform::os::MonoMillis() + 3600000, flag));
+}
+
+TEST(Clock, StopEndsAThreadInItsLongPause) {
+    RunningFlag running{0};
+    ThreadHandle* handle = StartThread(SleepAnHour, &running, &running);
+    ASSERT_NE(handle, nullptr);
+    StopThread(&handle, &running);
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST(Clock, SleepsEndAtTheirDeadlineOrAtOnceWhenAlreadyStopped) {
+    const RunningFlag running{1}, stopped{0};
+    EXPECT_TRUE(platform::os::SleepUntilMicros(platform::os::MonoMicros() + 2000, &running));
+    EXPECT_TRUE(platform::os::SleepUntil(platform::os::MonoMillis() - 5, &running));
+    EXPECT_FALSE(platform::os::SleepUntil(platform::os::MonoMillis() + 3600000, &stopped));
+    std::thread mover([] { platform::os::TestClock::Advance(7200000); });
+    EXPECT_TRUE(platform::os::SleepUntil(platform::os::MonoMillis() + 3600000,
+                                         static_cast<const bool*>(nullptr)));
+    mover.join();
+}
+
+TEST(Clock, WaitsOnTheirOwnConditionsEndWhenTheClockMovesPastTheirDeadlines) {
+    struct Waiter {
+        std::mutex lock;
+        std::condition_variable cond;
+        bool ready = false, result = true;
+    };
+    std::vector<Waiter> waiters(3);
+    std::vector<std::thread> threads;
+    const int64_t deadline = platform::os::MonoMillis() + 3600000;
+    for (Waiter& w : waiters)
+        threads.emplace_back([&w, deadline] {
+            std::unique_lock<std::mutex> lock(w.lock);
+            w.result = platform::os::WaitUntil(w.cond, lock, deadline, [&] { return w.ready; });
+        });
+    platform::os::TestClock::Advance(3600001);
+    for (std::thread& t : threads)
+        t.join();
+    for (const Waiter& w : waiters)
+        EXPECT_FALSE(w.result);
 }
 
 } // namespace

@@ -57,8 +57,6 @@ public:
     static constexpr int64_t kMaxLeadUs = 15000000;
     static constexpr int64_t kFirstVideoWaitMs = 100;
     static constexpr int64_t kIdleWaitMs = 50;
-    /** Longest single sleep of the pacing wait (a stop or a moved clock is seen after it). */
-    static constexpr int64_t kPaceSliceUs = platform::os::kWaitSliceMs * 1000;
 
     CLiveManager();
     ~CLiveManager();

@@ -6,9 +6,7 @@
 #include "os/Clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 using platform::os::MonoMicros;
 using platform::os::MonoMillis;
@@ -75,8 +73,7 @@ void CLiveManager::PaceVideo(uint64_t frameTimeUs) {
         m_lastPacedUs = frameTimeUs;
     }
     // One timed sleep to the release time, not a poll every millisecond: the
-    // thread wakes once per frame. It is cut into slices of the clock's wait
-    // slice, so a stop or a moved test clock is seen soon.
+    // thread wakes once per frame (a stop or a moved test clock wakes it).
     while (m_running.load()) {
         const int64_t now = MonoMicros();
         if (now >= m_releaseUs)
@@ -87,8 +84,7 @@ void CLiveManager::PaceVideo(uint64_t frameTimeUs) {
             m_releaseUs = now;
             break;
         }
-        const int64_t sliceUs = std::min<int64_t>(m_releaseUs - now, kPaceSliceUs);
-        std::this_thread::sleep_for(std::chrono::microseconds(sliceUs));
+        platform::os::SleepUntilMicros(m_releaseUs, &m_running);
     }
 }
 

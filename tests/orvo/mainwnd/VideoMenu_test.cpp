@@ -87,6 +87,7 @@ protected:
         live.Set(BUS_MSG_START_RECORD, {0, 0});
         live.Set(BUS_MSG_STOP_RECORD, {0, 0});
         playback.Set(BUS_MSG_QUERY_AUDIO, {0});
+        playback.Set(BUS_MSG_PLAYBACK_STOP, {0});
         ASSERT_TRUE(live.Start());
         ASSERT_TRUE(playback.Start());
         CDeviceTreeManager* tree = CDeviceTreeManager::Instance();
@@ -143,7 +144,10 @@ protected:
                          {BUS_MSG_LIVE_QUERY, BUS_MSG_QUERY_AUDIO, BUS_MSG_LIVE_CLOSE,
                           BUS_MSG_LIVE_OPEN, BUS_MSG_START_RECORD, BUS_MSG_STOP_RECORD,
                           BUS_MSG_LIVE_AUDIO}};
-    ScriptedMailbox playback{BUS_BOX_PLAYBACK, {BUS_MSG_QUERY_AUDIO, BUS_MSG_PLAYBACK_AUDIO}};
+    // The playback view stops its windows' playbacks when it closes: answered,
+    // so the close does not wait out the bus's reply time for each.
+    ScriptedMailbox playback{BUS_BOX_PLAYBACK,
+                             {BUS_MSG_QUERY_AUDIO, BUS_MSG_PLAYBACK_AUDIO, BUS_MSG_PLAYBACK_STOP}};
     uint32_t dvr = 0, nvr = 0;
     int menus = 0;
     int pick = 0;
