@@ -1,6 +1,8 @@
 #include "media/H264Decoder.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,6 +11,58 @@ extern "C" {
 }
 
 namespace platform::media {
+namespace {
+
+// The frame records of the references handed out, kept for the next
+// reference instead of one allocation and one free per picture shown. A
+// reference lives for a picture or two, and any thread may give it back.
+class ReferenceRecords {
+public:
+    AVFrame* Take() {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_free.empty()) {
+                AVFrame* frame = m_free.back();
+                m_free.pop_back();
+                return frame;
+            }
+        }
+        return av_frame_alloc();
+    }
+    void Give(AVFrame* frame) {
+        av_frame_unref(frame); // the picture's buffers go back to their decoder now
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_free.size() < kKept) {
+                m_free.push_back(frame);
+                return;
+            }
+        }
+        av_frame_free(&frame);
+    }
+    /** A reference to the picture of `from` in a kept record; null without memory. */
+    AVFrame* Reference(const AVFrame* from) {
+        AVFrame* frame = Take();
+        if (frame && av_frame_ref(frame, from) < 0) {
+            Give(frame);
+            return nullptr;
+        }
+        return frame;
+    }
+
+private:
+    static constexpr size_t kKept = 512; // more than the references of 64 windows
+    std::mutex m_lock;
+    std::vector<AVFrame*> m_free;
+};
+
+// Never destroyed: a reference may be given back while the process exits.
+ReferenceRecords& Records() {
+    static auto* records = new ReferenceRecords;
+    return *records;
+}
+
+} // namespace
 
 H264Decoder::H264Decoder() = default;
 
@@ -104,16 +158,16 @@ void H264Decoder::Destroy() {
 }
 
 void* H264Decoder::RetainPicture() const {
-    return m_frame && m_picture.y ? av_frame_clone(m_frame) : nullptr;
+    return m_frame && m_picture.y ? Records().Reference(m_frame) : nullptr;
 }
 
 void* H264Decoder::RetainAgain(void* reference) {
-    return reference ? av_frame_clone(static_cast<const AVFrame*>(reference)) : nullptr;
+    return reference ? Records().Reference(static_cast<const AVFrame*>(reference)) : nullptr;
 }
 
 void H264Decoder::ReleasePicture(void* reference) {
-    auto* frame = static_cast<AVFrame*>(reference);
-    av_frame_free(&frame);
+    if (reference)
+        Records().Give(static_cast<AVFrame*>(reference));
 }
 
 // The input buffer with room for size bytes, used again while libavcodec holds

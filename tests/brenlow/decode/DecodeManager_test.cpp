@@ -316,7 +316,9 @@ TEST_F(DecodeManagerRun, FormatChangeMidStream) {
 // The planar callback gets each picture beside the YUY2 one: its planes, packed,
 // are the YUY2 picture (the ffmpeg reference), also for a 1088-row format
 // whose pictures show 1080 rows. A kept reference outlives later pictures and
-// the stream's decoder; without the YUY2 callback the planes still come.
+// the stream's decoder (the records of references given back are used again:
+// each case after the first keeps its picture in one); without the YUY2
+// callback the planes still come.
 TEST_F(DecodeManagerRun, PlanarPicturesAreTheYuy2PicturesPlanes) {
     struct Case {
         uint32_t width, height, formatHeight;
