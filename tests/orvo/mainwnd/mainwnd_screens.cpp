@@ -30,7 +30,7 @@
 #include "orvo/mainwnd/MainMessages.h"
 #include "platform/ui/ModalHook.h"
 
-#include "TempDir.h"
+#include "orvo/OperatorScreens.h"
 #include "ui/ScreenShots.h"
 
 using namespace platform::ui;
@@ -56,19 +56,10 @@ std::optional<int> ShootMenu(ModalRequest& r, const std::string& name, int comma
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
-    InstallOrvoUi();
-    g_screens.SetFolder(std::filesystem::absolute(argc > 1 ? argv[1] : ".").string());
-    testing_support::ProgramFolderScope home;
-    const std::filesystem::path oldCwd = std::filesystem::current_path();
-    std::filesystem::current_path(home.path());
-    orvo::engine::SetPasswordHashIterations(64);
-    CLangTable::Instance()->Load(CLangTable::kEnglishLangId);
-    orvo::engine::AddUserAccount("operator", "op", USER_LEVEL_ADMINISTRATOR);
-    CurrentUser::Instance()->SetCredentials("operator", "op");
-    CurrentUser::Instance()->CheckLogin();
+    testing_support::OperatorScreens session(argc, argv, g_screens);
 
     AppSettings app;
-    app.ProgramFolder = home.path().string() + "/";
+    app.ProgramFolder = session.Home().string() + "/";
     CKelmUIDlg main(app);
     SetModalHook([&](ModalRequest& r) -> std::optional<int> {
         if (r.kind != ModalRequest::Kind::Dialog || r.window != &main)
@@ -120,10 +111,5 @@ int main(int argc, char** argv) {
     });
     main.DoModal();
     SetModalHook({});
-    CKelmUIDlg::ReleaseVideoLibraries();
-    CLocalConfigFile::Instance()->Close();
-    orvo::engine::ShutdownOperationLog();
-    platform::db::CloseSharedDatabases();
-    std::filesystem::current_path(oldCwd);
-    return g_screens.Failures() == 0 ? 0 : 1;
+    return session.Finish();
 }

@@ -38,7 +38,7 @@
 
 #include "DvrSimRecordStore.h"
 #include "DvrSimServer.h"
-#include "TempDir.h"
+#include "orvo/OperatorScreens.h"
 #include "ui/ScreenShots.h"
 
 #include <sorvane/Sorvane.h>
@@ -77,22 +77,13 @@ void OpenView(CKelmUIDlg& main, uint32_t view, const std::vector<uint32_t>& chan
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
-    InstallOrvoUi();
-    g_screens.SetFolder(std::filesystem::absolute(argc > 1 ? argv[1] : ".").string());
-    testing_support::ProgramFolderScope home;
-    const std::filesystem::path oldCwd = std::filesystem::current_path();
-    std::filesystem::current_path(home.path());
-    orvo::engine::SetPasswordHashIterations(64);
-    CLangTable::Instance()->Load(CLangTable::kEnglishLangId);
-    orvo::engine::AddUserAccount("operator", "op", USER_LEVEL_ADMINISTRATOR);
-    CurrentUser::Instance()->SetCredentials("operator", "op");
-    CurrentUser::Instance()->CheckLogin();
+    testing_support::OperatorScreens session(argc, argv, g_screens);
     CurrentUserRecord user;
     CurrentUser::Instance()->GetRecord(&user);
     user.User_Right = ALL_USER_RIGHTS; // remote replay among them
     CurrentUser::Instance()->SetRecord(user);
 
-    const auto pattern = PatternClip(home.path(), "testsrc", "352x288", 2.0);
+    const auto pattern = PatternClip(session.Home(), "testsrc", "352x288", 2.0);
     if (pattern.empty()) {
         std::fprintf(stderr, "ffmpeg could not make the test clip\n");
         return 1;
@@ -138,7 +129,7 @@ int main(int argc, char** argv) {
     playback.Start();
 
     AppSettings app;
-    app.ProgramFolder = home.path().string() + "/";
+    app.ProgramFolder = session.Home().string() + "/";
     CKelmUIDlg main(app);
     SetModalHook([&](ModalRequest& r) -> std::optional<int> {
         if (r.kind == ModalRequest::Kind::MessageBox ||
@@ -197,10 +188,5 @@ int main(int argc, char** argv) {
     tree->UnloadTree();
     SORVANE::SORVANE_Cleanup();
     server.Stop();
-    CKelmUIDlg::ReleaseVideoLibraries();
-    CLocalConfigFile::Instance()->Close();
-    orvo::engine::ShutdownOperationLog();
-    platform::db::CloseSharedDatabases();
-    std::filesystem::current_path(oldCwd);
-    return g_screens.Failures() == 0 ? 0 : 1;
+    return session.Finish();
 }

@@ -35,7 +35,7 @@
 #include "orvo/mainwnd/VideoWidget.h"
 #include "platform/ui/ModalHook.h"
 
-#include "TempDir.h"
+#include "orvo/OperatorScreens.h"
 #include "ui/ScreenShots.h"
 
 using namespace platform::ui;
@@ -146,19 +146,10 @@ void FillPanes(CKelmUIDlg& main) {
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
-    InstallOrvoUi();
-    g_screens.SetFolder(std::filesystem::absolute(argc > 1 ? argv[1] : ".").string());
-    testing_support::ProgramFolderScope home;
-    const std::filesystem::path oldCwd = std::filesystem::current_path();
-    std::filesystem::current_path(home.path());
-    orvo::engine::SetPasswordHashIterations(64);
-    CLangTable::Instance()->Load(CLangTable::kEnglishLangId);
-    orvo::engine::AddUserAccount("operator", "op", USER_LEVEL_ADMINISTRATOR);
-    CurrentUser::Instance()->SetCredentials("operator", "op");
-    CurrentUser::Instance()->CheckLogin();
+    testing_support::OperatorScreens session(argc, argv, g_screens);
 
-    const auto cif = PatternClip(home.path(), "testsrc", "352x288");
-    const auto full = PatternClip(home.path(), "smptehdbars", "1920x1080");
+    const auto cif = PatternClip(session.Home(), "testsrc", "352x288");
+    const auto full = PatternClip(session.Home(), "smptehdbars", "1920x1080");
     if (cif.empty() || full.empty()) {
         std::fprintf(stderr, "ffmpeg could not make the test clips\n");
         return 1;
@@ -170,7 +161,7 @@ int main(int argc, char** argv) {
     DECODE_Start();
 
     AppSettings app;
-    app.ProgramFolder = home.path().string() + "/";
+    app.ProgramFolder = session.Home().string() + "/";
     CKelmUIDlg main(app);
     SetModalHook([&](ModalRequest& r) -> std::optional<int> {
         if (r.kind != ModalRequest::Kind::Dialog || r.window != &main)
@@ -266,10 +257,5 @@ int main(int argc, char** argv) {
     mailbox.Stop();
     DECODE_Stop();
     DECODE_Quit();
-    CKelmUIDlg::ReleaseVideoLibraries();
-    CLocalConfigFile::Instance()->Close();
-    orvo::engine::ShutdownOperationLog();
-    platform::db::CloseSharedDatabases();
-    std::filesystem::current_path(oldCwd);
-    return g_screens.Failures() == 0 ? 0 : 1;
+    return session.Finish();
 }

@@ -37,7 +37,7 @@
 #include "orvo/mainwnd/MainWindowData.h"
 #include "platform/ui/ModalHook.h"
 
-#include "TempDir.h"
+#include "orvo/OperatorScreens.h"
 #include "ui/ScreenShots.h"
 
 #include <fennick/Fennick.h>
@@ -99,16 +99,7 @@ std::optional<int> PickPoint(CWnd* w, const std::string& name, std::array<int, 3
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
-    InstallOrvoUi();
-    g_screens.SetFolder(std::filesystem::absolute(argc > 1 ? argv[1] : ".").string());
-    testing_support::ProgramFolderScope home;
-    const std::filesystem::path oldCwd = std::filesystem::current_path();
-    std::filesystem::current_path(home.path());
-    orvo::engine::SetPasswordHashIterations(64);
-    CLangTable::Instance()->Load(CLangTable::kEnglishLangId);
-    orvo::engine::AddUserAccount("operator", "op", USER_LEVEL_ADMINISTRATOR);
-    CurrentUser::Instance()->SetCredentials("operator", "op");
-    CurrentUser::Instance()->CheckLogin();
+    testing_support::OperatorScreens session(argc, argv, g_screens);
 
     // The devices: a fully configured DVR and a dome camera with one cruise.
     dvrsim::SimDeviceCounts counts;
@@ -225,7 +216,7 @@ int main(int argc, char** argv) {
 
     // The main window's live view with the sheet, a DVR channel selected.
     AppSettings app;
-    app.ProgramFolder = home.path().string() + "/";
+    app.ProgramFolder = session.Home().string() + "/";
     {
         CKelmUIDlg main(app);
         SetModalHook([&](ModalRequest& r) -> std::optional<int> {
@@ -250,10 +241,5 @@ int main(int argc, char** argv) {
     engine.Stop();
     camera.Stop();
     dvrServer.Stop();
-    CKelmUIDlg::ReleaseVideoLibraries();
-    CLocalConfigFile::Instance()->Close();
-    orvo::engine::ShutdownOperationLog();
-    platform::db::CloseSharedDatabases();
-    std::filesystem::current_path(oldCwd);
-    return g_screens.Failures() == 0 ? 0 : 1;
+    return session.Finish();
 }

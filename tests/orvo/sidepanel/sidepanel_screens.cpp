@@ -30,7 +30,7 @@
 #include "orvo/mainwnd/SideMenuRules.h"
 #include "platform/ui/ModalHook.h"
 
-#include "TempDir.h"
+#include "orvo/OperatorScreens.h"
 #include "ui/ScreenShots.h"
 
 using namespace platform::ui;
@@ -92,16 +92,7 @@ std::vector<uint32_t> Channels(uint32_t device) {
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
-    InstallOrvoUi();
-    g_screens.SetFolder(std::filesystem::absolute(argc > 1 ? argv[1] : ".").string());
-    testing_support::ProgramFolderScope home;
-    const std::filesystem::path oldCwd = std::filesystem::current_path();
-    std::filesystem::current_path(home.path());
-    orvo::engine::SetPasswordHashIterations(64);
-    CLangTable::Instance()->Load(CLangTable::kEnglishLangId);
-    orvo::engine::AddUserAccount("operator", "op", USER_LEVEL_ADMINISTRATOR);
-    CurrentUser::Instance()->SetCredentials("operator", "op");
-    CurrentUser::Instance()->CheckLogin();
+    testing_support::OperatorScreens session(argc, argv, g_screens);
 
     CMessageBus::Instance().Init();
     sidepanel_tests::LiveSpy live;
@@ -122,7 +113,7 @@ int main(int argc, char** argv) {
         tree->AddChannelToGroup(id, yard);
 
     AppSettings app;
-    app.ProgramFolder = home.path().string() + "/";
+    app.ProgramFolder = session.Home().string() + "/";
     CKelmUIDlg main(app);
     SetModalHook([&](ModalRequest& r) -> std::optional<int> {
         if (r.kind != ModalRequest::Kind::Dialog || r.window != &main)
@@ -194,10 +185,5 @@ int main(int argc, char** argv) {
     live.Stop();
     tree->StopReconnectThread();
     tree->UnloadTree();
-    CKelmUIDlg::ReleaseVideoLibraries();
-    CLocalConfigFile::Instance()->Close();
-    orvo::engine::ShutdownOperationLog();
-    platform::db::CloseSharedDatabases();
-    std::filesystem::current_path(oldCwd);
-    return g_screens.Failures() == 0 ? 0 : 1;
+    return session.Finish();
 }
