@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -70,6 +71,16 @@ int64_t CpuNs(clockid_t clock) {
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+/** Names the calling thread once, so that a profile tells the reader, the
+ *  writers and the measuring thread apart. */
+void NameThread(const char* name) {
+    thread_local bool named = false;
+    if (!named) {
+        pthread_setname_np(pthread_self(), name);
+        named = true;
+    }
+}
+
 /** Writers that each send `rounds` copies of the stream when released. */
 class Writers {
 public:
@@ -102,6 +113,7 @@ public:
 
 private:
     void Run(int fd) {
+        NameThread("writer");
         uint64_t seen = 0;
         for (;;) {
             int rounds;
@@ -158,6 +170,7 @@ struct ByteCount {
 struct Counter {
     ByteCount count;
     static int Receive(uint32_t, void* user, const uint8_t*, int32_t length) {
+        NameThread("reader");
         if (length > 0)
             static_cast<Counter*>(user)->count.Add(uint64_t(length) + 8);
         return 0;
@@ -169,7 +182,9 @@ struct Counter {
  *  Besides the throughput it reports the reader's CPU per KiB: the process's
  *  CPU less the writers' and the measuring thread's (the reader is the only
  *  other busy thread), a figure the scheduler moves far less than the
- *  throughput. */
+ *  throughput; and the writers' CPU per KiB: on loopback the kernel's TCP work
+ *  for a connection runs on whichever side drives it, so a reader that lets
+ *  its sockets fill takes over work its writers did before. */
 void MeasureRounds(benchmark::State& state, const std::vector<std::pair<int, int>>& pairs,
                    const std::vector<uint8_t>& stream, int rounds, ByteCount& counted) {
     const int64_t process0 = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
@@ -191,6 +206,7 @@ void MeasureRounds(benchmark::State& state, const std::vector<std::pair<int, int
     const int64_t readerCpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - process0 - writersCpu -
                               (CpuNs(CLOCK_THREAD_CPUTIME_ID) - main0);
     state.counters["reader_ns_per_KiB"] = double(readerCpu) / (double(expected) / 1024.0);
+    state.counters["writers_ns_per_KiB"] = double(writersCpu) / (double(expected) / 1024.0);
     state.SetBytesProcessed(int64_t(expected));
 }
 
@@ -221,10 +237,13 @@ void BM_Plain(benchmark::State& state) {
     ev.data.fd = wake;
     epoll_ctl(poller, EPOLL_CTL_ADD, wake, &ev);
     for (auto& pair : pairs) {
+        // The sockets the transport reads get this too (AddConnection).
+        net::EnsureBufferSizes(pair.second, CQuib_MultiNetComm::kMinSocketBuffer);
         ev.data.fd = pair.second;
         epoll_ctl(poller, EPOLL_CTL_ADD, pair.second, &ev);
     }
     std::thread reader([&] {
+        NameThread("reader");
         std::vector<uint8_t> buffer(64 * 1024);
         epoll_event ready[64];
         for (;;) {

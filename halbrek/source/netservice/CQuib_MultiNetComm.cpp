@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -16,11 +17,15 @@ namespace {
 
 using platform::os::MonoMillis;
 
-/** Bytes read from one connection in one pass, so that one busy device cannot
- *  starve the others. */
-constexpr size_t kMaxReadPerPass = 256 * 1024;
-/** One pass's worth of a connection's bytes is received at once. */
-constexpr size_t kStageSize = kMaxReadPerPass;
+/** Bytes received at once into the staging buffer. */
+constexpr size_t kStageSize = 256 * 1024;
+/** A pass reads a connection until it is empty, up to this bound. A socket
+ *  left holding bytes fills up and closes its window, and then the kernel's
+ *  TCP work for the peer's sending moves onto this thread (the window updates
+ *  it sends drive the peer): a fast sender must be read while it keeps
+ *  coming. The bound (about 5 ms of loopback traffic; a network link empties
+ *  long before) keeps a device that sends without end from starving the rest. */
+constexpr size_t kMaxReadPerPass = 16 * 1024 * 1024;
 /** Message buffers up to this size stay with their connection for the next message. */
 constexpr size_t kKeptMessageCapacity = 64 * 1024;
 
@@ -469,10 +474,15 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
         return true;
     };
     while (total < kMaxReadPerPass && !broken) {
-        // Everything is received into the staging buffer, which stays in the
-        // cache: its whole frames are delivered where they stand, and only the
-        // part of a frame cut by the end of a recv is copied to the reader.
-        const ssize_t n = QuibRecv(conn->socket, m_readStage.data(), m_readStage.size());
+        // Inside a frame whose length is known, the rest of it (or of its
+        // header) is received straight into the reader's buffer, each byte
+        // copied once; what follows goes to the staging buffer, which stays in
+        // the cache: its whole frames are delivered where they stand, and only
+        // the part of a frame cut by the end of the recv is copied to the reader.
+        const std::span<uint8_t> direct =
+            conn->reader.BetweenFrames() ? std::span<uint8_t>() : conn->reader.Space();
+        const ssize_t n = QuibRecv2(conn->socket, direct.data(), direct.size(), m_readStage.data(),
+                                    m_readStage.size());
         if (n == 0)
             return -1;
         if (n < 0) {
@@ -482,12 +492,21 @@ int CQuib_MultiNetComm::ReadAvailable(std::unique_lock<std::mutex>& listLock,
             return -1;
         }
         conn->lastReceiveMs = MonoMillis();
-        const auto got = static_cast<size_t>(n);
+        size_t got = static_cast<size_t>(n);
         total += got;
+        if (!direct.empty()) {
+            const size_t into = std::min(got, direct.size());
+            got -= into;
+            const CQuibFrameReader::Event event = conn->reader.Commit(into);
+            if (event != CQuibFrameReader::Event::None && !onEvent(event))
+                break;
+        }
         const size_t whole = conn->reader.TakeWholeFrames(m_readStage.data(), got, onFrame);
         if (!broken && whole < got)
             conn->reader.Feed(m_readStage.data() + whole, got - whole, onEvent);
-        if (got < m_readStage.size() || conn->queuedForRemoval || !conn->receiveEnabled)
+        // A recv that did not fill the room it was given emptied the socket.
+        if (static_cast<size_t>(n) < direct.size() + m_readStage.size() || conn->queuedForRemoval ||
+            !conn->receiveEnabled)
             break;
     }
     return broken ? -1 : static_cast<int>(total);

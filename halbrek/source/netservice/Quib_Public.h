@@ -24,6 +24,10 @@ Quib_socket_t QuibCreateTcpSocket();
 int QuibConnectWait(Quib_socket_t socket, uint32_t address, uint16_t port, int sliceMs);
 /** recv without waiting: >0 bytes, 0 peer closed, -1 error (QuibWouldBlock tells). */
 ssize_t QuibRecv(Quib_socket_t socket, void* buffer, size_t size);
+/** recv without waiting into two buffers, the first filled first (either may
+ *  be empty): results as QuibRecv. */
+ssize_t QuibRecv2(Quib_socket_t socket, void* first, size_t firstSize, void* second,
+                  size_t secondSize);
 /** send without SIGPIPE: >=0 bytes taken, -1 error. */
 ssize_t QuibSend(Quib_socket_t socket, const void* data, size_t size);
 void QuibClose(Quib_socket_t socket);

@@ -2,10 +2,12 @@
 #include "CQuib_MultiNetComm.h"
 #include "DvrSimServer.h"
 #include "common/Waiting.h"
+#include "net/Socket.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -341,6 +343,83 @@ TEST_F(TransportTest, TwoHundredConnectionsAreServedByTheOneThread) {
         EXPECT_EQ(m_sim.Frames(peers[i])[0].body, text);
     }
     EXPECT_EQ(m_transport.ConnectionCount(), kCount);
+}
+
+/** Counts the messages of a link that floods, checking that each is whole,
+ *  and takes a millisecond over each: the transport reads that link slower
+ *  than its device end is written, so the socket never runs empty. */
+struct SlowFloodReceiver {
+    std::atomic<uint64_t> whole{0};
+    std::atomic<uint64_t> wrong{0};
+    Bytes expected;
+
+    static int Receive(uint32_t, void* user, const uint8_t* data, int32_t length) {
+        auto* self = static_cast<SlowFloodReceiver*>(user);
+        if (length < 0)
+            return 0;
+        const Bytes& want = self->expected;
+        const bool ok = length == int32_t(want.size()) && data[0] == want.front() &&
+                        data[want.size() / 2] == want[want.size() / 2] &&
+                        data[want.size() - 1] == want.back();
+        ++(ok ? self->whole : self->wrong);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+};
+
+/** Writes one frame to a blocking socket again and again until destroyed. */
+class FloodWriter {
+public:
+    FloodWriter(int socket, const Bytes& frame)
+        : m_thread([this, socket, frame] {
+              while (!m_stop.load() &&
+                     platform::net::SendAll(socket, frame.data(), frame.size(), 5000)) {
+              }
+          }) {}
+    ~FloodWriter() {
+        m_stop.store(true);
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST_F(TransportTest, ALinkThatNeverRunsEmptyDoesNotStarveTheOthers) {
+    // A pass reads a link until it is empty, up to a bound: a link whose
+    // socket always holds more is left after the bound, and the other link is
+    // served.
+    namespace net = platform::net;
+    const int listener = net::CreateListener(0x7F000001, 0, 4);
+    ASSERT_GE(listener, 0);
+    CQuib_ConnectProcEx connector("127.0.0.1", net::LocalPort(listener));
+    const int client = connector.Connect(2000);
+    const int device = net::AcceptWait(listener, 2000);
+    net::CloseSocket(listener);
+    ASSERT_GE(client, 0);
+    ASSERT_GE(device, 0);
+    net::SetNonBlocking(device, false);
+    SlowFloodReceiver flood;
+    flood.expected = CommPattern(256 * 1024 + 13, 9); // cut by the recvs at changing places
+    ASSERT_EQ(m_transport.AddConnection(40, client), 0);
+    ASSERT_EQ(m_transport.SetReceiver(40, &SlowFloodReceiver::Receive, &flood), 0);
+    ASSERT_EQ(m_transport.EnableReceive(40, true), 0);
+    const int peer = Open(41);
+    {
+        FloodWriter writer(device, dvrsim::EncodeFrame(flood.expected));
+        ASSERT_TRUE(Eventually([&] { return flood.whole.load() >= 20; }));
+        for (int i = 0; i < 3; ++i) {
+            m_sim.SendFrame(peer, Text("through " + std::to_string(i)));
+            ASSERT_TRUE(Eventually([&] { return m_recorder.Messages(41).size() == size_t(i + 1); }))
+                << i;
+        }
+        const uint64_t before = flood.whole.load();
+        EXPECT_TRUE(Eventually([&] { return flood.whole.load() > before; })); // still flooding
+    }
+    EXPECT_EQ(flood.wrong.load(), 0u);
+    EXPECT_EQ(m_recorder.Dead(41), 0);
+    net::CloseSocket(device);
 }
 
 class SmallRingTest : public TransportTest {
