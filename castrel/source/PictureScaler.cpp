@@ -66,6 +66,16 @@ void ColumnMap(const Rect& src, int32_t outWidth, int32_t base, std::vector<int3
 // Output rows that show the same source row (scaling up) copy the row above.
 // rows.Row(sy, first, pairs) gives the YUY2 bytes of `pairs` pairs of source
 // row sy from column `first` on; rows.Prefetch(sy, first, pairs) asks for them.
+// Output rows ahead of the one being written whose lines are fetched for writing.
+constexpr int32_t kWriteAhead = 2;
+
+void PrefetchForWrite(uint32_t* p, size_t bytes) {
+    auto* at = reinterpret_cast<uint8_t*>(p);
+    for (size_t i = 0; i < bytes; i += 64)
+        __builtin_prefetch(at + i, 1);
+    __builtin_prefetch(at + bytes - 1, 1);
+}
+
 template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTarget& out) {
     const int32_t first = src.left & ~1; // pair boundaries; the width is even
     const int32_t pairs = (src.right + 1 - first) / 2;
@@ -95,6 +105,12 @@ template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTar
         // not foresee: ask for the next shown row while this one is converted.
         if (y + 1 < out.height && sampler.Current() != sy)
             rows.Prefetch(sampler.Current(), first, pairs);
+        // The port's rows of the framebuffer were last written a frame period
+        // ago and have left this core's caches; stores that miss stall the
+        // conversion, so the lines of a row further down are asked for, for
+        // writing, while this one is converted.
+        if (y + kWriteAhead < out.height)
+            PrefetchForWrite(out.Row(y + kWriteAhead), static_cast<size_t>(width) * 4);
         const uint8_t* row = rows.Row(sy, first, pairs);
         if (direct) {
             ConvertYuy2Row(row, pairs, d);
