@@ -116,8 +116,7 @@ template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTar
             continue;
         }
         rows.Pixels(sy, first, pairs, c);
-        for (int32_t x = 0; x < width; ++x)
-            d[x] = c[map[x]];
+        PickPixels(c, map, width, d);
     }
 }
 

@@ -216,6 +216,19 @@ __attribute__((target("avx2"))) void ConvertI420Avx2(const uint8_t* y, const uin
     ConvertI420Sse2(y, u, v, pairs - i, out);
 }
 
+// Eight gathered pixels a step.
+__attribute__((target("avx2"))) void PickAvx2(const uint32_t* in, const int32_t* columns,
+                                              int32_t count, uint32_t* out) {
+    int32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4));
+    }
+    for (; x < count; ++x)
+        out[x] = in[columns[x]];
+}
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -256,6 +269,17 @@ bool ConvertYuy2RowWith(Yuy2Kernel kernel, const uint8_t* in, int32_t pairs, uin
 #endif
     }
     return false;
+}
+
+void PickPixels(const uint32_t* in, const int32_t* columns, int32_t count, uint32_t* out) {
+#if defined(CASTREL_X86) && defined(__SSE2__)
+    if (HasAvx2()) {
+        PickAvx2(in, columns, count, out);
+        return;
+    }
+#endif
+    for (int32_t x = 0; x < count; ++x)
+        out[x] = in[columns[x]];
 }
 
 void ConvertI420Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pairs,

@@ -14,6 +14,9 @@ void ConvertYuy2Row(const uint8_t* in, int32_t pairs, uint32_t* out);
 void ConvertI420Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pairs,
                     uint32_t* out);
 
+/** out[x] = in[columns[x]] for x < count: the columns a scaled row shows. */
+void PickPixels(const uint32_t* in, const int32_t* columns, int32_t count, uint32_t* out);
+
 /** The kernels one by one, for tests and benchmarks. */
 enum class Yuy2Kernel { Scalar, Sse2, Avx2 };
 /** Converts with that kernel; false (nothing written) when this processor or build lacks it. */
