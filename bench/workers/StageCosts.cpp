@@ -49,6 +49,41 @@ double Time(int64_t ms, const std::function<void(size_t)>& fn) {
     return double(ThreadNanos() - start) / 1000.0 / double(calls);
 }
 
+/** CPU microseconds per call of fn(i) alone, each call after prepare(i) (not
+ *  counted), over at least ms of counted CPU. */
+double TimeAfter(int64_t ms, const std::function<void(size_t)>& prepare,
+                 const std::function<void(size_t)>& fn) {
+    prepare(0);
+    fn(0); // warm
+    int64_t counted = 0;
+    size_t calls = 0;
+    while (counted < ms * 1000000) {
+        prepare(calls);
+        const int64_t start = ThreadNanos();
+        fn(calls++);
+        counted += ThreadNanos() - start;
+    }
+    return double(counted) / 1000.0 / double(calls);
+}
+
+/** Reads `bytes` of its own, so that what a call wrote and read before has left
+ *  this core's own caches (not the shared one), as a live window's picture and
+ *  port have after its decoder's other streams ran. */
+class CacheSweep {
+public:
+    explicit CacheSweep(size_t bytes) : m_bytes(bytes / sizeof(uint64_t), 1) {}
+    void operator()() {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < m_bytes.size(); i += 8) // one read per 64-byte line
+            sum += m_bytes[i];
+        m_sink = m_sink + sum;
+    }
+
+private:
+    std::vector<uint64_t> m_bytes;
+    volatile uint64_t m_sink = 0;
+};
+
 struct Planar {
     int width = 0, height = 0;
     std::vector<uint8_t> y, u, v;
@@ -191,8 +226,25 @@ void Report(const char* name, const std::vector<dvrsim::H264Frame>& clip, int po
                                        w / 2,      w,          h,          w, h};
         castrel::ScalePlanar(view, {}, scaled);
     });
+    // The same, as live: into the port's rectangle of a 1920x1080 framebuffer,
+    // the 16 ports in turn, with the picture and the port out of this core's
+    // own caches (swept with 3 times its L2 cache, 2 MiB on the recorded
+    // machine; the shared cache still holds them).
     castrel::Image frame;
     frame.Resize(1920, 1080);
+    CacheSweep sweep(6u << 20);
+    const double scalePlanesCold = TimeAfter(
+        ms, [&](size_t) { sweep(); },
+        [&](size_t i) {
+            const Planar& p = d.pictures[i % n];
+            const castrel::PlanarView view{p.y.data(), p.u.data(), p.v.data(), w, w / 2,
+                                           w / 2,      w,          h,          w, h};
+            const int32_t port = static_cast<int32_t>(i % 16);
+            const castrel::PixelTarget target{frame.pixels.data() + size_t(port / 4) * 270 * 1920 +
+                                                  size_t(port % 4) * 480,
+                                              1920, std::min(portW, 480), std::min(portH, 270)};
+            castrel::ScalePlanar(view, {}, target);
+        });
     const double compose = Time(ms, [&](size_t) {
         castrel::CopyImage(frame, scaled, 1, 17, {0, 0, 1920, 1080});
     });
@@ -248,6 +300,7 @@ void Report(const char* name, const std::vector<dvrsim::H264Frame>& clip, int po
     std::printf("sum of the YUY2 path's pixel stages          %8.1f  = %.2f x the decode\n", engine,
                 engine / d.decodeUs);
     std::printf("Castrel ScalePlanar (I420 planes -> RGB32)  %8.1f\n", scalePlanes);
+    std::printf("  the same into the framebuffer, cold caches %8.1f\n", scalePlanesCold);
     std::printf("sum of the planar path (scale + CopyImage)  %8.1f  = %.2f x the decode\n",
                 scalePlanes + compose, (scalePlanes + compose) / d.decodeUs);
     std::printf("libswscale I420 -> YUY2                     %8.1f\n", swsPack);

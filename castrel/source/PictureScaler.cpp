@@ -11,7 +11,6 @@
 
 #include "Yuy2Convert.h"
 #include "media/Bt601.h"
-#include "media/Yuy2Pack.h"
 
 namespace castrel {
 namespace {
@@ -59,13 +58,24 @@ void ColumnMap(const Rect& src, int32_t outWidth, int32_t base, std::vector<int3
         map[x] = s.Current() - base;
 }
 
+// Output rows ahead of the one being written whose lines are fetched for writing.
+constexpr int32_t kWriteAhead = 2;
+
+void PrefetchForWrite(uint32_t* p, size_t bytes) {
+    auto* at = reinterpret_cast<uint8_t*>(p);
+    for (size_t i = 0; i < bytes; i += 64)
+        __builtin_prefetch(at + i, 1);
+    __builtin_prefetch(at + bytes - 1, 1);
+}
+
 // Each shown source row is converted once, whole (the pairs that cover the
 // source columns), with the vector kernels of Yuy2Convert.h; then the output
 // row picks its columns from it. Converting some more pixels than are shown
 // costs less than gathering the samples of each shown pixel one by one.
 // Output rows that show the same source row (scaling up) copy the row above.
-// rows.Row(sy, first, pairs) gives the YUY2 bytes of `pairs` pairs of source
-// row sy from column `first` on; rows.Prefetch(sy, first, pairs) asks for them.
+// rows.Pixels(sy, first, pairs, out) writes the pixels of `pairs` pairs of
+// source row sy from column `first` on; rows.Prefetch(sy, first, pairs) asks
+// for their bytes.
 template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTarget& out) {
     const int32_t first = src.left & ~1; // pair boundaries; the width is even
     const int32_t pairs = (src.right + 1 - first) / 2;
@@ -95,14 +105,18 @@ template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTar
         // not foresee: ask for the next shown row while this one is converted.
         if (y + 1 < out.height && sampler.Current() != sy)
             rows.Prefetch(sampler.Current(), first, pairs);
-        const uint8_t* row = rows.Row(sy, first, pairs);
+        // The port's rows of the framebuffer were last written a frame period
+        // ago and have left this core's caches; stores that miss stall the
+        // conversion, so the lines of a row further down are asked for, for
+        // writing, while this one is converted.
+        if (y + kWriteAhead < out.height)
+            PrefetchForWrite(out.Row(y + kWriteAhead), static_cast<size_t>(width) * 4);
         if (direct) {
-            ConvertYuy2Row(row, pairs, d);
+            rows.Pixels(sy, first, pairs, d);
             continue;
         }
-        ConvertYuy2Row(row, pairs, c);
-        for (int32_t x = 0; x < width; ++x)
-            d[x] = c[map[x]];
+        rows.Pixels(sy, first, pairs, c);
+        PickPixels(c, map, width, d);
     }
 }
 
@@ -118,33 +132,30 @@ struct Yuy2Rows {
     const uint8_t* Row(int32_t sy, int32_t first, int32_t) const {
         return picture + static_cast<size_t>(sy) * stride + static_cast<size_t>(first) * 2;
     }
+    void Pixels(int32_t sy, int32_t first, int32_t pairs, uint32_t* out) const {
+        ConvertYuy2Row(Row(sy, first, pairs), pairs, out);
+    }
     void Prefetch(int32_t sy, int32_t first, int32_t pairs) const {
         PrefetchBytes(Row(sy, first, pairs), static_cast<size_t>(pairs) * 4);
     }
 };
 
-// Rows of a planar picture: only the rows and columns shown are packed into
-// YUY2, one row at a time into a small buffer that stays in the caches, with
-// the decoder's own packing, so the pixels are those of its YUY2 pictures.
+// Rows of a planar picture: converted straight from the planes, each pixel
+// pair with the chroma of its YUY2 packing, so the pixels are those of the
+// decoder's YUY2 pictures.
 struct PlanarRows {
     const PlanarView& p;
-    std::vector<uint8_t>& packed;
-    const uint8_t* Row(int32_t sy, int32_t first, int32_t pairs) {
-        packed.resize(static_cast<size_t>(pairs) * 4);
-        uint8_t* out = packed.data();
+    void Pixels(int32_t sy, int32_t first, int32_t pairs, uint32_t* out) const {
         // Pixels outside the planes' part are black, as in the decoder's frames.
         const int32_t shownPairs =
             sy < p.shownHeight ? std::clamp((p.shownWidth - first) / 2, 0, pairs) : 0;
         if (shownPairs > 0) {
             const size_t chromaRow = static_cast<size_t>(sy / 2);
-            platform::media::PackYuy2Row(p.y + static_cast<size_t>(sy) * p.yStride + first,
-                                         p.u + chromaRow * p.uStride + first / 2,
-                                         p.v + chromaRow * p.vStride + first / 2,
-                                         static_cast<uint32_t>(shownPairs), out);
+            ConvertI420Row(p.y + static_cast<size_t>(sy) * p.yStride + first,
+                           p.u + chromaRow * p.uStride + first / 2,
+                           p.v + chromaRow * p.vStride + first / 2, shownPairs, out);
         }
-        platform::media::FillYuy2Black(out + static_cast<size_t>(shownPairs) * 4,
-                                       static_cast<size_t>(pairs - shownPairs));
-        return out;
+        std::fill(out + 2 * shownPairs, out + 2 * pairs, Convert(16, 128, 128));
     }
     void Prefetch(int32_t sy, int32_t first, int32_t pairs) const {
         if (sy >= p.shownHeight)
@@ -251,8 +262,7 @@ void ScalePlanar(const PlanarView& picture, Rect source, const PixelTarget& out)
     if (out.Empty() || !PlanarFits(picture))
         return;
     const Rect src = ClipSource(source, picture.width, picture.height);
-    thread_local std::vector<uint8_t> packed;
-    PlanarRows rows{picture, packed};
+    PlanarRows rows{picture};
     ScaleRows(rows, src, out);
 }
 

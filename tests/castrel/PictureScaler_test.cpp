@@ -117,6 +117,56 @@ TEST(PictureScaler, Yuy2KernelsMatchTheFormulaForEveryChroma) {
     }
 }
 
+TEST(PictureScaler, PlanarKernelsMatchTheFormulaForEveryChromaAndTail) {
+    // Pixels 2i and 2i + 1 take y[2i], y[2i + 1] with u[i], v[i]. Each kernel
+    // this processor has: every (u, v) with 32 luma values each as above, then
+    // every run length from 1 to 40 pairs (every tail of the 8- and 4-pair
+    // steps) from planes exactly that long, so that a read past a row's end
+    // is caught by the address sanitizer.
+    auto check = [](castrel::Yuy2Kernel kernel, const std::vector<uint8_t>& y,
+                    const std::vector<uint8_t>& u, const std::vector<uint8_t>& v) {
+        const int32_t pairs = static_cast<int32_t>(u.size());
+        std::vector<uint32_t> out(size_t(pairs) * 2);
+        if (!castrel::ConvertI420RowWith(kernel, y.data(), u.data(), v.data(), pairs, out.data()))
+            return false; // not on this processor
+        int wrong = 0, first = -1;
+        for (int i = 0; i < 2 * pairs; ++i)
+            if (out[size_t(i)] !=
+                    castrel::Yuy2Pixel(y[size_t(i)], u[size_t(i / 2)], v[size_t(i / 2)]) &&
+                wrong++ == 0)
+                first = i;
+        EXPECT_EQ(wrong, 0) << "kernel " << int(kernel) << ", " << pairs << " pairs, v[0] "
+                            << int(v[0]) << ", first pixel " << first;
+        return true;
+    };
+    auto luma = [](int i, int v) { return uint8_t(i * 8 + i / 32 + v * 3); };
+    for (auto kernel :
+         {castrel::Yuy2Kernel::Scalar, castrel::Yuy2Kernel::Sse2, castrel::Yuy2Kernel::Avx2}) {
+        const int32_t pairs = 16 * 256 + 7;
+        std::vector<uint8_t> y(size_t(pairs) * 2), u(static_cast<size_t>(pairs)), v(u);
+        bool present = true;
+        for (int cr = 0; cr < 256 && present; ++cr) {
+            for (int k = 0; k < pairs; ++k) {
+                y[size_t(2 * k)] = luma(2 * k, cr);
+                y[size_t(2 * k + 1)] = luma(2 * k + 1, cr);
+                u[size_t(k)] = uint8_t(k / 16);
+                v[size_t(k)] = uint8_t(cr);
+            }
+            present = check(kernel, y, u, v);
+        }
+        for (int32_t n = 1; n <= 40 && present; ++n) {
+            std::vector<uint8_t> ty(size_t(n) * 2), tu(static_cast<size_t>(n)), tv(tu);
+            for (int32_t k = 0; k < n; ++k) {
+                ty[size_t(2 * k)] = uint8_t(37 * k + 5);
+                ty[size_t(2 * k + 1)] = uint8_t(251 - 29 * k);
+                tu[size_t(k)] = uint8_t(71 * k + n);
+                tv[size_t(k)] = uint8_t(255 - 53 * k);
+            }
+            check(kernel, ty, tu, tv);
+        }
+    }
+}
+
 TEST(PictureScaler, Yuy2ScalingMatchesThePlainLoop) {
     struct Case {
         int32_t w, h;
