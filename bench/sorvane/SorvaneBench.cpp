@@ -54,7 +54,6 @@ struct Arrivals {
 // When Pemtrix handed each frame (by the simulator's index) to the camera object.
 std::mutex g_inLock;
 std::vector<Clock::time_point> g_in(65536);
-CIPCSorvane* g_camera = nullptr;
 
 void OnPemtrixFrame(int32_t zero, int32_t channel, const uint8_t* frame, int32_t length,
                     void* user) {
@@ -90,7 +89,7 @@ void Latency() {
         SORVANE::SORVANE_Login(device, "127.0.0.1", sim.Port(), "a", "b", nullptr);
     auto camera = std::dynamic_pointer_cast<CIPCSorvane>(SorvaneDevice(device));
     Arrivals arrivals;
-    _sorvane_clientinfo client{0, 1};
+    _sorvane_clientinfo client{0, 1, 0};
     const Clock::time_point t0 = Clock::now();
     SORVANE::SORVANE_LivePlay(device, login, &client, &OnFrame, &arrivals);
     // Time stamps at the hand-over from Pemtrix, then the camera object's own copy.
@@ -172,7 +171,7 @@ void SixteenStreams(bool sorvane) {
     const double cpu0 = CpuSeconds();
     const Clock::time_point t0 = Clock::now();
     for (int i = 0; i < kStreams; ++i) {
-        _sorvane_clientinfo client{0, 1};
+        _sorvane_clientinfo client{0, 1, 0};
         if (sorvane) {
             SORVANE::SORVANE_LivePlay(devices[i], logins[i], &client, &OnFrame, arrivals[i].get());
         } else {
