@@ -10,16 +10,9 @@
 #endif
 
 #include "Yuy2Convert.h"
-#include "media/Bt601.h"
 
 namespace castrel {
 namespace {
-
-// BT.601 in 16.16 fixed point, the same pixels as the decoder's snapshots.
-inline uint32_t Convert(uint8_t y, uint8_t u, uint8_t v) {
-    const platform::media::Bt601Rgb p = platform::media::Bt601ToRgb(y, u, v);
-    return kOpaque | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
-}
 
 Rect ClipSource(Rect source, int32_t w, int32_t h) {
     const Rect whole{0, 0, w, h};
@@ -155,7 +148,7 @@ struct PlanarRows {
                            p.u + chromaRow * p.uStride + first / 2,
                            p.v + chromaRow * p.vStride + first / 2, shownPairs, out);
         }
-        std::fill(out + 2 * shownPairs, out + 2 * pairs, Convert(16, 128, 128));
+        std::fill(out + 2 * shownPairs, out + 2 * pairs, Bt601Pixel(16, 128, 128));
     }
     void Prefetch(int32_t sy, int32_t first, int32_t pairs) const {
         if (sy >= p.shownHeight)
@@ -204,7 +197,7 @@ uint64_t PictureBytes(const DISPLAY_VIDEO_FORMAT& f) {
 }
 
 uint32_t Yuy2Pixel(uint8_t y, uint8_t u, uint8_t v) {
-    return Convert(y, u, v);
+    return Bt601Pixel(y, u, v);
 }
 
 void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect source,

@@ -1,8 +1,5 @@
 #include "Yuy2Convert.h"
 
-#include "Image.h"
-
-#include "media/Bt601.h"
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,11 +13,8 @@ namespace {
 // The reference: one pixel at a time from the shared BT.601 tables.
 void ConvertScalar(const uint8_t* in, int32_t pairs, uint32_t* out) {
     for (int32_t i = 0; i < pairs; ++i, in += 4, out += 2) {
-        for (int k = 0; k < 2; ++k) {
-            const platform::media::Bt601Rgb p =
-                platform::media::Bt601ToRgb(in[2 * k], in[1], in[3]);
-            out[k] = kOpaque | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
-        }
+        for (int k = 0; k < 2; ++k)
+            out[k] = Bt601Pixel(in[2 * k], in[1], in[3]);
     }
 }
 
@@ -28,10 +22,8 @@ void ConvertScalar(const uint8_t* in, int32_t pairs, uint32_t* out) {
 void ConvertI420Scalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pairs,
                        uint32_t* out) {
     for (int32_t i = 0; i < pairs; ++i, y += 2, out += 2) {
-        for (int k = 0; k < 2; ++k) {
-            const platform::media::Bt601Rgb p = platform::media::Bt601ToRgb(y[k], u[i], v[i]);
-            out[k] = kOpaque | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
-        }
+        for (int k = 0; k < 2; ++k)
+            out[k] = Bt601Pixel(y[k], u[i], v[i]);
     }
 }
 

@@ -4,7 +4,16 @@
 // pixels of the scalar one; the fastest the processor has is used.
 #include <cstdint>
 
+#include "Image.h"
+#include "media/Bt601.h"
+
 namespace castrel {
+
+/** One pixel (0xFFRRGGBB) by the formulas of Bt601.h: what every kernel gives. */
+inline uint32_t Bt601Pixel(uint8_t y, uint8_t u, uint8_t v) {
+    const platform::media::Bt601Rgb p = platform::media::Bt601ToRgb(y, u, v);
+    return kOpaque | (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
+}
 
 /** Converts `pairs` YUY2 pixel pairs (Y0 U Y1 V, 4 bytes each) into 2 * pairs pixels. */
 void ConvertYuy2Row(const uint8_t* in, int32_t pairs, uint32_t* out);

@@ -14,18 +14,9 @@
 #include <functional>
 #include <string>
 
-#include "db/SqliteDatabase.h"
 #include "orvo/controls/CMessageBoxDlg.h"
-#include "orvo/controls/OrvoUi.h"
 #include "orvo/devices/CLockDlg.h"
 #include "orvo/engine/CADODB.h"
-#include "orvo/engine/CLangTable.h"
-#include "orvo/engine/CLocalConfigFile.h"
-#include "orvo/engine/CurrentUser.h"
-#include "orvo/engine/OperationLog.h"
-#include "orvo/engine/PasswordHash.h"
-#include "orvo/engine/UserAccounts.h"
-#include "orvo/engine/UserRight.h"
 #include "orvo/mainwnd/CKelmUIDlg.h"
 #include "orvo/mainwnd/MainMessages.h"
 #include "platform/ui/ModalHook.h"

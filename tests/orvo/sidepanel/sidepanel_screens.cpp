@@ -14,18 +14,9 @@
 #include <string>
 
 #include "LiveSpy.h"
-#include "db/SqliteDatabase.h"
 #include "orvo/controls/CMessageBoxDlg.h"
-#include "orvo/controls/OrvoUi.h"
 #include "orvo/engine/CDeviceTreeManager.h"
-#include "orvo/engine/CLangTable.h"
 #include "orvo/engine/CLiveWorker.h"
-#include "orvo/engine/CLocalConfigFile.h"
-#include "orvo/engine/CurrentUser.h"
-#include "orvo/engine/OperationLog.h"
-#include "orvo/engine/PasswordHash.h"
-#include "orvo/engine/UserAccounts.h"
-#include "orvo/engine/UserRight.h"
 #include "orvo/mainwnd/CKelmUIDlg.h"
 #include "orvo/mainwnd/SideMenuRules.h"
 #include "platform/ui/ModalHook.h"
