@@ -2,6 +2,7 @@
 
 #include "orvo/engine/CLangTable.h"
 #include "orvo/resources/OrvoResources.h"
+#include "platform/ui/CBitmap.h"
 
 namespace {
 
@@ -23,6 +24,20 @@ void SkinSmallButton(CButtonST& button, const CString& text) {
 
 void SkinWideButton(CButtonST& button, const CString& text) {
     Skin(button, kBmpWideButtonHover, kBmpWideButtonNormal, text);
+}
+
+bool StretchSkinBitmap(CDC& dc, UINT bitmapId, const CRect& to) {
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(bitmapId))
+        return false;
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    const CSize size = bitmap.GetSize();
+    dc.StretchBlt(to.left, to.top, to.Width(), to.Height(), &memory, 0, 0, size.cx, size.cy,
+                  SRCCOPY);
+    memory.SelectObject(old);
+    return true;
 }
 
 void CreatePageFont(CFont& font) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "platform/ui/CButtonST.h"
+#include "platform/ui/CDC.h"
 
 /** The transparent colour given to bitmap buttons: magenta, which no skin bitmap uses. */
 constexpr COLORREF kNoKey = RGB(255, 0, 255);
@@ -26,6 +27,9 @@ struct SkinnedButton {
 void SkinSmallButton(CButtonST& button, const CString& text);
 /** The wide button look with the given text. */
 void SkinWideButton(CButtonST& button, const CString& text);
+/** Stretches the whole of skin bitmap `bitmapId` over `to`; false (nothing drawn) when it cannot
+ * load. */
+bool StretchSkinBitmap(CDC& dc, UINT bitmapId, const CRect& to);
 /** The configuration pages' font: "Arial", 15 pixels, normal weight, swiss. */
 void CreatePageFont(CFont& font);
 /** The page font on the page and every child window, and each button skinned with its text. */

@@ -18,6 +18,7 @@
 #include "VideoAreaRules.h"
 #include "VideoWidget.h"
 #include "orvo/controls/CMessageBoxDlg.h"
+#include "orvo/controls/Skins.h"
 #include "orvo/engine/BusMessages.h"
 #include "orvo/engine/BusRequest.h"
 #include "orvo/engine/CLangTable.h"
@@ -532,13 +533,8 @@ void CKelmUIDlg::OnPaint() {
         GetClientRect(&c);
         CDC memory;
         memory.CreateCompatibleDC(&dc);
-        CBitmap caption, band, bandEnd, footer;
-        if (caption.LoadBitmap(132)) {
-            CBitmap* old = memory.SelectObject(&caption);
-            const CSize s = caption.GetSize();
-            dc.StretchBlt(c.left, c.top, c.Width(), 26, &memory, 0, 0, s.cx, s.cy, SRCCOPY);
-            memory.SelectObject(old);
-        }
+        CBitmap band, footer;
+        StretchSkinBitmap(dc, 132, CRect(c.left, c.top, c.right, c.top + 26));
         if (band.LoadBitmap(235)) {
             CBitmap* old = memory.SelectObject(&band);
             const int bw = band.GetSize().cx;
@@ -552,12 +548,7 @@ void CKelmUIDlg::OnPaint() {
                 dc.BitBlt(c.left, c.top + 26, rest, 40, &memory, bw - rest, 0, SRCCOPY);
             memory.SelectObject(old);
         }
-        if (bandEnd.LoadBitmap(564)) {
-            CBitmap* old = memory.SelectObject(&bandEnd);
-            const CSize s = bandEnd.GetSize();
-            dc.StretchBlt(c.right - 180, c.top + 26, 180, 40, &memory, 0, 0, s.cx, s.cy, SRCCOPY);
-            memory.SelectObject(old);
-        }
+        StretchSkinBitmap(dc, 564, CRect(c.right - 180, c.top + 26, c.right, c.top + 66));
         if (footer.LoadBitmap(573)) {
             CBitmap* old = memory.SelectObject(&footer);
             const int fw = footer.GetSize().cx;

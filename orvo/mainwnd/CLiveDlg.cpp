@@ -157,15 +157,7 @@ void CLiveDlg::OnPaint() {
     CPaintDC dc(this);
     CRect c;
     GetClientRect(&c);
-    CBitmap strip;
-    if (!strip.LoadBitmap(641))
-        return;
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap* old = memory.SelectObject(&strip);
-    const CSize size = strip.GetSize();
-    dc.StretchBlt(0, 0, c.Width(), 36, &memory, 0, 0, size.cx, size.cy, SRCCOPY);
-    memory.SelectObject(old);
+    StretchSkinBitmap(dc, 641, CRect(0, 0, c.Width(), 36));
 }
 
 CBrush* CLiveDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT kind) {

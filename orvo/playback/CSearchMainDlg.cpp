@@ -16,7 +16,6 @@
 #include "orvo/engine/UserRight.h"
 #include "orvo/mainwnd/MainMessages.h"
 #include "os/Clock.h"
-#include "platform/ui/CBitmap.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/DialogBuilders.h"
@@ -673,18 +672,7 @@ void CSearchMainDlg::Relayout(int, int) {
 }
 
 void CSearchMainDlg::OnPaint() {
-    CPaintDC dc(this);
-    CRect c;
-    GetClientRect(&c);
-    CBitmap strip;
-    if (!strip.LoadBitmap(641))
-        return;
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap* old = memory.SelectObject(&strip);
-    const CSize size = strip.GetSize();
-    dc.StretchBlt(0, c.bottom - size.cy, c.Width(), 36, &memory, 0, 0, size.cx, size.cy, SRCCOPY);
-    memory.SelectObject(old);
+    PaintPanelStrip(this, 0);
 }
 
 CBrush* CSearchMainDlg::OnCtlColor(CDC* dc, CWnd*, UINT kind) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orvo/controls/Skins.h"
 #include "orvo/engine/CDeviceTreeManager.h"
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CDC.h"
@@ -14,16 +15,7 @@ void PaintPanelStrip(CWnd* panel, int left) {
     CPaintDC dc(panel);
     CRect c;
     panel->GetClientRect(&c);
-    CBitmap strip;
-    if (!strip.LoadBitmap(641))
-        return;
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap* old = memory.SelectObject(&strip);
-    const CSize size = strip.GetSize();
-    dc.StretchBlt(c.left + left, c.bottom - 36, c.Width(), 36, &memory, 0, 0, size.cx, size.cy,
-                  SRCCOPY);
-    memory.SelectObject(old);
+    StretchSkinBitmap(dc, 641, CRect(c.left + left, c.bottom - 36, c.right + left, c.bottom));
 }
 
 void ShowCountLabel(CWnd* label, long count) {
