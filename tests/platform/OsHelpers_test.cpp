@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -56,13 +57,19 @@ TEST(OsHelpers, EventWaitResetsAfterWait) {
 TEST(OsHelpers, EventWaitEndsWhenTheClockMovesPastTheDeadline) {
     CEventHandle event;
     event.Create();
-    std::thread mover([] {
-        SleepMs(20);
-        platform::os::TestClock::Advance(60000);
+    // The clock is moved until the wait has ended, so a wait that starts after
+    // a first move still sees one.
+    std::atomic<bool> ended{false};
+    std::thread mover([&ended] {
+        while (!ended.load()) {
+            SleepMs(20);
+            platform::os::TestClock::Advance(60000);
+        }
     });
     const auto start = Steady::now();
     EXPECT_FALSE(event.Wait(60000));
     EXPECT_LT(Steady::now() - start, std::chrono::seconds(10));
+    ended.store(true);
     mover.join();
 }
 
@@ -128,9 +135,10 @@ TEST(Clock, SleepsEndAtTheirDeadlineOrAtOnceWhenAlreadyStopped) {
     EXPECT_TRUE(platform::os::SleepUntilMicros(platform::os::MonoMicros() + 2000, &running));
     EXPECT_TRUE(platform::os::SleepUntil(platform::os::MonoMillis() - 5, &running));
     EXPECT_FALSE(platform::os::SleepUntil(platform::os::MonoMillis() + 3600000, &stopped));
+    // The deadline is read before the clock can move, whichever thread runs first.
+    const int64_t inAnHour = platform::os::MonoMillis() + 3600000;
     std::thread mover([] { platform::os::TestClock::Advance(7200000); });
-    EXPECT_TRUE(platform::os::SleepUntil(platform::os::MonoMillis() + 3600000,
-                                         static_cast<const bool*>(nullptr)));
+    EXPECT_TRUE(platform::os::SleepUntil(inAnHour, static_cast<const bool*>(nullptr)));
     mover.join();
 }
 
