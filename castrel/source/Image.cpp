@@ -3,7 +3,58 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace castrel {
+namespace {
+
+constexpr size_t kLargePage = size_t{2} << 20;
+
+// Large pages are not used under the address sanitizer, which checks only
+// what the heap hands out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLargePages = false;
+#else
+constexpr bool kLargePages = true;
+#endif
+
+size_t LargeSpan(size_t bytes) {
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+} // namespace
+
+void* AllocatePixels(size_t bytes) {
+    if (!kLargePages || bytes < kLargePage)
+        return ::operator new(bytes);
+    // Mapped with a page's room to spare, then trimmed to a page boundary at
+    // both ends, so the whole buffer can lie on large pages.
+    const size_t span = LargeSpan(bytes);
+    void* mapped = mmap(nullptr, span + kLargePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* base = static_cast<uint8_t*>(mapped);
+    const auto at = reinterpret_cast<uintptr_t>(base);
+    auto* aligned = base + ((kLargePage - at % kLargePage) % kLargePage);
+    if (aligned != base)
+        munmap(base, static_cast<size_t>(aligned - base));
+    const size_t tail = kLargePage - static_cast<size_t>(aligned - base);
+    if (tail > 0)
+        munmap(aligned + span, tail);
+    madvise(aligned, span, MADV_HUGEPAGE); // advice only: 4 KiB pages serve where it is refused
+    return aligned;
+}
+
+void FreePixels(void* p, size_t bytes) noexcept {
+    if (!p)
+        return;
+    if (!kLargePages || bytes < kLargePage) {
+        ::operator delete(p);
+        return;
+    }
+    munmap(p, LargeSpan(bytes));
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

@@ -3,14 +3,33 @@
 // rows packed): the framebuffer and the on-screen-text surfaces.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace castrel {
 
+/**
+ * Allocates large pixel buffers (the framebuffer) on 2 MiB pages where the
+ * system allows it: a port's rectangle is a few hundred rows, each on pages of
+ * its own with 4 KiB pages, and every row written then costs a page-table walk.
+ * Smaller buffers come from the ordinary heap.
+ */
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* p, size_t bytes) noexcept;
+
+template <class T> struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <class U> PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
+    template <class U> bool operator==(const PixelAllocator<U>&) const { return true; }
+};
+
 struct Image {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t, PixelAllocator<uint32_t>> pixels;
 
     void Resize(int32_t w, int32_t h) {
         width = w > 0 ? w : 0;

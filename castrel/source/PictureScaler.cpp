@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "SamplePicker.h"
 #include "Yuy2Convert.h"
 
 namespace castrel {
@@ -61,28 +62,23 @@ void PrefetchForWrite(uint32_t* p, size_t bytes) {
     __builtin_prefetch(at + bytes - 1, 1);
 }
 
-// Each shown source row is converted once, whole (the pairs that cover the
-// source columns), with the vector kernels of Yuy2Convert.h; then the output
-// row picks its columns from it. Converting some more pixels than are shown
-// costs less than gathering the samples of each shown pixel one by one.
-// Output rows that show the same source row (scaling up) copy the row above.
-// rows.Pixels(sy, first, pairs, out) writes the pixels of `pairs` pairs of
-// source row sy from column `first` on; rows.Prefetch(sy, first, pairs) asks
-// for their bytes.
-template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTarget& out) {
-    const int32_t first = src.left & ~1; // pair boundaries; the width is even
-    const int32_t pairs = (src.right + 1 - first) / 2;
-    const int32_t width = out.width;
-    thread_local std::vector<int32_t> columns;
-    thread_local std::vector<uint32_t> converted;
-    ColumnMap(src, width, first, columns);
-    // Shown 1:1 from a pair boundary: convert straight into the output row.
-    const bool direct = first == src.left && width == src.Width() && width == 2 * pairs;
-    if (!direct)
-        converted.resize(static_cast<size_t>(pairs) * 2);
-    const int32_t* map = columns.data();
-    uint32_t* c = converted.data();
+// The pixel pairs of a source row that a scaled row reads: from the pair
+// boundary at or before the source's left edge to the one after its right edge.
+struct RowSpan {
+    int32_t first = 0; // even
+    int32_t pairs = 0;
+    bool direct = false; // shown 1:1 from a pair boundary: converted straight into the output row
+    RowSpan(const Rect& src, int32_t width)
+        : first(src.left & ~1), pairs((src.right + 1 - first) / 2),
+          direct(first == src.left && width == src.Width() && width == 2 * pairs) {}
+};
 
+// Each output row is drawn from the source row it shows, by
+// rows.Draw(sy, out): the pixels of the output row from source row sy.
+// Output rows that show the same source row (scaling up) copy the row above.
+// rows.Prefetch(sy) asks for the bytes of source row sy.
+template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTarget& out) {
+    const size_t rowBytes = static_cast<size_t>(out.width) * sizeof(uint32_t);
     CentreSampler sampler(src.top, src.Height(), out.height);
     int32_t previous = -1;
     for (int32_t y = 0; y < out.height; ++y) {
@@ -90,26 +86,21 @@ template <class Rows> void ScaleRows(Rows& rows, const Rect& src, const PixelTar
         const int32_t sy = sampler.Current();
         sampler.Next();
         if (sy == previous) {
-            std::memcpy(d, d - out.stride, static_cast<size_t>(width) * sizeof(uint32_t));
+            std::memcpy(d, d - out.stride, rowBytes);
             continue;
         }
         previous = sy;
         // Rows are skipped when scaling down, which the hardware prefetcher does
         // not foresee: ask for the next shown row while this one is converted.
         if (y + 1 < out.height && sampler.Current() != sy)
-            rows.Prefetch(sampler.Current(), first, pairs);
+            rows.Prefetch(sampler.Current());
         // The port's rows of the framebuffer were last written a frame period
         // ago and have left this core's caches; stores that miss stall the
         // conversion, so the lines of a row further down are asked for, for
         // writing, while this one is converted.
         if (y + kWriteAhead < out.height)
-            PrefetchForWrite(out.Row(y + kWriteAhead), static_cast<size_t>(width) * 4);
-        if (direct) {
-            rows.Pixels(sy, first, pairs, d);
-            continue;
-        }
-        rows.Pixels(sy, first, pairs, c);
-        PickPixels(c, map, width, d);
+            PrefetchForWrite(out.Row(y + kWriteAhead), rowBytes);
+        rows.Draw(sy, d);
     }
 }
 
@@ -118,46 +109,87 @@ void PrefetchBytes(const uint8_t* p, size_t bytes) {
         __builtin_prefetch(p + at);
 }
 
-// Rows of a YUY2 picture: read where they are.
+// Rows of a YUY2 picture, read where they are. Each shown source row is
+// converted once, whole (the pairs that cover the source columns), with the
+// vector kernels of Yuy2Convert.h; then the output row picks its columns from it.
 struct Yuy2Rows {
     const uint8_t* picture;
     size_t stride;
-    const uint8_t* Row(int32_t sy, int32_t first, int32_t) const {
-        return picture + static_cast<size_t>(sy) * stride + static_cast<size_t>(first) * 2;
+    RowSpan span;
+    int32_t width;
+    const int32_t* columns = nullptr;
+    uint32_t* converted = nullptr;
+
+    Yuy2Rows(const uint8_t* p, size_t rowStride, const Rect& src, int32_t outWidth)
+        : picture(p), stride(rowStride), span(src, outWidth), width(outWidth) {
+        thread_local std::vector<int32_t> map;
+        thread_local std::vector<uint32_t> row;
+        ColumnMap(src, width, span.first, map);
+        row.resize(static_cast<size_t>(span.pairs) * 2);
+        columns = map.data();
+        converted = row.data();
     }
-    void Pixels(int32_t sy, int32_t first, int32_t pairs, uint32_t* out) const {
-        ConvertYuy2Row(Row(sy, first, pairs), pairs, out);
+    const uint8_t* Row(int32_t sy) const {
+        return picture + static_cast<size_t>(sy) * stride + static_cast<size_t>(span.first) * 2;
     }
-    void Prefetch(int32_t sy, int32_t first, int32_t pairs) const {
-        PrefetchBytes(Row(sy, first, pairs), static_cast<size_t>(pairs) * 4);
+    void Draw(int32_t sy, uint32_t* out) const {
+        if (span.direct) {
+            ConvertYuy2Row(Row(sy), span.pairs, out);
+            return;
+        }
+        ConvertYuy2Row(Row(sy), span.pairs, converted);
+        PickPixels(converted, columns, width, out);
     }
+    void Prefetch(int32_t sy) const { PrefetchBytes(Row(sy), static_cast<size_t>(span.pairs) * 4); }
 };
 
-// Rows of a planar picture: converted straight from the planes, each pixel
-// pair with the chroma of its YUY2 packing, so the pixels are those of the
-// decoder's YUY2 pictures.
+// Rows of a planar picture, each pixel with the chroma of its pair as its YUY2
+// packing has it, so the pixels are those of the decoder's YUY2 pictures. A row
+// shown 1:1 is converted straight from the planes; otherwise the samples of the
+// shown pixels are picked first and only those pixels are converted.
 struct PlanarRows {
     const PlanarView& p;
-    void Pixels(int32_t sy, int32_t first, int32_t pairs, uint32_t* out) const {
-        // Pixels outside the planes' part are black, as in the decoder's frames.
-        const int32_t shownPairs =
-            sy < p.shownHeight ? std::clamp((p.shownWidth - first) / 2, 0, pairs) : 0;
-        if (shownPairs > 0) {
-            const size_t chromaRow = static_cast<size_t>(sy / 2);
-            ConvertI420Row(p.y + static_cast<size_t>(sy) * p.yStride + first,
-                           p.u + chromaRow * p.uStride + first / 2,
-                           p.v + chromaRow * p.vStride + first / 2, shownPairs, out);
-        }
-        std::fill(out + 2 * shownPairs, out + 2 * pairs, Bt601Pixel(16, 128, 128));
+    RowSpan span;
+    int32_t width;
+    int32_t shownEven; // the planes' last whole pair ends here; the rest is black
+    SamplePicker* picker = nullptr;
+
+    PlanarRows(const PlanarView& view, const Rect& src, int32_t outWidth)
+        : p(view), span(src, outWidth), width(outWidth), shownEven(view.shownWidth & ~1) {
+        if (span.direct)
+            return;
+        thread_local std::vector<int32_t> map;
+        thread_local SamplePicker plan;
+        ColumnMap(src, width, 0, map);
+        plan.Plan(map, shownEven);
+        picker = &plan;
     }
-    void Prefetch(int32_t sy, int32_t first, int32_t pairs) const {
+    void Draw(int32_t sy, uint32_t* out) const {
+        const uint32_t black = Bt601Pixel(16, 128, 128);
+        if (sy >= p.shownHeight) {
+            std::fill(out, out + width, black);
+            return;
+        }
+        const uint8_t* y = p.y + static_cast<size_t>(sy) * p.yStride;
+        const uint8_t* u = p.u + static_cast<size_t>(sy / 2) * p.uStride;
+        const uint8_t* v = p.v + static_cast<size_t>(sy / 2) * p.vStride;
+        if (!span.direct) {
+            picker->PickAndConvert(y, u, v, out);
+            return;
+        }
+        const int32_t shownPairs = std::clamp((shownEven - span.first) / 2, 0, span.pairs);
+        if (shownPairs > 0)
+            ConvertI420Row(y + span.first, u + span.first / 2, v + span.first / 2, shownPairs, out);
+        std::fill(out + 2 * shownPairs, out + 2 * span.pairs, black);
+    }
+    void Prefetch(int32_t sy) const {
         if (sy >= p.shownHeight)
             return;
-        const size_t bytes = static_cast<size_t>(pairs) * 2;
-        PrefetchBytes(p.y + static_cast<size_t>(sy) * p.yStride + first, bytes);
+        const size_t bytes = static_cast<size_t>(span.pairs) * 2;
+        PrefetchBytes(p.y + static_cast<size_t>(sy) * p.yStride + span.first, bytes);
         const size_t chromaRow = static_cast<size_t>(sy / 2);
-        PrefetchBytes(p.u + chromaRow * p.uStride + first / 2, bytes / 2);
-        PrefetchBytes(p.v + chromaRow * p.vStride + first / 2, bytes / 2);
+        PrefetchBytes(p.u + chromaRow * p.uStride + span.first / 2, bytes / 2);
+        PrefetchBytes(p.v + chromaRow * p.vStride + span.first / 2, bytes / 2);
     }
 };
 
@@ -209,7 +241,7 @@ void ScalePicture(const uint8_t* picture, const DISPLAY_VIDEO_FORMAT& f, Rect so
     const int32_t h = static_cast<int32_t>(std::abs(int64_t{f.biHeight}));
     const Rect src = ClipSource(source, w, h);
     if (kind == PictureKind::Yuy2) {
-        Yuy2Rows rows{picture, static_cast<size_t>(w) * 2};
+        Yuy2Rows rows(picture, static_cast<size_t>(w) * 2, src, out.width);
         ScaleRows(rows, src, out);
         return;
     }
@@ -255,7 +287,7 @@ void ScalePlanar(const PlanarView& picture, Rect source, const PixelTarget& out)
     if (out.Empty() || !PlanarFits(picture))
         return;
     const Rect src = ClipSource(source, picture.width, picture.height);
-    PlanarRows rows{picture};
+    PlanarRows rows(picture, src, out.width);
     ScaleRows(rows, src, out);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Colour conversion and scaling of one decoded picture into the port's
-// window size, in one pass (nearest neighbours: only the picture pixels that
-// are shown are converted). Pure functions, writing into an image or straight
-// into the framebuffer's rectangle of a port.
+// window size, in one pass (nearest neighbours: only the rows shown are read;
+// of a planar picture only the pixels shown are converted). Pure functions,
+// writing into an image or straight into the framebuffer's rectangle of a port.
 #include <castrel/Castrel.h>
 
 #include "Image.h"

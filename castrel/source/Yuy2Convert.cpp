@@ -1,11 +1,8 @@
 #include "Yuy2Convert.h"
 
-#include <cstring>
+#include "Bt601Simd.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define CASTREL_X86 1
-#endif
+#include <cstring>
 
 namespace castrel {
 namespace {
@@ -27,75 +24,15 @@ void ConvertI420Scalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int
     }
 }
 
+// Pixel i takes y[i], u[i] and v[i]: samples already picked for each pixel.
+void ConvertPixelsScalar(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t count,
+                         uint32_t* out) {
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = Bt601Pixel(y[i], u[i], v[i]);
+}
+
 #if defined(CASTREL_X86) && defined(__SSE2__)
-// The vector kernels compute every channel as the same 32-bit sum of the same
-// products as the tables hold, shift it right arithmetically by 16 and clamp it
-// to 0..255, so they give exactly the scalar pixels.
-//
-// SSE2 and AVX2 multiply 16-bit values (madd: a0*b0 + a1*b1 into 32 bits), so
-// each coefficient c is split into k * 65536 + r with r an int16 and the
-// k * 65536 part done as a left shift (the samples are 9-bit signed values and
-// every sum stays far inside 32 bits, so no step wraps):
-//    76309 = 65536 + 10773         (luma)
-//   132201 = 2 * 65536 + 1129      (B from U)
-//   104597 = 2 * 65536 - 26475     (R from V)
-//   -53279 = -65536 + 12257        (G from V)
-//   -25675                         (G from U)
-// The clamp: the shifted sums lie within -384..639, so packing to int16 with
-// signed saturation keeps them, and packing to bytes with unsigned saturation
-// is the clamp to 0..255.
-//
-// Register layout: 16 bytes hold four pairs Y0 U Y1 V. As 16-bit lanes they give
-// y - 16 (low bytes) and u - 128, v - 128 (high bytes); as 32-bit lanes each lane
-// then holds one pair: (even y, odd y) and (u, v), which madd multiplies by the
-// (low, high) coefficient pairs below.
-
-constexpr int32_t CoefficientPair(int16_t low, int16_t high) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16 |
-                                static_cast<uint16_t>(low));
-}
-constexpr int32_t kLumaEven = CoefficientPair(10773, 0);
-constexpr int32_t kLumaOdd = CoefficientPair(0, 10773);
-constexpr int32_t kBFromUV = CoefficientPair(1129, 0);
-constexpr int32_t kGFromUV = CoefficientPair(-25675, 12257);
-constexpr int32_t kRFromUV = CoefficientPair(0, -26475);
-
-// Four pairs (eight pixels) from ys (y - 16 of pixels 0..7 as int16) and uv
-// (u - 128, v - 128 of pairs 0..3 as int16, alternating), stored at out.
-__attribute__((always_inline)) inline void StoreSse2(__m128i ys, __m128i uv, uint32_t* out) {
-    const __m128i lumaEven = _mm_set1_epi32(kLumaEven);
-    const __m128i lumaOdd = _mm_set1_epi32(kLumaOdd);
-    const __m128i bFromUV = _mm_set1_epi32(kBFromUV);
-    const __m128i gFromUV = _mm_set1_epi32(kGFromUV);
-    const __m128i rFromUV = _mm_set1_epi32(kRFromUV);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi8(-1);
-    const __m128i u = _mm_srai_epi32(_mm_slli_epi32(uv, 16), 16);
-    const __m128i v = _mm_srai_epi32(uv, 16);
-    const __m128i yEven = _mm_srai_epi32(_mm_slli_epi32(ys, 16), 16);
-    const __m128i yOdd = _mm_srai_epi32(ys, 16);
-    // (y - 16) * 76309 of the even and of the odd pixel of each pair.
-    const __m128i lEven = _mm_add_epi32(_mm_slli_epi32(yEven, 16), _mm_madd_epi16(ys, lumaEven));
-    const __m128i lOdd = _mm_add_epi32(_mm_slli_epi32(yOdd, 16), _mm_madd_epi16(ys, lumaOdd));
-    // Chroma terms of each pair: (u-128)*132201, -(u-128)*25675 - (v-128)*53279,
-    // (v-128)*104597.
-    const __m128i cb = _mm_add_epi32(_mm_slli_epi32(u, 17), _mm_madd_epi16(uv, bFromUV));
-    const __m128i cg = _mm_sub_epi32(_mm_madd_epi16(uv, gFromUV), _mm_slli_epi32(v, 16));
-    const __m128i cr = _mm_add_epi32(_mm_slli_epi32(v, 17), _mm_madd_epi16(uv, rFromUV));
-    // One channel of pixels 0..7 in order, as int16: (luma + chroma) >> 16.
-    auto channel = [&](__m128i c) {
-        const __m128i even = _mm_srai_epi32(_mm_add_epi32(lEven, c), 16);
-        const __m128i odd = _mm_srai_epi32(_mm_add_epi32(lOdd, c), 16);
-        return _mm_packs_epi32(_mm_unpacklo_epi32(even, odd), _mm_unpackhi_epi32(even, odd));
-    };
-    const __m128i bg = _mm_packus_epi16(channel(cb), channel(cg)); // B0..7 G0..7
-    const __m128i r = _mm_packus_epi16(channel(cr), zero);         // R0..7 0..
-    // Bytes B G R FF per pixel, which is 0xFFRRGGBB in memory.
-    const __m128i bgPairs = _mm_unpacklo_epi8(bg, _mm_srli_si128(bg, 8));
-    const __m128i r0 = _mm_unpacklo_epi8(r, opaque);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bgPairs, r0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bgPairs, r0));
-}
+using namespace simd;
 
 // Four pairs (eight pixels) per step.
 void ConvertSse2(const uint8_t* in, int32_t pairs, uint32_t* out) {
@@ -133,44 +70,20 @@ void ConvertI420Sse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32
     ConvertI420Scalar(y, u, v, pairs - i, out);
 }
 
-// The same steps on eight pairs (sixteen pixels): AVX2 packs and unpacks work
-// within each 128-bit half, so each half is the SSE2 step above on its four
-// pairs; the two halves' pixels are put back in order when stored.
-__attribute__((target("avx2"), always_inline)) inline void StoreAvx2(__m256i ys, __m256i uv,
-                                                                     uint32_t* out) {
-    const __m256i lumaEven = _mm256_set1_epi32(kLumaEven);
-    const __m256i lumaOdd = _mm256_set1_epi32(kLumaOdd);
-    const __m256i bFromUV = _mm256_set1_epi32(kBFromUV);
-    const __m256i gFromUV = _mm256_set1_epi32(kGFromUV);
-    const __m256i rFromUV = _mm256_set1_epi32(kRFromUV);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i opaque = _mm256_set1_epi8(-1);
-    const __m256i u = _mm256_srai_epi32(_mm256_slli_epi32(uv, 16), 16);
-    const __m256i v = _mm256_srai_epi32(uv, 16);
-    const __m256i yEven = _mm256_srai_epi32(_mm256_slli_epi32(ys, 16), 16);
-    const __m256i yOdd = _mm256_srai_epi32(ys, 16);
-    const __m256i lEven =
-        _mm256_add_epi32(_mm256_slli_epi32(yEven, 16), _mm256_madd_epi16(ys, lumaEven));
-    const __m256i lOdd =
-        _mm256_add_epi32(_mm256_slli_epi32(yOdd, 16), _mm256_madd_epi16(ys, lumaOdd));
-    const __m256i cb = _mm256_add_epi32(_mm256_slli_epi32(u, 17), _mm256_madd_epi16(uv, bFromUV));
-    const __m256i cg = _mm256_sub_epi32(_mm256_madd_epi16(uv, gFromUV), _mm256_slli_epi32(v, 16));
-    const __m256i cr = _mm256_add_epi32(_mm256_slli_epi32(v, 17), _mm256_madd_epi16(uv, rFromUV));
-    auto channel = [&](__m256i c) __attribute__((target("avx2"))) {
-        const __m256i even = _mm256_srai_epi32(_mm256_add_epi32(lEven, c), 16);
-        const __m256i odd = _mm256_srai_epi32(_mm256_add_epi32(lOdd, c), 16);
-        return _mm256_packs_epi32(_mm256_unpacklo_epi32(even, odd),
-                                  _mm256_unpackhi_epi32(even, odd));
+// Eight pixels with their own samples per step.
+void ConvertPixelsSse2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t count,
+                       uint32_t* out) {
+    const __m128i sixteen = _mm_set1_epi16(16);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i zero = _mm_setzero_si128();
+    auto widen = [&](const uint8_t* p, __m128i minus) {
+        return _mm_sub_epi16(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero), minus);
     };
-    const __m256i bg = _mm256_packus_epi16(channel(cb), channel(cg));
-    const __m256i r = _mm256_packus_epi16(channel(cr), zero);
-    const __m256i bgPairs = _mm256_unpacklo_epi8(bg, _mm256_srli_si256(bg, 8));
-    const __m256i r0 = _mm256_unpacklo_epi8(r, opaque);
-    const __m256i lo = _mm256_unpacklo_epi16(bgPairs, r0); // pixels 0..3, 8..11
-    const __m256i hi = _mm256_unpackhi_epi16(bgPairs, r0); // pixels 4..7, 12..15
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(lo, hi, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8),
-                        _mm256_permute2x128_si256(lo, hi, 0x31));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        StoreEachSse2(widen(y + i, sixteen), widen(u + i, half), widen(v + i, half), out + i);
+    ConvertPixelsScalar(y + i, u + i, v + i, count - i, out + i);
 }
 
 __attribute__((target("avx2"))) void ConvertAvx2(const uint8_t* in, int32_t pairs, uint32_t* out) {
@@ -208,6 +121,18 @@ __attribute__((target("avx2"))) void ConvertI420Avx2(const uint8_t* y, const uin
     ConvertI420Sse2(y, u, v, pairs - i, out);
 }
 
+__attribute__((target("avx2"))) void ConvertPixelsAvx2(const uint8_t* y, const uint8_t* u,
+                                                       const uint8_t* v, int32_t count,
+                                                       uint32_t* out) {
+    const __m256i sixteen = _mm256_set1_epi16(16);
+    const __m256i half = _mm256_set1_epi16(128);
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        StoreEachAvx2(WidenAvx2(y + i, sixteen), WidenAvx2(u + i, half), WidenAvx2(v + i, half),
+                      out + i);
+    ConvertPixelsSse2(y + i, u + i, v + i, count - i, out + i);
+}
+
 // Eight gathered pixels a step.
 __attribute__((target("avx2"))) void PickAvx2(const uint32_t* in, const int32_t* columns,
                                               int32_t count, uint32_t* out) {
@@ -221,46 +146,67 @@ __attribute__((target("avx2"))) void PickAvx2(const uint32_t* in, const int32_t*
         out[x] = in[columns[x]];
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+#endif
+
+// A kernel in each of its forms; the vector ones are null where the build
+// has none.
+template <class Fn> struct Kernels { Fn scalar, sse2, avx2; };
+using Yuy2Fn = void (*)(const uint8_t*, int32_t, uint32_t*);
+using PlanesFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, uint32_t*);
+#if defined(CASTREL_X86) && defined(__SSE2__)
+constexpr Kernels<Yuy2Fn> kYuy2Kernels{&ConvertScalar, &ConvertSse2, &ConvertAvx2};
+constexpr Kernels<PlanesFn> kI420Kernels{&ConvertI420Scalar, &ConvertI420Sse2, &ConvertI420Avx2};
+constexpr Kernels<PlanesFn> kPixelKernels{&ConvertPixelsScalar, &ConvertPixelsSse2,
+                                          &ConvertPixelsAvx2};
+bool Avx2Present() {
+    return HasAvx2();
+}
+#else
+constexpr Kernels<Yuy2Fn> kYuy2Kernels{&ConvertScalar, nullptr, nullptr};
+constexpr Kernels<PlanesFn> kI420Kernels{&ConvertI420Scalar, nullptr, nullptr};
+constexpr Kernels<PlanesFn> kPixelKernels{&ConvertPixelsScalar, nullptr, nullptr};
+bool Avx2Present() {
+    return false;
 }
 #endif
+
+// The fastest form this processor has.
+template <class Fn> Fn Fastest(const Kernels<Fn>& k) {
+    if (k.avx2 && Avx2Present())
+        return k.avx2;
+    return k.sse2 ? k.sse2 : k.scalar;
+}
+
+// The form asked for, or null when this processor or build lacks it.
+template <class Fn> Fn Chosen(const Kernels<Fn>& k, Yuy2Kernel kernel) {
+    switch (kernel) {
+    case Yuy2Kernel::Scalar:
+        return k.scalar;
+    case Yuy2Kernel::Sse2:
+        return k.sse2;
+    case Yuy2Kernel::Avx2:
+        return Avx2Present() ? k.avx2 : nullptr;
+    }
+    return nullptr;
+}
+
+template <class Fn, class... Args>
+bool RunChosen(const Kernels<Fn>& k, Yuy2Kernel kernel, Args... args) {
+    const Fn f = Chosen(k, kernel);
+    if (!f)
+        return false;
+    f(args...);
+    return true;
+}
 
 } // namespace
 
 void ConvertYuy2Row(const uint8_t* in, int32_t pairs, uint32_t* out) {
-#if defined(CASTREL_X86) && defined(__SSE2__)
-    if (HasAvx2())
-        ConvertAvx2(in, pairs, out);
-    else
-        ConvertSse2(in, pairs, out);
-#else
-    ConvertScalar(in, pairs, out);
-#endif
+    Fastest(kYuy2Kernels)(in, pairs, out);
 }
 
 bool ConvertYuy2RowWith(Yuy2Kernel kernel, const uint8_t* in, int32_t pairs, uint32_t* out) {
-    switch (kernel) {
-    case Yuy2Kernel::Scalar:
-        ConvertScalar(in, pairs, out);
-        return true;
-#if defined(CASTREL_X86) && defined(__SSE2__)
-    case Yuy2Kernel::Sse2:
-        ConvertSse2(in, pairs, out);
-        return true;
-    case Yuy2Kernel::Avx2:
-        if (!HasAvx2())
-            return false;
-        ConvertAvx2(in, pairs, out);
-        return true;
-#else
-    case Yuy2Kernel::Sse2:
-    case Yuy2Kernel::Avx2:
-        return false;
-#endif
-    }
-    return false;
+    return RunChosen(kYuy2Kernels, kernel, in, pairs, out);
 }
 
 void PickPixels(const uint32_t* in, const int32_t* columns, int32_t count, uint32_t* out) {
@@ -276,38 +222,22 @@ void PickPixels(const uint32_t* in, const int32_t* columns, int32_t count, uint3
 
 void ConvertI420Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pairs,
                     uint32_t* out) {
-#if defined(CASTREL_X86) && defined(__SSE2__)
-    if (HasAvx2())
-        ConvertI420Avx2(y, u, v, pairs, out);
-    else
-        ConvertI420Sse2(y, u, v, pairs, out);
-#else
-    ConvertI420Scalar(y, u, v, pairs, out);
-#endif
+    Fastest(kI420Kernels)(y, u, v, pairs, out);
 }
 
 bool ConvertI420RowWith(Yuy2Kernel kernel, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                         int32_t pairs, uint32_t* out) {
-    switch (kernel) {
-    case Yuy2Kernel::Scalar:
-        ConvertI420Scalar(y, u, v, pairs, out);
-        return true;
-#if defined(CASTREL_X86) && defined(__SSE2__)
-    case Yuy2Kernel::Sse2:
-        ConvertI420Sse2(y, u, v, pairs, out);
-        return true;
-    case Yuy2Kernel::Avx2:
-        if (!HasAvx2())
-            return false;
-        ConvertI420Avx2(y, u, v, pairs, out);
-        return true;
-#else
-    case Yuy2Kernel::Sse2:
-    case Yuy2Kernel::Avx2:
-        return false;
-#endif
-    }
-    return false;
+    return RunChosen(kI420Kernels, kernel, y, u, v, pairs, out);
+}
+
+void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t count,
+                   uint32_t* out) {
+    Fastest(kPixelKernels)(y, u, v, count, out);
+}
+
+bool ConvertPixelsWith(Yuy2Kernel kernel, const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                       int32_t count, uint32_t* out) {
+    return RunChosen(kPixelKernels, kernel, y, u, v, count, out);
 }
 
 } // namespace castrel

@@ -23,6 +23,10 @@ void ConvertYuy2Row(const uint8_t* in, int32_t pairs, uint32_t* out);
 void ConvertI420Row(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pairs,
                     uint32_t* out);
 
+/** out[i] = the pixel of y[i], u[i] and v[i] for i < count: samples picked per pixel. */
+void ConvertPixels(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t count,
+                   uint32_t* out);
+
 /** out[x] = in[columns[x]] for x < count: the columns a scaled row shows. */
 void PickPixels(const uint32_t* in, const int32_t* columns, int32_t count, uint32_t* out);
 
@@ -32,5 +36,7 @@ enum class Yuy2Kernel { Scalar, Sse2, Avx2 };
 bool ConvertYuy2RowWith(Yuy2Kernel kernel, const uint8_t* in, int32_t pairs, uint32_t* out);
 bool ConvertI420RowWith(Yuy2Kernel kernel, const uint8_t* y, const uint8_t* u, const uint8_t* v,
                         int32_t pairs, uint32_t* out);
+bool ConvertPixelsWith(Yuy2Kernel kernel, const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                       int32_t count, uint32_t* out);
 
 } // namespace castrel
