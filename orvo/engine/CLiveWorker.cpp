@@ -493,15 +493,27 @@ void CLiveWorker::HandleFrame(int32_t liveHandle, const _sorvane_frame_info& inf
                     m_audioChannels.try_emplace(r.deviceNodeId, 0u);
                 break;
             }
-            case kFrameTypeVideo:
-                if (info.flags & kFlagMainStream)
-                    r.streamType = 0;
-                else if (info.flags & kFlagSubStream)
-                    r.streamType = 1;
+            case kFrameTypeVideo: {
+                // Live frames travel by channel: right after a switch, frames of
+                // the stream just closed can still arrive and would claim the
+                // old stream type for the new one (and be decoded into it). They
+                // are skipped until the first frame of the type opened.
+                const int32_t flagged = (info.flags & kFlagMainStream)  ? 0
+                                        : (info.flags & kFlagSubStream) ? 1
+                                                                        : -1;
+                if (flagged >= 0 && static_cast<uint32_t>(flagged) != r.streamType &&
+                    r.staleLeft > 0) {
+                    --r.staleLeft;
+                    break;
+                }
+                r.staleLeft = 0;
+                if (flagged >= 0)
+                    r.streamType = static_cast<uint32_t>(flagged);
                 video = data;
                 videoLength = length;
                 decodeFor(r);
                 break;
+            }
             case kFrameTypeAudio:
                 if (!m_audioSelected || m_audioSelection.liveHandle != liveHandle)
                     break;

@@ -55,6 +55,9 @@ public:
     /** Source number of live streams towards the video libraries. */
     static constexpr int32_t kLiveSource = 1;
     static constexpr uint32_t kAudioBufferSize = 16000;
+    /** At most this many frames of the other stream type are skipped after an
+     *  open (2 s at 25 fps); after them the flags say the stream type again. */
+    static constexpr int32_t kStaleFramesAtOpen = 50;
 
     struct LiveStreamRecord {
         int32_t liveHandle = 0;
@@ -64,6 +67,10 @@ public:
         int32_t audioDecoder = -1;
         uint32_t deviceHandle = 0; ///< for the audio decoder calls
         bool camera = false;       ///< an IP camera (SDK device type not 0)
+        /// Video frames flagged as the other stream type that may still be
+        /// skipped: until the first frame of the type opened, they are the
+        /// channel's previous stream, still on its way (see OnStreamData).
+        int32_t staleLeft = kStaleFramesAtOpen;
     };
 
     CLiveWorker(CMessageBus& bus, CDeviceTreeManager& tree);

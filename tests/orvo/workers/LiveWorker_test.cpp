@@ -340,6 +340,52 @@ TEST_F(LiveWorkerTest, CallbackDecodesThePictureBehindTheFormatHeaderAndShortSta
     EXPECT_EQ(worker->FramesDropped(), 1u);
 }
 
+// Live frames travel by channel, so right after a switch frames of the stream
+// just closed can still come in. Until the first frame of the type opened,
+// frames flagged as the other type are skipped (at most 50 of them); after it
+// the record's stream type follows the frames' flags (0x40 main, 0x80 sub).
+// The frames here have no start code: a frame the worker takes is counted as
+// dropped, a skipped one is not.
+TEST_F(LiveWorkerTest, TheClosedStreamsLateFramesDoNotClaimTheNewStream) {
+    constexpr uint32_t kMain = 0x40, kSub = 0x80;
+    std::vector<uint8_t> junk(64, 0x55);
+    _sorvane_frame_info info{};
+    info.frameType = 1;
+    info.dataLength = static_cast<uint32_t>(junk.size());
+    int32_t live = 0;
+    auto feed = [&](uint32_t flags, int frames) {
+        info.flags = flags;
+        for (int i = 0; i < frames; ++i)
+            CLiveWorker::OnStreamData(live, info, junk.data(), worker.get());
+    };
+    auto reopen = [&](uint32_t streamType) {
+        std::vector<uint8_t> payload;
+        LiveOpenRequest{channel.channelId, 0, 0}.Encode(&payload);
+        Request(BUS_MSG_LIVE_CLOSE, payload);
+        ASSERT_EQ(Open(channel.channelId, streamType, 0), LIVE_OPEN_OK);
+        live = worker->LiveHandleOf(dvr, channel.channelNumber);
+        ASSERT_GT(live, 0);
+    };
+    reopen(0);
+    feed(kSub, 3); // the sub stream's last frames
+    EXPECT_EQ(Query(channel.channelId).streamType, 0u);
+    EXPECT_EQ(worker->FramesDropped(), 0u);
+    feed(kMain, 1);
+    EXPECT_EQ(worker->FramesDropped(), 1u);
+    feed(kSub, 1); // from now on the flags say what travels
+    EXPECT_EQ(Query(channel.channelId).streamType, 1u);
+    EXPECT_EQ(worker->FramesDropped(), 2u);
+
+    // A stream that sends only the other type is shown after 50 frames.
+    reopen(1);
+    feed(kMain, 50);
+    EXPECT_EQ(Query(channel.channelId).streamType, 1u);
+    EXPECT_EQ(worker->FramesDropped(), 2u);
+    feed(kMain, 1);
+    EXPECT_EQ(Query(channel.channelId).streamType, 0u);
+    EXPECT_EQ(worker->FramesDropped(), 3u);
+}
+
 // With ISLOG 10 the worker writes one "open video" line to the program's debug log for
 // every video format frame it takes; pictures, a format frame too short to read and a frame
 // of a handle it does not serve write none.
