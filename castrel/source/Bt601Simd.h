@@ -180,11 +180,15 @@ StoreEachAvx2(__m256i ys, __m256i us, __m256i vs, uint32_t* out) {
                     _mm256_packus_epi16(channel(cLow.r, cHigh.r), _mm256_setzero_si256()), out);
 }
 
+// Sixteen bytes from anywhere.
+__attribute__((always_inline)) inline __m128i Load16(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
 // Sixteen samples as int16, less `minus`.
-__attribute__((target("avx2"), always_inline)) inline __m256i WidenAvx2(const uint8_t* p,
+__attribute__((target("avx2"), always_inline)) inline __m256i WidenAvx2(__m128i samples,
                                                                         __m256i minus) {
-    return _mm256_sub_epi16(
-        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), minus);
+    return _mm256_sub_epi16(_mm256_cvtepu8_epi16(samples), minus);
 }
 
 inline bool HasAvx2() {

@@ -39,9 +39,7 @@ void* AllocatePixels(size_t bytes) {
     auto* aligned = base + ((kLargePage - at % kLargePage) % kLargePage);
     if (aligned != base)
         munmap(base, static_cast<size_t>(aligned - base));
-    const size_t tail = kLargePage - static_cast<size_t>(aligned - base);
-    if (tail > 0)
-        munmap(aligned + span, tail);
+    munmap(aligned + span, kLargePage - static_cast<size_t>(aligned - base));
     madvise(aligned, span, MADV_HUGEPAGE); // advice only: 4 KiB pages serve where it is refused
     return aligned;
 }

@@ -22,18 +22,14 @@ __attribute__((target("ssse3"))) void ShuffleGroup(const uint8_t* yRow, const ui
                                                    const uint8_t* vRow, const uint8_t* groupMask,
                                                    int32_t yBase, int32_t cBase, uint8_t* y,
                                                    uint8_t* u, uint8_t* v) {
-    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groupMask));
+    const __m128i mask = simd::Load16(groupMask);
     const __m128i chroma = _mm_srli_si128(mask, 8);
-    auto window = [](const uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(y), _mm_shuffle_epi8(window(yRow + yBase), mask));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(u), _mm_shuffle_epi8(window(uRow + cBase), chroma));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi8(window(vRow + cBase), chroma));
-}
-
-__attribute__((target("avx2"), always_inline)) inline __m128i Load16(const uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(y),
+                     _mm_shuffle_epi8(simd::Load16(yRow + yBase), mask));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(u),
+                     _mm_shuffle_epi8(simd::Load16(uRow + cBase), chroma));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(v),
+                     _mm_shuffle_epi8(simd::Load16(vRow + cBase), chroma));
 }
 
 __attribute__((target("avx2"), always_inline)) inline __m256i Halves(__m128i low, __m128i high) {
@@ -43,8 +39,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Halves(__m128i low
 // The low eight bytes of each half, in order, widened to int16 less `minus`.
 __attribute__((target("avx2"), always_inline)) inline __m256i LowSamples(__m256i shuffled,
                                                                          __m256i minus) {
-    const __m128i packed = _mm256_castsi256_si128(_mm256_permute4x64_epi64(shuffled, 0x08));
-    return _mm256_sub_epi16(_mm256_cvtepu8_epi16(packed), minus);
+    return simd::WidenAvx2(_mm256_castsi256_si128(_mm256_permute4x64_epi64(shuffled, 0x08)), minus);
 }
 
 // Sixteen pixels a step: the samples of two groups, shuffled out of their
@@ -58,14 +53,14 @@ __attribute__((target("avx2"))) void PickAndConvertAvx2(const uint8_t* yRow, con
     for (size_t i = 0; i < pairs; ++i, out += 16) {
         const SampleGroup& a = groups[2 * i];
         const SampleGroup& b = groups[2 * i + 1];
-        const __m256i mask = Halves(Load16(a.mask), Load16(b.mask));
+        const __m256i mask = Halves(simd::Load16(a.mask), simd::Load16(b.mask));
         const __m256i chroma = _mm256_srli_si256(mask, 8);
-        const __m256i y =
-            _mm256_shuffle_epi8(Halves(Load16(yRow + a.yBase), Load16(yRow + b.yBase)), mask);
-        const __m256i u =
-            _mm256_shuffle_epi8(Halves(Load16(uRow + a.cBase), Load16(uRow + b.cBase)), chroma);
-        const __m256i v =
-            _mm256_shuffle_epi8(Halves(Load16(vRow + a.cBase), Load16(vRow + b.cBase)), chroma);
+        const __m256i y = _mm256_shuffle_epi8(
+            Halves(simd::Load16(yRow + a.yBase), simd::Load16(yRow + b.yBase)), mask);
+        const __m256i u = _mm256_shuffle_epi8(
+            Halves(simd::Load16(uRow + a.cBase), simd::Load16(uRow + b.cBase)), chroma);
+        const __m256i v = _mm256_shuffle_epi8(
+            Halves(simd::Load16(vRow + a.cBase), simd::Load16(vRow + b.cBase)), chroma);
         simd::StoreEachAvx2(LowSamples(y, sixteen), LowSamples(u, half), LowSamples(v, half), out);
     }
 }

@@ -128,8 +128,8 @@ __attribute__((target("avx2"))) void ConvertPixelsAvx2(const uint8_t* y, const u
     const __m256i half = _mm256_set1_epi16(128);
     int32_t i = 0;
     for (; i + 16 <= count; i += 16)
-        StoreEachAvx2(WidenAvx2(y + i, sixteen), WidenAvx2(u + i, half), WidenAvx2(v + i, half),
-                      out + i);
+        StoreEachAvx2(WidenAvx2(Load16(y + i), sixteen), WidenAvx2(Load16(u + i), half),
+                      WidenAvx2(Load16(v + i), half), out + i);
     ConvertPixelsSse2(y + i, u + i, v + i, count - i, out + i);
 }
 
