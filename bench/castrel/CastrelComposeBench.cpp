@@ -42,7 +42,7 @@ struct Presenter {
         auto* self = static_cast<Presenter*>(ctx);
         for (int32_t y = r.top; y < r.bottom; ++y)
             std::memcpy(&self->copy[static_cast<size_t>(y) * 1280 + r.left],
-                        px + static_cast<size_t>(y) * stride,
+                        px + static_cast<size_t>(y) * stride + r.left,
                         static_cast<size_t>(r.right - r.left) * 4);
         self->presents.fetch_add(1, std::memory_order_relaxed);
     }

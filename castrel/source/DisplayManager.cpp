@@ -43,6 +43,7 @@ struct DisplayManager::PortState {
     bool videoSurface = false;     // the format can be shown
     bool started = false;
     uint64_t generation = 0;              // changes on a new format and on stop
+    bool drawing = false;                 // a picture is being drawn into it outside the lock
     std::shared_ptr<KeptPicture> picture; // the latest picture, for redraws at another size
     std::shared_ptr<KeptPicture> sparePicture;
     bool textList = false;
@@ -103,7 +104,8 @@ void DisplayManager::UnregisterWindow(DISPLAY_WINDOW window) {
 }
 
 int32_t DisplayManager::PaintWindow(DISPLAY_WINDOW window, DISPLAY_PaintFn paint, void* context) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    WaitForDrawsOutside(lock);
     if (!paint || !m_window || m_frame.Empty() || m_windows.Get(window) != m_window)
         return 0;
     paint(context, m_frame.pixels.data(), m_frame.width, m_frame.width, m_frame.height);
@@ -111,7 +113,8 @@ int32_t DisplayManager::PaintWindow(DISPLAY_WINDOW window, DISPLAY_PaintFn paint
 }
 
 int32_t DisplayManager::Init(DISPLAY_WINDOW window, int32_t portCount) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    WaitForDrawsOutside(lock);
     ReleaseAll();
     if (portCount <= 0 || portCount > kMaxPorts)
         return 0;
@@ -128,7 +131,8 @@ int32_t DisplayManager::Init(DISPLAY_WINDOW window, int32_t portCount) {
 }
 
 void DisplayManager::Quit() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    WaitForDrawsOutside(lock);
     ReleaseAll();
 }
 
@@ -173,7 +177,8 @@ void DisplayManager::SyncZoomSource() {
 }
 
 void DisplayManager::SetDisplayPort(const _display_port* records, int32_t count) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    WaitForDrawsOutside(lock);
     if (!m_ready || !records || count < 0)
         return;
     const size_t n = std::min(static_cast<size_t>(count), m_records.size());
@@ -381,11 +386,36 @@ bool DisplayManager::BeginPicture(const Key& key, Incoming* in) {
     return true;
 }
 
+template <typename Ready>
+void DisplayManager::WaitFor(std::unique_lock<std::mutex>& lock, Ready ready) {
+    ++m_waiters;
+    m_drawn.wait(lock, ready);
+    --m_waiters;
+}
+
+void DisplayManager::WaitForDrawsOutside(std::unique_lock<std::mutex>& lock) {
+    if (m_drawsOutside == 0)
+        return;
+    ++m_holdingOff; // pictures arriving meanwhile are drawn under the lock
+    WaitFor(lock, [this] { return m_drawsOutside == 0; });
+    --m_holdingOff;
+}
+
 // Under the lock: the picture becomes the port's latest and is drawn (from
 // `fresh`, the caller's picture), unless the port was stopped, reformatted or
-// left the layout meanwhile.
-void DisplayManager::FinishPicture(const Key& key, Incoming& in, const PictureRef& fresh) {
+// left the layout meanwhile. A port that no other started port overlaps, with no text
+// on it, is drawn with the lock released: pictures of many ports are then
+// drawn at the same time, and the lock is held only to present them.
+void DisplayManager::FinishPicture(std::unique_lock<std::mutex>& lock, const Key& key, Incoming& in,
+                                   const PictureRef& fresh) {
     PortState& st = *in.st;
+    // One picture of a port at a time, and none over a port being drawn.
+    const auto busy = [&] {
+        const int32_t at = FindRecord(key);
+        return st.drawing || (at >= 0 && OverlapsADraw(at));
+    };
+    if (busy())
+        WaitFor(lock, [&] { return !busy(); });
     if (st.generation != in.generation || !st.started)
         return;
     const int32_t i = FindRecord(key);
@@ -395,7 +425,45 @@ void DisplayManager::FinishPicture(const Key& key, Incoming& in, const PictureRe
     if (st.sparePicture)
         st.sparePicture->Drop(); // a reference to a decoder's picture goes back at once
     st.picture = std::move(in.kept);
-    RedrawPort(i, m_zoom.SourceRect(), fresh);
+    const Rect source = m_zoom.SourceRect();
+    const Rect dest = DestRect(m_records[i].port);
+    if (!DrawsAlone(i, dest)) {
+        RedrawPort(i, source, fresh);
+        return;
+    }
+    // Nothing else writes the port's rectangle, and the framebuffer keeps its
+    // size, until the draw is counted back in.
+    st.drawing = true;
+    ++m_drawsOutside;
+    lock.unlock();
+    DrawPicture(fresh, in.format, dest, source);
+    lock.lock();
+    st.drawing = false;
+    --m_drawsOutside;
+    if (m_waiters > 0)
+        m_drawn.notify_all();
+    Present(dest);
+}
+
+bool DisplayManager::DrawsAlone(int32_t index, const Rect& dest) const {
+    const PortState& st = *m_records[index].state;
+    if (m_holdingOff > 0 || dest.Empty() || (st.textSurface && st.textInk) ||
+        Intersect(dest, {0, 0, m_frame.width, m_frame.height}) != dest)
+        return false;
+    // A port that has never been started draws nothing, wherever it lies.
+    for (size_t j = 0; j < m_records.size(); ++j)
+        if (static_cast<int32_t>(j) != index && m_records[j].state &&
+            !Intersect(DestRect(m_records[j].port), dest).Empty())
+            return false;
+    return true;
+}
+
+bool DisplayManager::OverlapsADraw(int32_t index) const {
+    const Rect dest = DestRect(m_records[index].port);
+    for (const Record& r : m_records)
+        if (r.state && r.state->drawing && !Intersect(DestRect(r.port), dest).Empty())
+            return true;
+    return false;
 }
 
 void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t source,
@@ -424,8 +492,8 @@ void DisplayManager::VideoOut(uint32_t deviceId, uint16_t channel, uint16_t sour
     if (kept.planar)
         kept.planes = PlanarOf(kept.bytes.data(), in.format);
 
-    std::lock_guard<std::mutex> lock(m_lock);
-    FinishPicture(key, in, PictureRef{picture, nullptr});
+    std::unique_lock<std::mutex> lock(m_lock);
+    FinishPicture(lock, key, in, PictureRef{picture, nullptr});
 }
 
 void DisplayManager::VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_t source,
@@ -481,8 +549,8 @@ void DisplayManager::VideoOutPlanar(uint32_t deviceId, uint16_t channel, uint16_
         kept.planes.uStride = kept.planes.vStride = static_cast<int32_t>(cw);
     }
 
-    std::lock_guard<std::mutex> lock(m_lock);
-    FinishPicture(key, in, PictureRef{nullptr, &view});
+    std::unique_lock<std::mutex> lock(m_lock);
+    FinishPicture(lock, key, in, PictureRef{nullptr, &view});
 }
 
 void DisplayManager::DrawFrames() {
@@ -510,7 +578,8 @@ void DisplayManager::Present(const Rect& changed) {
 }
 
 void DisplayManager::Refresh() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    WaitForDrawsOutside(lock);
     if (!m_ready)
         return;
     SyncWindowSize();
@@ -526,7 +595,8 @@ void DisplayManager::Refresh() {
 }
 
 void DisplayManager::HighLightWindow(int32_t port) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    WaitForDrawsOutside(lock);
     if (!m_ready)
         return;
     m_highlighted = (port >= 0 && static_cast<size_t>(port) < m_records.size()) ? port : -1;

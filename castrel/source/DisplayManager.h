@@ -4,13 +4,23 @@
  * their picture format, latest picture and on-screen texts, composed into a
  * framebuffer of the video window's size and handed to the window's presenter.
  *
- * One lock (m_lock) serialises all port work and the framebuffer. A picture
- * handed to VideoOut or VideoOutPlanar is kept for redraws outside the lock
- * (a copy, or the caller's reference to its planes); then, under the lock, it
- * is converted and scaled straight from the caller's buffer or planes into
- * the port's rectangle of the framebuffer and presented. No port keeps a
- * scaled copy: a redraw scales the kept picture again. A port that was
- * stopped, reformatted or dropped meanwhile discards the picture.
+ * One lock (m_lock) guards the ports and the framebuffer. A picture handed
+ * to VideoOut or VideoOutPlanar is kept for redraws outside the lock (a copy,
+ * or the caller's reference to its planes); then it is converted and scaled
+ * straight from the caller's buffer or planes into the port's rectangle of
+ * the framebuffer and presented. No port keeps a scaled copy: a redraw scales
+ * the kept picture again. A port that was stopped, reformatted or dropped
+ * meanwhile discards the picture.
+ *
+ * Drawing a picture is the long part, so a port that no other started port
+ * overlaps and that shows no text is drawn with the lock released (counted in
+ * m_drawsOutside, its port marked `drawing`): its rectangle is then its own.
+ * What writes elsewhere in the framebuffer, resizes it, changes the layout or
+ * reads the whole of it (layout, refresh, highlight, paint) first waits, under
+ * the lock, until no picture is drawn outside it; pictures arriving meanwhile
+ * are drawn under the lock. A picture drawn under the lock over a port being
+ * drawn outside it waits for that draw first. A presenter is called under the lock and reads the
+ * changed rectangle, which nothing writes until it returns.
  * Every member may be called from any thread.
  */
 #include <castrel/Castrel.h>
@@ -22,6 +32,7 @@
 
 #include <os/HandleTable.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -99,12 +110,22 @@ private:
 
     int32_t FindRecord(const Key& key) const;
     bool BeginPicture(const Key& key, Incoming* in);
-    void FinishPicture(const Key& key, Incoming& in, const PictureRef& fresh);
+    void FinishPicture(std::unique_lock<std::mutex>& lock, const Key& key, Incoming& in,
+                       const PictureRef& fresh);
+    /** Under the lock: the port's picture can be drawn with the lock released. */
+    bool DrawsAlone(int32_t index, const Rect& dest) const;
+    /** Under the lock: a port whose rectangle meets the port's is being drawn outside it. */
+    bool OverlapsADraw(int32_t index) const;
+    /** Under the lock: waits (releasing it) until ready() holds. */
+    template <typename Ready> void WaitFor(std::unique_lock<std::mutex>& lock, Ready ready);
+    /** Under the lock: waits until no picture is being drawn outside it. */
+    void WaitForDrawsOutside(std::unique_lock<std::mutex>& lock);
     void ReleaseAll();
     void SyncWindowSize();
     void SyncZoomSource();
     static Rect DestRect(const _display_port& p);
-    /** Scales the picture into the framebuffer at dest; under the lock. */
+    /** Scales the picture into the framebuffer at dest: under the lock, or in a port drawn alone.
+     */
     void DrawPicture(const PictureRef& picture, const DISPLAY_VIDEO_FORMAT& format,
                      const Rect& dest, const Rect& source);
     const Image* ScaledText(PortState& st, const Rect& dest);
@@ -117,6 +138,10 @@ private:
     void RedrawTexts(PortState& st);
 
     mutable std::mutex m_lock;
+    std::condition_variable m_drawn; // a picture drawn outside the lock was counted back in
+    int32_t m_drawsOutside = 0;      // pictures being drawn outside the lock
+    int32_t m_waiters = 0;           // callers waiting on m_drawn
+    int32_t m_holdingOff = 0;        // of them, those waiting for every draw outside the lock
     platform::os::HandleTable<Window> m_windows;
     std::shared_ptr<Window> m_window; // the window of DISPLAY_Init
     Image m_frame;                    // the framebuffer

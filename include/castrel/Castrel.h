@@ -16,16 +16,21 @@
  * framebuffer and the rectangle that changed. It is called with Castrel's lock
  * held, from whichever thread drew (decoding threads included): it must copy
  * what it needs and return quickly, and must not call DISPLAY_ functions.
+ * Only the changed rectangle is stable while it runs: other ports' pictures
+ * may be being drawn at the same time.
  * A widget that guards its copy with a lock of its own must not call DISPLAY_
  * functions while holding it. Coalescing the repaints is the presenter's
  * business (a Qt widget calls update()). A widget need not copy at all: its
  * paint handler draws straight from the framebuffer through
  * DISPLAY_PaintWindow, under the same lock.
  *
- * Threads. Every export may be called from any thread. One lock serialises the
- * port work and the framebuffer: a picture is converted and scaled straight
- * into its port's rectangle of the framebuffer under it; the copy a port keeps
- * for redraws is made outside it.
+ * Threads. Every export may be called from any thread. One lock guards the
+ * ports and the framebuffer. A picture is converted and scaled straight into
+ * its port's rectangle of the framebuffer; a port that no other port overlaps
+ * and that shows no text is drawn with the lock released, so that pictures of
+ * many ports are drawn at once. The copy a port keeps for redraws is made
+ * outside the lock. Layout changes, refreshes, the highlight and
+ * DISPLAY_PaintWindow wait until no picture is being drawn.
  * The zoom exports take only a small lock of their own.
  *
  * The library builds its one display manager when it is loaded and starts no

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using castrel::DisplayManager;
@@ -313,6 +315,97 @@ TEST_F(DisplayFixture, PicturesFromManyThreadsWhileTheLayoutChanges) {
     m_display.Refresh();
     EXPECT_EQ(m_surface.At(1, 17), kWhite);
     EXPECT_EQ(m_surface.At(600, 450), kBackground); // stopped
+}
+
+// Ports no other port overlaps are drawn with the display lock released; the
+// framebuffer is resized, repainted and redrawn meanwhile. Under the address
+// sanitizer a picture drawn into a released framebuffer is reported.
+TEST_F(DisplayFixture, PicturesDrawnAtOnceWhileTheWindowIsResizedAndPainted) {
+    for (uint16_t p = 0; p < kPorts; ++p)
+        Open(p, p);
+    ASSERT_EQ(m_layout.BindPortVideoStream(kPorts + 1, 7, 5, 1), 0); // a PIP over window 1
+    Apply();
+    m_display.Start(7, 5, 1);
+    ASSERT_EQ(m_display.SetVideoInfo(7, 5, 1, Yuy2Format(176, 144)), 1);
+
+    const auto white = Yuy2Picture(352, 288, 235, 235, 0);
+    const auto black = Yuy2Picture(352, 288, 16, 16, 0);
+    std::vector<std::thread> feeders;
+    std::atomic<bool> done{false};
+    std::atomic<int> shown{0};
+    auto feed = [&](uint16_t channel, const std::vector<uint8_t>* picture) {
+        feeders.emplace_back([this, channel, picture, &done, &shown] {
+            while (!done) {
+                Show(channel, *picture);
+                ++shown;
+            }
+        });
+    };
+    feed(0, &white);
+    feed(0, &white); // one port from two threads
+    feed(1, &black);
+    feed(2, &white);
+    feed(3, &black);
+    const auto pip = Yuy2Picture(176, 144, 235, 235, 0);
+    feed(5, &pip);
+    auto startAll = [this] {
+        for (uint16_t channel = 0; channel < kPorts; ++channel) {
+            m_display.Start(7, channel, 1);
+            EXPECT_EQ(m_display.SetVideoInfo(7, channel, 1, Yuy2Format(352, 288)), 1);
+        }
+        m_display.Start(7, 5, 1);
+        EXPECT_EQ(m_display.SetVideoInfo(7, 5, 1, Yuy2Format(176, 144)), 1);
+    };
+    PaintedFrame painted;
+    for (int i = 0; i < 30; ++i) {
+        // The feeders draw between any two changes, many pictures at once.
+        for (const int before = shown; shown < before + 24;)
+            std::this_thread::yield();
+        const int32_t w = i % 2 ? 640 : 800, h = i % 2 ? 480 : 600;
+        EXPECT_EQ(m_display.SetWindowSize(m_surface.Window(), w, h), 1);
+        m_layout.SetDisplayArea(0, 0, w, h);
+        if (i % 10 == 5) { // every port and the framebuffer released, then set up again
+            m_display.Quit();
+            EXPECT_EQ(m_display.Init(m_surface.Window(), kPorts + 4), 1);
+            Apply();
+            startAll();
+        }
+        Apply(); // the framebuffer takes the new size
+        if (i % 3 == 0)
+            m_display.Refresh();
+        EXPECT_EQ(m_display.PaintWindow(m_surface.Window(), &PaintedFrame::Paint, &painted), 1);
+        EXPECT_EQ(painted.pixels.size(), size_t(w) * h);
+    }
+    done = true;
+    for (auto& t : feeders)
+        t.join();
+
+    ASSERT_EQ(m_display.SetWindowSize(m_surface.Window(), 800, 600), 1);
+    m_layout.SetDisplayArea(0, 0, 800, 600);
+    Apply();
+    // The last set-up may have come after the feeders' last pictures.
+    for (const auto& [channel, picture] :
+         {std::pair{0, &white}, std::pair{1, &black}, std::pair{2, &white}, std::pair{3, &black},
+          std::pair{5, &pip}})
+        Show(static_cast<uint16_t>(channel), *picture);
+    m_surface.Clear();
+    m_display.Refresh(); // every port drawn again from its kept picture
+    EXPECT_EQ(m_surface.At(1, 17), kWhite);
+    EXPECT_EQ(m_surface.At(500, 200), kBlack);
+    EXPECT_EQ(m_surface.At(700, 50), kWhite); // the PIP over window 1
+    EXPECT_EQ(m_surface.At(200, 450), kWhite);
+    EXPECT_EQ(m_surface.At(600, 450), kBlack);
+    // Each port's next picture is drawn and presented whole; a port under a
+    // PIP is drawn with the PIP over it.
+    Show(1, white);
+    EXPECT_EQ(m_surface.At(500, 200), kWhite);
+    Show(1, black);
+    EXPECT_EQ(m_surface.At(500, 200), kBlack);
+    EXPECT_EQ(m_surface.At(700, 50), kWhite);
+    Show(3, white);
+    EXPECT_EQ(m_surface.At(600, 450), kWhite);
+    EXPECT_EQ(m_surface.LastChanged().left, 401);
+    EXPECT_EQ(m_surface.LastChanged().bottom, 599);
 }
 
 TEST(DisplayManager, InitNeedsARegisteredWindowAndQuitReleases) {

@@ -17,6 +17,7 @@
 #include <fennick/Fennick.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -59,17 +60,20 @@ inline std::string ClipFile(const std::string& colour, int seconds = 1, int gop 
     return made;
 }
 
-/** The in-memory video window: keeps a copy of Castrel's framebuffer. */
+/** The in-memory video window: keeps a copy of Castrel's framebuffer, rectangle by rectangle. */
 struct Surface {
     static void Present(void* context, const uint32_t* pixels, int32_t stride, int32_t width,
-                        int32_t height, DISPLAY_RECT) {
+                        int32_t height, DISPLAY_RECT changed) {
         auto* self = static_cast<Surface*>(context);
         std::lock_guard<std::mutex> guard(self->lock);
-        self->width = width;
-        self->height = height;
-        self->pixels.resize(static_cast<size_t>(width) * height);
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
+        if (width != self->width || height != self->height) {
+            self->width = width;
+            self->height = height;
+            self->pixels.assign(static_cast<size_t>(width) * height, 0);
+        }
+        // Only the changed rectangle is stable: other ports may be being drawn.
+        for (int32_t y = std::max(changed.top, 0); y < std::min(changed.bottom, height); ++y)
+            for (int32_t x = std::max(changed.left, 0); x < std::min(changed.right, width); ++x)
                 self->pixels[static_cast<size_t>(y) * width + x] =
                     pixels[static_cast<size_t>(y) * stride + x];
         ++self->presents;
