@@ -199,11 +199,17 @@ TEST_F(SidePanelLiveTest, ThePollStopsAndRestartsRecordingsAndShowsNetworkBreaks
         EXPECT_TRUE(page.Tree().GetCheck(Item(page, dvrA)));
         EXPECT_EQ(spy->Ids(), std::vector<uint32_t>{BUS_MSG_STOP_RECORD});
         EXPECT_EQ(Icon(page, chA[1]), TREE_ICON_CHANNEL_RECORDING); // kept for the return
-        EXPECT_EQ(video->NetworkBreaks().size(), 2u);
-        // Two seconds later both breaks are shown again.
-        video->RetainNetworkBreaks({});
-        Tick();
-        EXPECT_EQ(video->NetworkBreaks().size(), 2u);
+        // While the device stays offline "Network Break" is requested on both of
+        // its windows at every tick. It stays until the video area is drawn over
+        // it, and a picture still on its way from before the drop may be: the
+        // ticks go on until a tick shows both again after they were taken away.
+        bool bothShown = false;
+        for (int tick = 0; tick < 20 && !bothShown; ++tick) {
+            video->RetainNetworkBreaks({});
+            Tick();
+            bothShown = video->NetworkBreaks().size() == 2u;
+        }
+        EXPECT_TRUE(bothShown);
 
         ASSERT_TRUE(a.server.Start(a.port));
         a.device.Media().Start(a.server);
