@@ -45,13 +45,6 @@ private:
     // The samples of pixels x.. one at a time, then the black ones.
     void PickFrom(int32_t x, const uint8_t* yRow, const uint8_t* uRow, const uint8_t* vRow,
                   uint8_t* y, uint8_t* u, uint8_t* v) const;
-    // Eight output pixels take their samples from 16 bytes of luma at yBase and
-    // 16 of each chroma plane at cBase, shuffled by their mask: bytes 0..7 the
-    // luma offsets, 8..15 the chroma offsets.
-    struct Group {
-        int32_t yBase = 0, cBase = 0;
-        uint8_t mask[16] = {};
-    };
     std::vector<int32_t> m_columns;
     std::vector<SampleGroup> m_groups;
     std::vector<uint8_t> m_samples; // scratch rows of luma, U and V for what is not vectored

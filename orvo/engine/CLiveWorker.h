@@ -69,7 +69,7 @@ public:
         bool camera = false;       ///< an IP camera (SDK device type not 0)
         /// Video frames flagged as the other stream type that may still be
         /// skipped: until the first frame of the type opened, they are the
-        /// channel's previous stream, still on its way (see OnStreamData).
+        /// channel's previous stream, still on its way (see HandleFrame).
         int32_t staleLeft = kStaleFramesAtOpen;
     };
 
