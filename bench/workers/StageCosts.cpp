@@ -6,7 +6,9 @@
 // the framebuffer), the planar path that replaces the first three (Castrel
 // scaling straight from the decoder's planes), and libswscale doing the same
 // conversions for comparison. Port sizes are those of window 0 of a 1920x1080 video window
-// in the 16 and 64 split (bench_workers prints them).
+// in the 16 and 64 split (bench_workers prints them). Last, 16 D1 streams
+// decoded on threads of their own at 25 fps, with and without the planar
+// path's pixel work, their pictures arriving together or spread out.
 //
 // Usage: bench_workers_stages [milliseconds per figure, default 1000]
 #include "H264Frames.h"
@@ -14,6 +16,7 @@
 #include "PictureConvert.h"
 #include "PictureScaler.h"
 #include "TempDir.h"
+#include "TickedStreams.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -308,6 +311,33 @@ void Report(const char* name, const std::vector<dvrsim::H264Frame>& clip, int po
     std::printf("libswscale I420 -> BGRA scaled (fast bil.) %8.1f\n", swsDirect);
 }
 
+// Sixteen D1 streams on threads of their own, paced at 25 fps: what the
+// pixel work of a picture costs when the other streams' pictures are drawn at
+// the same moments (one DVR's channels share its tick) and when they are
+// spread over the period. Alternated rounds, as the machine's speed drifts.
+void ReportTicked(const std::vector<dvrsim::H264Frame>& clip, int32_t portW, int32_t portH,
+                  int64_t ms) {
+    using workers_bench::TickedWork;
+    const double seconds = std::max(1.0, double(ms) / 500.0);
+    std::printf("\n== 16 D1 streams, a thread each, paced at 25 fps (us per picture, CPU of the "
+                "decoding threads; x: against libavcodec alone in the same round)\n");
+    std::printf("round  phase    libavcodec alone  + ScalePlanar into the ports  + only the "
+                "port's writes\n");
+    for (int round = 1; round <= 3; ++round)
+        for (const bool inPhase : {true, false}) {
+            auto run = [&](TickedWork work) {
+                return workers_bench::RunTicked(clip, 16, work, inPhase, portW, portH, seconds)
+                    .usPerPicture;
+            };
+            const double alone = run(TickedWork::DecodeOnly);
+            const double planar = run(TickedWork::Planar);
+            const double fill = run(TickedWork::Fill);
+            std::printf("%5d  %-7s %10.1f %19.1f (x %.2f) %17.1f (x %.2f)\n", round,
+                        inPhase ? "same" : "spread", alone, planar, planar / alone, fill,
+                        fill / alone);
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -325,5 +355,6 @@ int main(int argc, char** argv) {
     // Window 0 of the 16 and 64 split of 1920x1080, less the strip above the picture.
     Report("D1", d1, 478, 268 - 16, ms);
     Report("CIF", cif, 238, 133 - 16, ms);
+    ReportTicked(d1, 478, 268 - 16, ms);
     return 0;
 }
