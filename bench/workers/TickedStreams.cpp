@@ -78,8 +78,8 @@ TickedCost RunTicked(const std::vector<dvrsim::H264Frame>& clip, int streams, Ti
             std::this_thread::sleep_until(start +
                                           std::chrono::microseconds(kPeriodUs * t + offsetUs));
             const int64_t cpu0 = ThreadNanos();
-            const auto& unit = units[size_t(t) % clip.size()];
-            packet->data = const_cast<uint8_t*>(unit.data());
+            auto& unit = units[size_t(t) % clip.size()];
+            packet->data = unit.data();
             packet->size = int(clip[size_t(t) % clip.size()].bytes.size());
             if (avcodec_send_packet(c, packet) == 0)
                 while (avcodec_receive_frame(c, picture) == 0) {
